@@ -3,11 +3,14 @@
 // size settings (frozen once an engine exists) and the recording switches.
 #pragma once
 
+#include <string>
+
 #include "engine/exit_hooks.hpp"
 #include "engine/humungous_pointer.hpp"
 
 class DF_FILE;
 class dvariable;
+class prevariable;
 class indvar_offset_list;
 class dependent_variables_information;
 class grad_stack;
@@ -16,7 +19,9 @@ class arr_list;
 
 class gradient_structure {
  public:
-  static char cmpdif_file_name[61];
+  // Derived at construction from ADTMP1; nothing opens it (the
+  // derivative-information stack names its own file).
+  static std::string cmpdif_file_name;
   static DF_FILE* fp;
   static int no_derivatives;
   static long USE_FOR_HESSIAN;
@@ -52,6 +57,13 @@ class gradient_structure {
   static arr_list* ARR_LIST1;
   static long max_last_offset;
 
+  // Builds every buffer, pool and list of the engine, in a fixed order, with
+  // an array memory block of size bytes; only one engine may exist at a time.
+  explicit gradient_structure(long size = 100000L);
+  ~gradient_structure();
+  gradient_structure(const gradient_structure&) = delete;
+  gradient_structure& operator=(const gradient_structure&) = delete;
+
   // Size settings: refused once an engine exists.
   static void set_NUM_RETURN_ARRAYS(int i);
   static void set_MAX_DLINKS(int i);
@@ -74,6 +86,15 @@ class gradient_structure {
   static double* get_ARRAY_MEMBLOCK_BASE() { return ARRAY_MEMBLOCK_BASE; }
   static long get_USE_FOR_HESSIAN() { return USE_FOR_HESSIAN; }
   static void set_USE_FOR_HESSIAN(int i) { USE_FOR_HESSIAN = i; }
+
+  // Records the stack and file positions of a dependent variable whose entry
+  // was just pushed.
+  static void save_dependent_variable_position(const prevariable& v);
+  // Copies of all slot values and of the used array block around a sweep.
+  static void save_variables();
+  static void restore_variables();
+  static void save_arrays();
+  static void restore_arrays();
 };
 
 // Suffix of every temporary file name of the engine.

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-char gradient_structure::cmpdif_file_name[61] = "";
+std::string gradient_structure::cmpdif_file_name;
 DF_FILE* gradient_structure::fp = nullptr;
 int gradient_structure::no_derivatives = 0;
 long gradient_structure::USE_FOR_HESSIAN = 0;

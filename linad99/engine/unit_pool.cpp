@@ -9,7 +9,17 @@
 
 namespace {
 constexpr unsigned int chunk_header = sizeof(char*);
+
+// Units of records with 4-byte alignment (12-byte shape records) are not
+// aligned for a pointer, so the free-list link is read and written bytewise.
+using link = chunked_unit_pool::link;
+inline link* next_of(const void* unit) {
+  link* next;
+  std::memcpy(&next, unit, sizeof next);
+  return next;
 }
+inline void set_next(void* unit, link* next) { std::memcpy(unit, &next, sizeof next); }
+}  // namespace
 
 chunked_unit_pool::chunked_unit_pool(unsigned int chunk_bytes, unsigned int smallest_unit,
                                      const char* name, unsigned int n)
@@ -44,10 +54,8 @@ void chunked_unit_pool::add_chunk() {
   std::memcpy(chunk, &last_chunk, sizeof last_chunk);
   last_chunk = chunk;
   char* unit = chunk + chunk_header;
-  for (int k = 0; k < nelem - 1; ++k, unit += size) {
-    reinterpret_cast<link*>(unit)->next = reinterpret_cast<link*>(unit + size);
-  }
-  reinterpret_cast<link*>(unit)->next = nullptr;
+  for (int k = 0; k < nelem - 1; ++k, unit += size) set_next(unit, reinterpret_cast<link*>(unit + size));
+  set_next(unit, nullptr);
   head = reinterpret_cast<link*>(chunk + chunk_header);
   first = reinterpret_cast<double*>(head);
 }
@@ -55,15 +63,14 @@ void chunked_unit_pool::add_chunk() {
 void* chunked_unit_pool::take_unit() {
   if (head == nullptr) add_chunk();
   link* unit = head;
-  head = unit->next;
+  head = next_of(unit);
   ++num_allocated;
   return unit;
 }
 
 void chunked_unit_pool::return_unit(void* p) {
-  link* unit = static_cast<link*>(p);
-  unit->next = head;
-  head = unit;
+  set_next(p, head);
+  head = static_cast<link*>(p);
   --num_allocated;
 }
 
@@ -129,7 +136,7 @@ void adpool::set_size(unsigned int n) {
 
 int adpool::depth_check() const {
   int depth = 0;
-  for (link* unit = head; unit; unit = unit->next) ++depth;
+  for (link* unit = head; unit; unit = next_of(unit)) ++depth;
   return depth;
 }
 

@@ -5,5 +5,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 #define EXPECT_FATAL(statement, status, text) \
   EXPECT_EXIT(statement, ::testing::ExitedWithCode(status), ::testing::HasSubstr(text))
+
+// The same for a fatal message written to standard output: the child's
+// standard output is sent to its standard error before the statement runs.
+#define EXPECT_FATAL_STDOUT(statement, status, text) \
+  EXPECT_FATAL(                                      \
+      {                                              \
+        ::fflush(stdout);                            \
+        ::dup2(2, 1);                                \
+        statement;                                   \
+      },                                             \
+      status, text)

@@ -4,6 +4,9 @@
 // the process that made it ends (not by forked death-test children).
 #include <gtest/gtest.h>
 
+#include <fvar.hpp>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,10 +39,33 @@ void enter_scratch_dir() {
   setenv("ADTMP1", scratch_dir.c_str(), 1);
 }
 
+// Every test starts from the engine's documented settings and an empty
+// command line, whatever the tests before it in the same process changed.
+class DefaultSettings : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    gradient_structure::NUM_RETURN_ARRAYS = 25;
+    gradient_structure::RETURN_ARRAYS_SIZE = 70;
+    gradient_structure::CMPDIF_BUFFER_SIZE = 1400000L;
+    gradient_structure::GRADSTACK_BUFFER_SIZE = 40000L;
+    gradient_structure::MAX_NVAR_OFFSET = 500;
+    gradient_structure::MAX_DLINKS = 5000;
+    gradient_structure::NUM_DEPENDENT_VARIABLES = 200;
+    gradient_structure::no_derivatives = 0;
+    gradient_structure::save_var_flag = 0;
+    ad_comm::argc = 0;
+    ad_comm::argv = nullptr;
+    ad_comm::global_logfile = nullptr;
+    ad_printf = std::printf;
+    setenv("ADTMP", scratch_dir.c_str(), 1);
+    setenv("ADTMP1", scratch_dir.c_str(), 1);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   enter_scratch_dir();
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new DefaultSettings);
   return RUN_ALL_TESTS();
 }

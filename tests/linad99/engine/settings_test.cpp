@@ -19,6 +19,8 @@ TEST(EngineSettings, SettersTakeEffectBeforeAnEngineExists) {
   EXPECT_EQ(gradient_structure::MAX_DLINKS, 10000);
   gradient_structure::set_GRADSTACK_BUFFER_SIZE(100);
   EXPECT_EQ(gradient_structure::GRADSTACK_BUFFER_SIZE, 100);
+  gradient_structure::set_MAX_DLINKS(5000);
+  gradient_structure::set_GRADSTACK_BUFFER_SIZE(40000);
 }
 
 TEST(EngineSettingsDeathTest, GuardedSettersRefuseOnceAnEngineExists) {

@@ -1,0 +1,118 @@
+// The vector of differentiable variables: a run of value cells in the array
+// memory block with arbitrary bounds. Each element is a variable (a
+// prevariable on its cell); copies and views share the cells through a pooled
+// vector_shapex record and the last holder frees them. An empty vector has
+// the fixed range 1..0, so loops over it do nothing.
+#pragma once
+
+#include <iosfwd>
+
+#include "containers/dvector.hpp"
+#include "containers/vector_shape.hpp"
+#include "variables/prevariable.hpp"
+
+class arr_link;
+class dvar_vector;
+class independent_variables;
+
+// A requested sub-range of a variable vector, turned into a view.
+class predvar_vector {
+ public:
+  dvar_vector* p;
+  int lb;
+  int ub;
+  predvar_vector(dvar_vector* parent, int lb_, int ub_) : p(parent), lb(lb_), ub(ub_) {}
+};
+
+class dvar_vector {
+ public:
+  double_and_int* va;
+  int index_min;
+  int index_max;
+  arr_link* link_ptr;
+  vector_shapex* shape;
+
+  dvar_vector() { allocate(); }
+  dvar_vector(int ncl, int nch) { allocate(ncl, nch); }
+  dvar_vector(int ncl, int nch, kkludge_object) { allocate(ncl, nch); }
+  dvar_vector(unsigned int n, double* x);
+  explicit dvar_vector(const independent_variables& t);
+  dvar_vector(const dvar_vector& t)
+      : va(t.va), index_min(t.index_min), index_max(t.index_max), link_ptr(t.link_ptr),
+        shape(t.shape) {
+    if (shape) shape->incr_ncopies();
+  }
+  dvar_vector(const predvar_vector& pv);
+  ~dvar_vector() {
+    if (!shape) return;
+    if (shape->get_ncopies() > 0) {
+      shape->decr_ncopies();
+      return;
+    }
+    deallocate();
+  }
+  // Recorded assignment comes with the vector arithmetic; a plain copy of
+  // the fields would lose a holder count.
+  dvar_vector& operator=(const dvar_vector&) = delete;
+
+  // The empty state, without releasing what the vector held.
+  void allocate() {
+    va = nullptr;
+    index_min = 1;
+    index_max = 0;
+    link_ptr = nullptr;
+    shape = nullptr;
+  }
+  void allocate(int ncl, int nch);
+  void allocate(const dvar_vector& t) { allocate(t.index_min, t.index_max); }
+  void allocate(const dvector& t) { allocate(t.indexmin(), t.indexmax()); }
+  void allocatec(const dvar_vector& t);
+  void shallow_copy(const dvar_vector& t);
+  // Frees the cells whatever the holder count: the caller must hold the only copy.
+  void deallocate();
+
+  dvar_vector operator()(int lb, int ub) { return dvar_vector(predvar_vector(this, lb, ub)); }
+  dvar_vector sub(int lb, int ub) { return dvar_vector(predvar_vector(this, lb, ub)); }
+
+  prevariable operator()(int i) const {
+#ifdef MORVIL_SAFE_BUILD
+    check_index(i);
+#endif
+    return prevariable(va + i);
+  }
+  prevariable operator[](int i) const { return (*this)(i); }
+  prevariable elem(int i) const { return prevariable(va + i); }
+  double& elem_value(int i) const { return va[i].x; }
+  double_and_int* get_va() const { return va; }
+  double_and_int* initpointer() const { return va + index_min; }
+
+  int indexmin() const { return index_min; }
+  int indexmax() const { return index_max; }
+  int size() const { return index_max - index_min + 1; }
+  int operator!() const { return shape == nullptr; }
+
+  dvar_vector& shift(int min);
+  dvar_vector& operator++() {
+    ++index_min;
+    ++index_max;
+    --va;
+    return *this;
+  }
+  dvar_vector& operator--() {
+    --index_min;
+    --index_max;
+    ++va;
+    return *this;
+  }
+
+ private:
+  [[gnu::cold, gnu::noinline]] void check_index(int i) const;
+};
+
+// The values of v as a new constant vector; nothing is recorded.
+dvector value(const dvar_vector& v);
+// A new variable vector holding t's values; nothing is recorded.
+dvar_vector nograd_assign(const dvector& t);
+// Registers t's elements as the independent variables of the sweep.
+void make_indvar_list(const dvar_vector& t);
+void copy_status(std::ostream& s, const dvar_vector& v);

@@ -1,0 +1,131 @@
+// The constant vector of doubles: an arbitrary index range over a block held
+// through a pointer biased so that element i is v[i]. A pooled vector_shapex
+// record owns the block and counts the extra holders; copies and sub-range
+// views share the block and the last holder frees it. Element access is one
+// load; the safe build tests the index first and reports out of line.
+#pragma once
+
+#include "containers/predvector.hpp"
+#include "containers/vector_shape.hpp"
+
+class ivector;
+class lvector;
+
+class dvector {
+ public:
+  // Construction and allocation. Allocating members build into an empty
+  // vector; they never release what the vector held before.
+  dvector() { allocate(); }
+  dvector(int lb, int ub);
+  dvector(unsigned int n, double* values);
+  dvector(const dvector& t) : v(t.v), index_min(t.index_min), index_max(t.index_max), shape(t.shape) {
+    if (shape) {
+      shape->incr_ncopies();
+    } else {
+      report_copy_of_unallocated();
+    }
+  }
+  dvector(const ivector& iv);
+  dvector(const lvector& lv);
+  dvector(const predvector& pv);
+  ~dvector() {
+    if (!shape) return;
+    if (shape->get_ncopies() != 0) {
+      shape->decr_ncopies();
+      return;
+    }
+    release_last_holder();
+  }
+
+  void allocate(int lb, int ub);
+  // The unallocated state (1..0, no block), without releasing anything.
+  void allocate() {
+    v = nullptr;
+    index_min = 1;
+    index_max = 0;
+    shape = nullptr;
+  }
+  void allocate(const dvector& t) { allocate(t.index_min, t.index_max); }
+  void safe_allocate(int lb, int ub);
+  void allocatec(const dvector& t);
+  void shallow_copy(const dvector& t);
+  void deallocate();
+  void safe_deallocate();
+
+  dvector& operator=(const dvector& x);
+  dvector& operator=(double x);
+
+  // Views share this vector's block and keep its numbering.
+  dvector sub(int lb, int ub) { return dvector(predvector(this, lb, ub)); }
+  const dvector sub(int lb, int ub) const {
+    return dvector(predvector(const_cast<dvector*>(this), lb, ub));
+  }
+  dvector operator()(int lb, int ub) { return sub(lb, ub); }
+  const dvector operator()(int lb, int ub) const { return sub(lb, ub); }
+
+  // Selection: element i of the result is this vector's element ind(i).
+  dvector operator()(const ivector& ind) const;
+  dvector operator()(const lvector& ind) const;
+
+  double& operator[](int i) {
+    check_index(i, "operator[]");
+    return v[i];
+  }
+  const double& operator[](int i) const {
+    check_index(i, "operator[]");
+    return v[i];
+  }
+  double& operator()(int i) {
+    check_index(i, "operator()");
+    return v[i];
+  }
+  const double& operator()(int i) const {
+    check_index(i, "operator()");
+    return v[i];
+  }
+  double& elem(int i) { return v[i]; }
+  const double& elem(int i) const { return v[i]; }
+
+  int indexmin() const { return index_min; }
+  int indexmax() const { return index_max; }
+  int size() const { return index_max - index_min + 1; }
+  int allocated() const { return shape != nullptr; }
+  int operator!() const { return shape == nullptr; }
+
+  double*& get_v() { return v; }
+  double* get_v() const { return v; }
+  double* address() const { return v; }
+  double* initpointer() const { return v + index_min; }
+  int& testmin() { return shape->index_min; }
+  int& testmax() { return shape->index_max; }
+  // The sharing record (null when unallocated), for holder counts.
+  const vector_shapex* get_shape() const { return shape; }
+
+  dvector& shift(int min);
+  dvector& operator++();
+  dvector& operator--();
+
+  void initialize();
+  void fill_seqadd(double base, double step);
+  void reallocate(double factor);
+
+ private:
+  void check_index(int i, const char* accessor) const {
+#ifdef MORVIL_SAFE_BUILD
+    if (i > index_max) report_index_too_high(i, accessor);
+    if (i < index_min) report_index_too_low(i, accessor);
+#else
+    (void)i;
+    (void)accessor;
+#endif
+  }
+  [[gnu::cold, gnu::noinline]] void report_index_too_high(int i, const char* accessor) const;
+  [[gnu::cold, gnu::noinline]] void report_index_too_low(int i, const char* accessor) const;
+  [[gnu::cold, gnu::noinline]] static void report_copy_of_unallocated();
+  void release_last_holder();
+
+  double* v;
+  int index_min;
+  int index_max;
+  vector_shapex* shape;
+};

@@ -1,0 +1,63 @@
+// Shape records of vectors. vector_shapex owns a vector's block (it holds the
+// address to release) and counts the holders beyond the first; vector_shape
+// holds only the count and the bounds, for containers that keep their bounds
+// nowhere else. Both come from fixed-size unit pools.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/unit_pool.hpp"
+
+class vector_shapex {
+ public:
+  void* trueptr;
+  unsigned int ncopies;
+  int index_min;
+  int index_max;
+
+  static dfpool* xpool;
+
+  vector_shapex(int lb, int ub, void* p) : trueptr(p), ncopies(0), index_min(lb), index_max(ub) {}
+
+  void* get_truepointer() const { return trueptr; }
+  unsigned int get_ncopies() const { return ncopies; }
+  int indexmin() const { return index_min; }
+  int indexmax() const { return index_max; }
+  unsigned int incr_ncopies() { return ++ncopies; }
+  unsigned int decr_ncopies() { return --ncopies; }
+  void shift(int min) {
+    index_max += min - index_min;
+    index_min = min;
+  }
+
+  static void* operator new(std::size_t n) {
+    return pooled_unit_new(xpool, sizeof(vector_shapex), n);
+  }
+  static void operator delete(void* p) { xpool->free(p); }
+};
+
+class vector_shape {
+ public:
+  unsigned int ncopies;
+  int index_min;
+  int index_max;
+
+  static dfpool* xpool;
+
+  vector_shape(int lb, int ub) : ncopies(0), index_min(lb), index_max(ub) {}
+
+  unsigned int get_ncopies() const { return ncopies; }
+  int indexmin() const { return index_min; }
+  int indexmax() const { return index_max; }
+  unsigned int incr_ncopies() { return ++ncopies; }
+  unsigned int decr_ncopies() { return --ncopies; }
+  void shift(int min) {
+    index_max += min - index_min;
+    index_min = min;
+  }
+
+  static void* operator new(std::size_t n) {
+    return pooled_unit_new(xpool, sizeof(vector_shape), n);
+  }
+  static void operator delete(void* p) { xpool->free(p); }
+};

@@ -1,0 +1,5 @@
+// The named-file byte stack; all of its behaviour is the shared mechanism's.
+#include "engine/ad_sbuffer.hpp"
+
+ad_sbuffer::ad_sbuffer(unsigned long n, const char* name)
+    : lifo_file_buffer(n, name ? name : "", "ad_sbuffer", false), file_name(name) {}

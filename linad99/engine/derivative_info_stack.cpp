@@ -1,0 +1,137 @@
+// The spill and reload paths of the derivative-information stack, its file
+// handling, and the engine's stack DF_FILE. Pushes and pops that stay inside
+// the buffer are inline in the header; only whole blocks touch the file.
+#include "engine/derivative_info_stack.hpp"
+
+#include <climits>
+#include <fcntl.h>
+#include <new>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cmdline/ad_comm.hpp"
+#include "cmdline/option_match.hpp"
+#include "engine/exit_hooks.hpp"
+#include "engine/temp_file.hpp"
+
+namespace {
+
+// Bytes at the end of a block outside the payload; the trailer holding the
+// payload length sits in the four bytes after buff_end.
+constexpr unsigned long block_reserve = 6;
+
+// Reads or writes all n bytes unless the file ends or fails first; returns
+// the count moved.
+template <typename Transfer, typename Byte>
+std::size_t transfer_all(Transfer transfer, int fd, Byte* data, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t k = transfer(fd, data + done, n - done);
+    if (k <= 0) break;
+    done += static_cast<std::size_t>(k);
+  }
+  return done;
+}
+
+}  // namespace
+
+lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name, const char* owner,
+                                   bool clear)
+    : buff(nullptr),
+      buff_end(0),
+      buff_size(0),
+      offset(0),
+      toffset(0),
+      cmpdif_file_name(file_name),
+      file_ptr(-1),
+      owner_(owner) {
+  // A buffer too small for the trailer is widened to just hold it, so that
+  // every push reports the size it needs instead of writing past the end.
+  if (n < block_reserve) n = block_reserve;
+  if (n <= UINT_MAX) buff = new (std::nothrow) char[n];
+  if (buff == nullptr) {
+    ad_fatal(std::string("Error trying to allocate memory for ") + owner + " buffer\n", 1);
+    return;
+  }
+  if (clear) std::memset(buff, 0, n);
+  buff_size = static_cast<unsigned int>(n);
+  buff_end = static_cast<unsigned int>(n - block_reserve);
+
+  file_ptr = open_spill_file(cmpdif_file_name);
+  if (file_ptr < 0) {
+    if (ad_printf) ad_printf("Error opening temporary gradient file %s\n", cmpdif_file_name.c_str());
+    ad_exit(1);
+  }
+}
+
+lifo_file_buffer::~lifo_file_buffer() {
+  delete[] buff;
+  buff = nullptr;
+  buff_end = 0;
+  if (file_ptr >= 0 && ::close(file_ptr) != 0) {
+    std::cerr << "Error closing file " << cmpdif_file_name << "\n";
+  }
+  ::unlink(cmpdif_file_name.c_str());
+}
+
+bool lifo_file_buffer::start_new_block(std::size_t n) {
+  if (n > buff_end) {
+    ad_fatal("Need to increase gradient_structure::CMPDIF_BUFFER_SIZE to at least" +
+                 std::to_string(toffset + n + block_reserve) + "\n",
+             1);
+    return false;
+  }
+  write_cmpdif_stack_buffer();
+  toffset = static_cast<unsigned int>(n);
+  offset = 0;
+  return true;
+}
+
+bool lifo_file_buffer::reload_previous_block(std::size_t n) {
+  long pos = static_cast<long>(::lseek(file_ptr, -static_cast<off_t>(buff_size), SEEK_CUR));
+  read_cmpdif_stack_buffer(pos);
+  // Pops that mirror the pushes always find the item whole in the block; a
+  // larger pop would read outside the buffer, so it fails like an empty stack.
+  if (offset < n) {
+    ad_fatal(std::string("Error rewinding file in ") + owner_ + ":fread\n", 1);
+    return false;
+  }
+  offset -= static_cast<unsigned int>(n);
+  toffset = offset;
+  return true;
+}
+
+void lifo_file_buffer::write_cmpdif_stack_buffer() {
+  std::memcpy(buff + buff_end + 1, fourb, sizeof fourb);
+  if (transfer_all(::write, file_ptr, buff, buff_size) < buff_size) {
+    ad_fatal("End of file trying to write to file " + cmpdif_file_name +
+                 "\nThere is probably no more room on the TMP1 (if defined) device\n"
+                 "If possible set TMP1 environment string to a device with more room\n",
+             1);
+  }
+}
+
+void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
+  if (pos == -1) {
+    ad_fatal(std::string("Error rewinding file in ") + owner_ + ":fread\n", 1);
+    return;
+  }
+  if (transfer_all(::read, file_ptr, buff, buff_size) < buff_size) {
+    ad_fatal("End of file trying to read " + cmpdif_file_name + "\n", 1);
+    return;
+  }
+  pos = static_cast<long>(::lseek(file_ptr, -static_cast<off_t>(buff_size), SEEK_CUR));
+  std::memcpy(fourb, buff + buff_end + 1, sizeof fourb);
+}
+
+DF_FILE::DF_FILE(unsigned long n)
+    : lifo_file_buffer(n, temp_file_name("ADTMP1", "cmpdiff"), "DF_FILE", true) {}
+
+DF_FILE::~DF_FILE() {
+  if (ad_comm::global_logfile && option_match(ad_comm::argc, ad_comm::argv, "-fsize") > -1) {
+    struct stat info;
+    const long long length = ::fstat(file_ptr, &info) == 0 ? info.st_size : 0;
+    *ad_comm::global_logfile << "size of file " << cmpdif_file_name << " = " << length << "\n";
+  }
+}

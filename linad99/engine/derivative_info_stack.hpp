@@ -1,0 +1,97 @@
+// The derivative-information stack: a last-in, first-out stack of raw bytes
+// on which the forward evaluation saves what the derivative routines read back
+// in the reverse sweep. The top lives in a memory buffer; full buffers go to a
+// spill file as fixed-size blocks whose trailer records their payload length,
+// and come back last block first. lifo_file_buffer holds that mechanism; DF_FILE
+// (the engine's one stack) and ad_sbuffer (a stack over a named file) use it.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "engine/gradient_structure.hpp"
+
+class lifo_file_buffer {
+ public:
+  char* buff;
+  unsigned int buff_end;   // most payload bytes one block holds: buff_size - 6
+  unsigned int buff_size;  // length of the buffer and of every block in the file
+  union {
+    unsigned int offset;  // payload bytes in the buffer: the stack top
+    char fourb[4];        // the same bytes, as copied into the block trailer
+  };
+  unsigned int toffset;  // top during an operation; equal to offset between them
+  std::string cmpdif_file_name;
+  int file_ptr;  // descriptor of the spill file
+
+  lifo_file_buffer(const lifo_file_buffer&) = delete;
+  lifo_file_buffer& operator=(const lifo_file_buffer&) = delete;
+
+  // Pushes n bytes; nothing while derivative recording is off. An item never
+  // straddles two blocks: one that does not fit behind the top starts a block.
+  void fwrite(const void* s, std::size_t n) {
+    if (gradient_structure::no_derivatives) return;
+    const std::size_t top = toffset + n;
+    if (top > buff_end) {
+      if (!start_new_block(n)) return;
+    } else {
+      toffset = static_cast<unsigned int>(top);
+    }
+    std::memcpy(buff + offset, s, n);
+    offset = toffset;
+  }
+
+  // Pops n bytes into s, reloading the previous block when the buffer is spent.
+  void fread(void* s, std::size_t n) {
+    if (toffset >= n) {
+      toffset -= static_cast<unsigned int>(n);
+    } else if (!reload_previous_block(n)) {
+      return;
+    }
+    std::memcpy(s, buff + toffset, n);
+    offset = toffset;
+  }
+
+  // Records offset in the trailer and writes the whole buffer as one block at
+  // the current file position.
+  void write_cmpdif_stack_buffer();
+  // Reads the block at pos (the position the caller moved to; -1 when that
+  // move failed), leaves the file position and pos at the block's start and
+  // restores offset from the trailer.
+  void read_cmpdif_stack_buffer(long& pos);
+
+ protected:
+  // owner names the class in messages; a cleared buffer starts zero-filled.
+  lifo_file_buffer(unsigned long n, const std::string& file_name, const char* owner, bool clear);
+  // Frees the buffer, closes the file and removes it.
+  ~lifo_file_buffer();
+
+ private:
+  // Spills the buffer and makes the n-byte item the first of a new one; false
+  // (after the fatal report) when the item is larger than a block holds.
+  bool start_new_block(std::size_t n);
+  // Loads the block below the buffer and pops n bytes of it into position;
+  // false (after the fatal report) when no such item exists.
+  bool reload_previous_block(std::size_t n);
+
+  const char* owner_;
+};
+
+class DF_FILE : public lifo_file_buffer {
+ public:
+  // A stack of n-byte blocks spilling to "cmpdiff.<suffix>" in ADTMP1.
+  explicit DF_FILE(unsigned long n);
+  // Removes the spill file; with "-fsize" and an open log, logs its size first.
+  ~DF_FILE();
+
+  using lifo_file_buffer::fread;
+  using lifo_file_buffer::fwrite;
+  void fwrite(const int& i) { fwrite(&i, sizeof i); }
+  void fwrite(double x) { fwrite(&x, sizeof x); }
+  void fread(int& i) { fread(&i, sizeof i); }
+  void fread(double& x) { fread(&x, sizeof x); }
+};
+
+// Copies n bytes from src to dest.
+inline void byte_copy(void* dest, void* src, unsigned int n) { std::memcpy(dest, src, n); }

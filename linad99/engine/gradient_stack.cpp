@@ -1,0 +1,194 @@
+// Construction, spilling, read-back and destruction of the gradient stack.
+// Blocks are always written from the start of the window with the same window
+// length, so a block read back lands exactly where its entries were recorded.
+#include "engine/gradient_stack.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cmdline/ad_comm.hpp"
+#include "cmdline/option_match.hpp"
+#include "engine/temp_file.hpp"
+
+namespace {
+
+// Entries above which the first spill keeps the oldest part of the buffer
+// resident, and the window it spills from then on.
+constexpr long resident_threshold = 10000;
+constexpr long spill_window = 5000;
+
+const char* const third_file_message =
+    "Attempted to open a third gradient file -- There is\n"
+    "probably no more room on the TMP1 (if defined) device\n"
+    "if possible set TMP1 environment string to a device with more room\n";
+
+long file_size(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0L;
+}
+
+}  // namespace
+
+void KLUDGEX(void*) {}
+void test_the_pointer() {}
+
+grad_stack::grad_stack() {
+  gradient_structure::TOTAL_BYTES = 0;
+  gradient_structure::PREVIOUS_TOTAL_BYTES = 0;
+  true_length = length = gradient_structure::GRADSTACK_BUFFER_SIZE;
+  true_ptr_first = new (std::nothrow) grad_stack_entry[true_length];
+  if (!true_ptr_first) {
+    ad_fatal("Memory allocation error in grad_stack constructor\n trying to allocate " +
+                 std::to_string(true_length * sizeof(grad_stack_entry)) + " bytes\n",
+             1);
+  }
+  test_the_pointer();
+  ptr_first = ptr = true_ptr_first;
+  ptr_last = ptr_first + length - 1;
+  end_pos = end_pos1 = 0;
+  gradfile_name1 = temp_file_name("ADTMP", "gradfil1");
+  gradfile_name2 = temp_file_name("ADTMP1", "gradfil2");
+  var_store_file_name = temp_file_name("ADTMP1", "varssave");
+  create_gradfile();
+  gradfile_name = gradfile_name1;
+}
+
+void grad_stack::create_gradfile() {
+  _GRADFILE_PTR1 = open_spill_file(gradfile_name1);
+  if (_GRADFILE_PTR1 == -1) {
+    // The message's only route is the print hook; without one it goes to
+    // standard error, so the run never ends silently.
+    if (ad_printf) {
+      ad_printf("Error opening temporary gradient file %s\n", gradfile_name1.c_str());
+    } else {
+      std::cerr << "Error opening temporary gradient file " << gradfile_name1 << "\n";
+    }
+    ad_exit(1);
+  }
+  for (auto [fd, name] : {std::pair<int*, const std::string*>{&_VARSSAV_PTR, &var_store_file_name},
+                          {&_GRADFILE_PTR2, &gradfile_name2}}) {
+    *fd = open_spill_file(*name);
+    if (*fd == -1) {
+      std::perror("Error opening temporary gradient file");
+      ad_fatal("  Attempting to open " + *name + "\n", 1);
+    }
+  }
+  _GRADFILE_PTR = _GRADFILE_PTR1;
+}
+
+grad_stack::~grad_stack() {
+  if (option_match(ad_comm::argc, ad_comm::argv, "-fsize") >= 0 && ad_comm::global_logfile &&
+      ad_comm::global_logfile->is_open()) {
+    for (const std::string* name : {&gradfile_name1, &gradfile_name2, &var_store_file_name}) {
+      *ad_comm::global_logfile << "size of file " << *name << " = " << file_size(*name)
+                               << std::endl;
+    }
+  }
+  for (auto [fd, name] : {std::pair<int, const std::string*>{_GRADFILE_PTR1, &gradfile_name1},
+                          {_GRADFILE_PTR2, &gradfile_name2},
+                          {_VARSSAV_PTR, &var_store_file_name}}) {
+    if (fd != -1 && ::close(fd) != 0) std::cerr << "Error closing file " << *name << "\n";
+    ::unlink(name->c_str());
+  }
+  delete[] true_ptr_first;
+}
+
+void grad_stack::set_gbuffer_pointers() {
+  if (length > resident_threshold) {
+    ptr_first += length - spill_window;
+    length = spill_window;
+  }
+}
+
+void grad_stack::write_grad_stack_buffer() {
+  set_gbuffer_pointers();
+  end_pos = ::lseek(_GRADFILE_PTR, 0, SEEK_CUR);
+  const long nbytes = window_bytes();
+  const ssize_t written = ::write(_GRADFILE_PTR, ptr_first, nbytes);
+  if (written < nbytes) {
+    std::cout << "Wrote " << written << " not " << nbytes << std::endl;
+    ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
+    end_pos1 = end_pos;
+    increment_current_gradfile_ptr();
+    write_window_to_second_file();
+  }
+  gradient_structure::TOTAL_BYTES += nbytes;
+  ptr = ptr_first;
+}
+
+void grad_stack::write_window_to_second_file() {
+  const long nbytes = window_bytes();
+  const ssize_t written = ::write(_GRADFILE_PTR, ptr_first, nbytes);
+  if (written < nbytes) {
+    std::perror("Error writing to temporary gradient stack file");
+    std::cerr << "   File name: " << gradfile_name << "\n"
+              << "   Attempting to write " << nbytes << " bytes; wrote " << written << ".\n";
+    std::exit(1);
+  }
+}
+
+void grad_stack::increment_current_gradfile_ptr() {
+  if (_GRADFILE_PTR == _GRADFILE_PTR2) {
+    ad_fatal(third_file_message, 1);
+    return;
+  }
+  gradfile_name = gradfile_name2;
+  _GRADFILE_PTR = _GRADFILE_PTR2;
+}
+
+int grad_stack::decrement_current_gradfile_ptr() {
+  if (_GRADFILE_PTR == _GRADFILE_PTR1) return -1;
+  gradfile_name = gradfile_name1;
+  _GRADFILE_PTR = _GRADFILE_PTR1;
+  return 0;
+}
+
+int grad_stack::read_grad_stack_buffer(long& pos) {
+  const long nbytes = window_bytes();
+  if (pos < 0) {
+    ::lseek(_GRADFILE_PTR, 0, SEEK_SET);
+    // The first file holds no block when its very first spill found no room.
+    if (decrement_current_gradfile_ptr() == -1 || end_pos1 == 0) {
+      if (ptr_first == true_ptr_first) return 0;
+      // The entries that stayed resident below the window come last.
+      ptr_first = true_ptr_first;
+      length = true_length;
+      return 1;
+    }
+    end_pos = end_pos1;
+    pos = ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
+    if (pos >= 0) pos = ::lseek(_GRADFILE_PTR, -nbytes, SEEK_CUR);
+    if (pos < 0) {
+      ad_fatal("Error positioning temporary gradient file " + gradfile_name + " after open.\n", 1);
+    }
+  }
+  const ssize_t nread = ::read(_GRADFILE_PTR, ptr_first, nbytes);
+  if (nread < nbytes) {
+    // Replaying stale entries would give a wrong gradient reported as good.
+    if (nread < 0) {
+      std::perror("IO error trying to read temporary gradient file\n");
+    } else {
+      std::perror("End of file encountered trying to read temporary gradient file\n");
+      std::cout << "Read " << nread << "bytes from temp. grad. file\n" << std::flush;
+    }
+    ad_exit(1);
+  }
+  ptr = ptr_first + length - 1;
+  pos = ::lseek(_GRADFILE_PTR, -nbytes, SEEK_CUR);
+  return 1;
+}
+
+void grad_stack::replay() {
+  for (;;) {
+    ++ptr;
+    while (--ptr >= ptr_first) ptr->func();
+    long pos = ::lseek(_GRADFILE_PTR, -window_bytes(), SEEK_CUR);
+    if (!read_grad_stack_buffer(pos)) break;
+  }
+  ptr = ptr_first;
+}

@@ -1,0 +1,230 @@
+// Gradient stack: window rule, spilling into one or two files, read-back in
+// exact reverse order, file names from ADTMP/ADTMP1 and clean-up.
+#include <fvar.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/gradient_stack.hpp"
+#include "fatal_expect.hpp"
+
+namespace {
+
+std::vector<long> replayed;
+
+// Derivative routine of the test entries: notes the tag carried in mult1.
+void note_tag() { replayed.push_back(static_cast<long>(gradient_structure::GRAD_STACK1->ptr->mult1)); }
+
+struct StackFixture : ::testing::Test {
+  std::unique_ptr<grad_stack> stack;
+
+  void make_stack(long entries) {
+    gradient_structure::set_GRADSTACK_BUFFER_SIZE(entries);
+    stack = std::make_unique<grad_stack>();
+    gradient_structure::GRAD_STACK1 = stack.get();
+  }
+  void push_tagged(long n) {
+    for (long k = 0; k < n; ++k) stack->set_gradient_stack2(note_tag, nullptr, nullptr, double(k));
+  }
+  // Replays everything and checks the tags come back newest first.
+  bool replays_in_reverse(long n) {
+    replayed.clear();
+    --stack->ptr;
+    stack->replay();
+    if (static_cast<long>(replayed.size()) != n) return false;
+    for (long k = 0; k < n; ++k) {
+      if (replayed[k] != n - 1 - k) return false;
+    }
+    return true;
+  }
+  void TearDown() override {
+    stack.reset();
+    gradient_structure::GRAD_STACK1 = nullptr;
+    gradient_structure::no_derivatives = 0;
+    gradient_structure::GRADSTACK_BUFFER_SIZE = 40000;
+  }
+};
+
+constexpr long entry_bytes = sizeof(grad_stack_entry);
+
+// Limits every file this process writes; writes past it come back short.
+void limit_file_size(long bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+TEST(GradStackEntry, KeepsItsSixFieldsAtNativeSize) { EXPECT_EQ(sizeof(grad_stack_entry), 48u); }
+
+TEST_F(StackFixture, FullBufferWritesNothingUntilTheNextPush) {
+  make_stack(40000);
+  push_tagged(40000);
+  EXPECT_EQ(gradient_structure::TOTAL_BYTES, 0);
+  push_tagged(1);
+  EXPECT_EQ(gradient_structure::TOTAL_BYTES, 5000 * entry_bytes);
+}
+
+TEST_F(StackFixture, LargeBufferKeepsOldestEntriesResidentAndSpillsAWindow) {
+  make_stack(40000);
+  push_tagged(45000);
+  EXPECT_EQ(gradient_structure::TOTAL_BYTES, 5000 * entry_bytes);
+  EXPECT_EQ(stack->ptr_first - stack->true_ptr_first, 35000);
+  EXPECT_EQ(stack->length, 5000);
+  EXPECT_EQ(stack->ptr - stack->ptr_first, 5000);
+  EXPECT_TRUE(replays_in_reverse(45000));
+  // The sweep leaves the whole buffer as the window and the first file at 0.
+  EXPECT_EQ(stack->ptr_first, stack->true_ptr_first);
+  EXPECT_EQ(stack->length, 40000);
+  EXPECT_EQ(::lseek(stack->_GRADFILE_PTR1, 0, SEEK_CUR), 0);
+}
+
+TEST_F(StackFixture, SmallBufferSpillsWholeAndReadsBackAcrossManyBlocks) {
+  make_stack(100);
+  push_tagged(1050);
+  EXPECT_EQ(gradient_structure::TOTAL_BYTES, 10 * 100 * entry_bytes);
+  EXPECT_TRUE(replays_in_reverse(1050));
+  // A second recording after the sweep overwrites the spill files afresh.
+  push_tagged(730);
+  EXPECT_TRUE(replays_in_reverse(730));
+}
+
+TEST_F(StackFixture, NothingMovesWhileRecordingIsOff) {
+  make_stack(100);
+  gradient_structure::set_NO_DERIVATIVES();
+  grad_stack_entry* before = stack->ptr;
+  push_tagged(500);
+  double x = 0;
+  stack->set_gradient_stack(note_tag, &x, &x, 1.0, &x, 2.0, &x, 3.0, &x, 4.0);
+  EXPECT_EQ(stack->ptr, before);
+  EXPECT_EQ(gradient_structure::TOTAL_BYTES, 0);
+}
+
+TEST_F(StackFixture, TwoEntryRecordMaySplitAcrossASpill) {
+  make_stack(100);
+  push_tagged(99);
+  double d = 0, x = 0, y = 0, z = 0, w = 0;
+  stack->set_gradient_stack(note_tag, &d, &x, 1.0, &y, 2.0, &z, 3.0, &w, 4.0);
+  // The lower half filled the buffer; the upper half spilled it and came first.
+  EXPECT_EQ(gradient_structure::TOTAL_BYTES, 100 * entry_bytes);
+  const grad_stack_entry& upper = stack->ptr_first[0];
+  EXPECT_EQ(upper.func, note_tag);
+  EXPECT_EQ(upper.ind_addr1, &z);
+  EXPECT_EQ(upper.mult1, 3.0);
+  EXPECT_EQ(upper.ind_addr2, &w);
+  EXPECT_EQ(upper.mult2, 4.0);
+}
+
+// Files are limited to three and a half blocks, so the fourth spill is short
+// and the stack goes on in the second file, which has the same limit. These
+// run in a child process: the limit is process-wide.
+TEST_F(StackFixture, ShortWriteMovesToTheSecondFileAndReplaysBothInOrder) {
+  auto run = [this] {
+    limit_file_size(350 * entry_bytes);
+    make_stack(100);
+    push_tagged(650);
+    bool second_file_used = stack->_GRADFILE_PTR == stack->_GRADFILE_PTR2;
+    bool ok = second_file_used && stack->end_pos1 == 300 * entry_bytes && replays_in_reverse(650);
+    std::exit(ok ? 0 : 3);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(StackFixture, SpillBeyondTheSecondFileIsFatal) {
+  auto run = [this] {
+    limit_file_size(350 * entry_bytes);
+    make_stack(100);
+    push_tagged(1000);
+  };
+  EXPECT_FATAL(run(), 1,
+               "Attempted to open a third gradient file -- There is\n"
+               "probably no more room on the TMP1 (if defined) device\n"
+               "if possible set TMP1 environment string to a device with more room\n");
+}
+
+TEST(GradStackFiles, NamesFollowTheDirectoryVariables) {
+  struct Case {
+    const char* adtmp;   // null: unset
+    const char* adtmp1;  // null: unset
+    const char* first;
+    const char* second;
+    const char* save;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "gradfil1.tmp", "gradfil2.tmp", "varssave.tmp"},
+      {"sub", "sub", "sub/gradfil1.tmp", "sub/gradfil2.tmp", "sub/varssave.tmp"},
+      {"sub", "", "sub/gradfil1.tmp", "gradfil2.tmp", "varssave.tmp"},
+      {"", nullptr, "gradfil1.tmp", "gradfil2.tmp", "varssave.tmp"},
+  };
+  const std::string adtmp = std::getenv("ADTMP"), adtmp1 = std::getenv("ADTMP1");
+  ASSERT_EQ(::mkdir("sub", 0700), 0);
+  for (const Case& c : cases) {
+    c.adtmp ? setenv("ADTMP", c.adtmp, 1) : unsetenv("ADTMP");
+    c.adtmp1 ? setenv("ADTMP1", c.adtmp1, 1) : unsetenv("ADTMP1");
+    {
+      grad_stack stack;
+      EXPECT_EQ(stack.gradfile_name1, c.first);
+      EXPECT_EQ(stack.gradfile_name2, c.second);
+      EXPECT_EQ(stack.var_store_file_name, c.save);
+      EXPECT_EQ(std::string(stack.get_gradfile_name()), c.first);
+      for (const char* name : {c.first, c.second, c.save}) EXPECT_EQ(::access(name, F_OK), 0) << name;
+      struct stat st;
+      ::stat(c.first, &st);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    for (const char* name : {c.first, c.second, c.save}) EXPECT_NE(::access(name, F_OK), 0) << name;
+  }
+  setenv("ADTMP", adtmp.c_str(), 1);
+  setenv("ADTMP1", adtmp1.c_str(), 1);
+  ::rmdir("sub");
+}
+
+TEST(GradStackFilesDeathTest, UnopenableFirstFileIsReportedThroughThePrintHook) {
+  auto open_in_missing_dir = [](bool with_print_hook) {
+    setenv("ADTMP", "no/such/dir", 1);
+    if (!with_print_hook) ad_printf = nullptr;
+    grad_stack stack;
+  };
+  EXPECT_EXIT(open_in_missing_dir(true), ::testing::ExitedWithCode(1), "");
+  EXPECT_FATAL(open_in_missing_dir(false), 1,
+               "Error opening temporary gradient file no/such/dir/gradfil1.tmp\n");
+}
+
+TEST(GradStackFilesDeathTest, OverlongDirectoryIsAnError) {
+  auto open_in_long_dir = [] {
+    setenv("ADTMP", std::string(5000, 'd').c_str(), 1);
+    grad_stack stack;
+  };
+  EXPECT_FATAL(open_in_long_dir(), 1, "Error -- temporary file name longer than");
+}
+
+TEST(GradStackFiles, FileSizesAreLoggedOnlyWithTheOption) {
+  const char* with_option[] = {"prog", "-fsize"};
+  const char* without_option[] = {"prog", "-nox"};
+  for (const char** argv : {with_option, without_option}) {
+    std::ofstream log("prog.log");
+    ad_comm::argc = 2;
+    ad_comm::argv = const_cast<char**>(argv);
+    ad_comm::global_logfile = &log;
+    { grad_stack stack; }
+    log.close();
+    std::ifstream in("prog.log");
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string dir = std::getenv("ADTMP");
+    if (argv == with_option) {
+      EXPECT_EQ(contents, "size of file " + dir + "/gradfil1.tmp = 0\nsize of file " + dir +
+                              "/gradfil2.tmp = 0\nsize of file " + dir + "/varssave.tmp = 0\n");
+    } else {
+      EXPECT_EQ(contents, "");
+    }
+  }
+  ad_comm::global_logfile = nullptr;
+  ad_comm::argc = 0;
+  ad_comm::argv = nullptr;
+}
