@@ -14,6 +14,8 @@
 class arr_link;
 class dvar_vector;
 class independent_variables;
+class ivector;
+class lvector;
 
 // A requested sub-range of a variable vector, turned into a view.
 class predvar_vector {
@@ -51,9 +53,24 @@ class dvar_vector {
     }
     deallocate();
   }
-  // Recorded assignment comes with the vector arithmetic; a plain copy of
-  // the fields would lose a holder count.
-  dvar_vector& operator=(const dvar_vector&) = delete;
+  // A new vector holding t's values, its cells first cleared by a recorded
+  // initialize(), so the adjoints they carried from earlier owners are dropped.
+  dvar_vector(const dvector& t);
+
+  // Recorded assignments and initialisations: each changes the values, then
+  // leaves a record that lets the reverse sweep undo the overwrite (see
+  // arith/dvar_vector_assign.cpp). An empty target of a vector assignment
+  // becomes a shallow copy instead.
+  dvar_vector& operator=(const dvar_vector& t);
+  dvar_vector& operator=(const dvector& t);
+  dvar_vector& operator=(double d);
+  dvar_vector& operator=(const prevariable& x);
+  void initialize();
+  void initialize(const dvector& w);
+
+  // Selection, recorded: element i of the result is element iv[i] of this vector.
+  dvar_vector operator()(const ivector& iv) const;
+  dvar_vector operator()(const lvector& lv) const;
 
   // The empty state, without releasing what the vector held.
   void allocate() {

@@ -10,6 +10,7 @@
 
 class ivector;
 class lvector;
+class random_number_generator;
 
 class dvector {
  public:
@@ -28,6 +29,10 @@ class dvector {
   dvector(const ivector& iv);
   dvector(const lvector& lv);
   dvector(const predvector& pv);
+  // From a literal "{1,2.5,-3}" (1..n) or a value file; fill takes a literal (io/).
+  explicit dvector(const char* s);
+  void allocate(const char* s);
+  void fill(const char* s);
   ~dvector() {
     if (!shape) return;
     if (shape->get_ncopies() != 0) {
@@ -107,6 +112,10 @@ class dvector {
 
   void initialize();
   void fill_seqadd(double base, double step);
+  // Random fills, lowest index first (special/random_fills.cpp).
+  void fill_randu(const random_number_generator& g);
+  void fill_randn(const random_number_generator& g);
+  void fill_randbi(double p, const random_number_generator& g);
   void reallocate(double factor);
 
  private:

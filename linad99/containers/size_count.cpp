@@ -1,6 +1,28 @@
 // Element counts of containers.
 #include "containers/size_count.hpp"
 
+#include "containers/dmatrix.hpp"
+#include "containers/dvar_matrix.hpp"
 #include "containers/dvector.hpp"
 
 int size_count(const dvector& v) { return v.allocated() ? v.size() : 0; }
+
+int size_count(const dmatrix& m) {
+  if (!m.get_shape()) return 0;
+  int count = 0;
+  for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
+    const dvector& row = m.elem(i);
+    count += row.indexmax() - row.indexmin() + 1;
+  }
+  return count;
+}
+
+int size_count(const dvar_matrix& m) {
+  if (!m) return 0;
+  int count = 0;
+  for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
+    const dvar_vector& row = m.elem(i);
+    if (!!row) count += row.size();
+  }
+  return count;
+}

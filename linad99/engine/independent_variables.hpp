@@ -10,9 +10,12 @@ class independent_variables : public dvector {
   independent_variables(int ncl, int ncu) : dvector(ncl, ncu) {}
   independent_variables(unsigned int n, double* values) : dvector(n, values) {}
   independent_variables(const independent_variables& t) : dvector(t) {}
-  independent_variables& operator=(const dvector& t) {
-    dvector::operator=(t);
-    return *this;
+  // Copies t's values into the variables. Unlike a plain vector the
+  // variables never become a holder of t's block: the bounds must always be
+  // equal (else status 1), and the same storage is left as it is.
+  independent_variables& operator=(const dvector& t);
+  independent_variables& operator=(const independent_variables& t) {
+    return operator=(static_cast<const dvector&>(t));
   }
 };
 

@@ -118,7 +118,9 @@ void gradcalc(int nvar, const dvector& g_const) {
   const unsigned long ncells = gradient_structure::ARR_LIST1->max_last_offset / sizeof(double);
   std::memset(cells, 0, ncells * sizeof(double));
 
-  *stack->ptr->dep_addr = 1.0;
+  // A whole-vector entry names no result slot; a recording that ends with one
+  // has no scalar result to seed.
+  if (double* result = stack->ptr->dep_addr) *result = 1.0;
   stack->replay();
 
   for (int i = 0; i < nvar; ++i) {

@@ -6,6 +6,8 @@
 
 #include <iosfwd>
 
+#include "engine/default_evaluations.hpp"
+#include "engine/gradient_stack.hpp"
 #include "engine/slot_pool.hpp"
 
 // Empty tag that selects constructors which take storage without recording.
@@ -27,17 +29,59 @@ class prevariable {
   double_and_int*& get_v() { return v; }
   double_and_int* get_v() const { return v; }
 
-  void initialize();
-  prevariable& operator=(const prevariable& y);
-  prevariable& operator=(double a);
-  void operator+=(const prevariable& y);
-  void operator-=(const prevariable& y);
+  void initialize() { *this = 0.0; }
+
+  // Assignments and compound assignments record one entry each; they run in
+  // every objective's inner loops, so they are inline.
+  // t := y; dt/dy = 1
+  prevariable& operator=(const prevariable& y) {
+    v->x = y.v->x;
+    stack()->set_gradient_stack1(default_evaluation1, &v->x, &y.v->x);
+    return *this;
+  }
+  // t := a; the old value reaches nothing
+  prevariable& operator=(double a) {
+    v->x = a;
+    stack()->set_gradient_stack0(df_eq_pvdoub, &v->x);
+    return *this;
+  }
+  // t += y; the adjoint of t passes through and also reaches y
+  void operator+=(const prevariable& y) {
+    v->x += y.v->x;
+    stack()->set_gradient_stack1(df_plus_eq_pvpv, &v->x, &y.v->x);
+  }
+  // t -= y; the adjoint of t passes through, y receives its negative
+  void operator-=(const prevariable& y) {
+    v->x -= y.v->x;
+    stack()->set_gradient_stack(df_minus_eq_pvpv, &v->x, &y.v->x, 0.0, nullptr, 0.0);
+  }
+  // t := t + a; nothing is recorded (the adjoint passes through unchanged)
   void operator+=(double a) { v->x += a; }
   void operator-=(double a) { v->x -= a; }
-  void operator*=(double a);
-  void operator*=(const prevariable& y);
-  void operator/=(double a);
-  void operator/=(const prevariable& y);
+  // t := t*a; dt/dt_old = a
+  void operator*=(double a) {
+    stack()->set_gradient_stack(default_evaluation, &v->x, &v->x, a, nullptr, 0.0);
+    v->x *= a;
+  }
+  // t := t*u; dt/dt_old = u, dt/du = t_old
+  void operator*=(const prevariable& y) {
+    const double t = v->x, u = y.v->x;
+    stack()->set_gradient_stack(default_evaluation, &v->x, &v->x, u, &y.v->x, t);
+    v->x *= u;
+  }
+  // t := t*(1/a); dt/dt_old = 1/a
+  void operator/=(double a) {
+    const double r = 1.0 / a;
+    v->x *= r;
+    stack()->set_gradient_stack(default_evaluation, &v->x, &v->x, r, nullptr, 0.0);
+  }
+  // t := t*r, r = 1/y; dt/dt_old = r, dt/dy = -t*r
+  void operator/=(const prevariable& y) {
+    const double r = 1.0 / y.v->x;
+    v->x *= r;
+    const double q = v->x;
+    stack()->set_gradient_stack(default_evaluation, &v->x, &v->x, r, &y.v->x, -q * r);
+  }
 
   int operator==(const prevariable& y) const { return v->x == y.v->x; }
   int operator!=(const prevariable& y) const { return v->x != y.v->x; }
@@ -51,6 +95,9 @@ class prevariable {
   int operator<=(double d) const { return v->x <= d; }
   int operator>(double d) const { return v->x > d; }
   int operator>=(double d) const { return v->x >= d; }
+
+ protected:
+  static grad_stack* stack() { return gradient_structure::GRAD_STACK1; }
 };
 
 inline int operator==(double d, const prevariable& x) { return d == x.v->x; }

@@ -1,0 +1,197 @@
+// Recorded assignment, initialisation and index selection of variable
+// vectors. Each forward step changes the values, saves what its routine needs
+// between two identifier markers and pushes one entry naming the routine; the
+// routine takes the overwritten elements' adjoints (zeroing them, since the
+// old values reach nothing) and passes them to what was copied in.
+#include "arith/dvar_vector_assign.hpp"
+
+#include <cstring>
+
+#include "containers/ivector.hpp"
+#include "containers/lvector.hpp"
+#include "engine/gradient_stack.hpp"
+#include "engine/identifier_markers.hpp"
+#include "engine/save_restore_values.hpp"
+
+namespace {
+
+void push_entry(void (*routine)()) { gradient_structure::GRAD_STACK1->set_gradient_stack(routine); }
+
+// Every copy of constants into v leaves the same record: its cells lose
+// their adjoints in the reverse sweep.
+void record_constant_overwrite(const dvar_vector& v) {
+  save_identifier_string("b");
+  save_dvar_vector_position(v);
+  save_identifier_string("a");
+  push_entry(dv_init);
+}
+
+}  // namespace
+
+// ---- z := t -------------------------------------------------------------
+// z_i = t_i
+// dz_i/dt_i = 1; the old z_i reaches nothing
+dvar_vector& dvar_vector::operator=(const dvar_vector& t) {
+  if (!shape) {
+    allocatec(t);
+    return *this;
+  }
+  if (index_min != t.index_min || index_max != t.index_max) {
+    ad_fatal(" Incompatible bounds in dvar_vector& dvar_vector::operator = (_CONST dvar_vector& t)\n",
+             21);
+    return *this;
+  }
+  if (va == t.va) return *this;
+  // Views of one block may overlap with an offset; a move copies them right.
+  std::memmove(va + index_min, t.va + index_min, sizeof(double_and_int) * size());
+  save_identifier_string("bbbb");
+  save_dvar_vector_position(t);
+  save_dvar_vector_position(*this);
+  save_identifier_string("aaaa");
+  push_entry(dv_assign);
+  return *this;
+}
+
+void dv_assign() {
+  verify_identifier_string("aaaa");
+  const dvar_vector_position target = restore_dvar_vector_position();
+  const dvector dz = restore_dvar_vector_derivatives(target);
+  const dvar_vector_position source = restore_dvar_vector_position();
+  verify_identifier_string("bbbb");
+  save_dvector_derivatives(dz, source);
+}
+
+// ---- z := c, z := 0, z := w (constants) ------------------------------------
+// z_i = c_i
+// dz_i/d(old z_i) = 0: the adjoint is cleared
+dvar_vector& dvar_vector::operator=(const dvector& t) {
+  if (index_min != t.indexmin() || index_max != t.indexmax()) {
+    ad_fatal(" Incompatible bounds in dvar_vector& dvar_vector::operator = (_CONST dvector& t)\n", 21);
+    return *this;
+  }
+  for (int i = index_min; i <= index_max; ++i) va[i].x = t.elem(i);
+  record_constant_overwrite(*this);
+  return *this;
+}
+
+void dvar_vector::initialize() {
+  if (!shape) return;
+  for (int i = index_min; i <= index_max; ++i) va[i].x = 0.0;
+  record_constant_overwrite(*this);
+}
+
+void dvar_vector::initialize(const dvector& w) {
+#ifdef MORVIL_SAFE_BUILD
+  if (index_min != w.indexmin() || index_max != w.indexmax()) {
+    ad_fatal("Index bounds do not match in void dvar_vector::initialize(_CONST dvector& ww)\n", 1);
+    return;
+  }
+#endif
+  for (int i = index_min; i <= index_max; ++i) va[i].x = w.elem(i);
+  record_constant_overwrite(*this);
+}
+
+dvar_vector::dvar_vector(const dvector& t) {
+  if (!t) {
+    allocate();
+    return;
+  }
+  allocate(t.indexmin(), t.indexmax());
+  initialize();
+  for (int i = index_min; i <= index_max; ++i) va[i].x = t.elem(i);
+}
+
+void dv_init() {
+  verify_identifier_string("a");
+  const dvar_vector_position target = restore_dvar_vector_position();
+  verify_identifier_string("b");
+  zero_dvar_vector_derivatives(target);
+}
+
+// ---- z := d -------------------------------------------------------------
+// z_i = d
+// dz_i/d(old z_i) = 0: the adjoint is cleared
+dvar_vector& dvar_vector::operator=(double d) {
+  for (int i = index_min; i <= index_max; ++i) va[i].x = d;
+  save_identifier_string("trut");
+  save_dvar_vector_position(*this);
+  save_identifier_string("ssss");
+  push_entry(dv_eqdoub);
+  return *this;
+}
+
+void dv_eqdoub() {
+  verify_identifier_string("ssss");
+  const dvar_vector_position target = restore_dvar_vector_position();
+  zero_dvar_vector_derivatives(target);
+  verify_identifier_string("trut");
+}
+
+// ---- z := x, x a scalar variable -------------------------------------------
+// z_i = x
+// dz_i/dx = 1, so x receives the sum of the adjoints of z
+dvar_vector& dvar_vector::operator=(const prevariable& x) {
+  // x may be an element of this vector: read it before the first store.
+  const double d = x.xval();
+  for (int i = index_min; i <= index_max; ++i) va[i].x = d;
+  save_identifier_string("dddd");
+  save_prevariable_position(x);
+  save_dvar_vector_position(*this);
+  save_identifier_string("ssss");
+  push_entry(dv_eqprev);
+  return *this;
+}
+
+void dv_eqprev() {
+  verify_identifier_string("ssss");
+  const dvar_vector_position target = restore_dvar_vector_position();
+  // Summed from the lowest index up while the cells are cleared; x's cell may
+  // be one of them, which is why the sum is added only afterwards.
+  double sum = 0.0;
+  for (int i = target.min; i <= target.max; ++i) {
+    sum += target.va[i].x;
+    target.va[i].x = 0.0;
+  }
+  const prevariable_position x = restore_prevariable_position();
+  verify_identifier_string("dddd");
+  save_double_derivative(sum, x);
+}
+
+// ---- r := v(iv) ---------------------------------------------------------
+// r_i = v_{iv_i}
+// dr_i/dv_j = 1 when iv_i = j, so repeated indices accumulate
+dvar_vector dvar_vector::operator()(const ivector& iv) const {
+  dvar_vector r(iv.indexmin(), iv.indexmax());
+  // The element accessor tests each index in the safe build.
+  for (int i = r.index_min; i <= r.index_max; ++i) r.va[i].x = (*this)(iv.elem(i)).xval();
+  save_identifier_string("by");
+  save_dvar_vector_position(*this);
+  save_dvar_vector_position(r);
+  save_ivector_value(iv);
+  save_ivector_position(iv);
+  save_identifier_string("ay");
+  push_entry(dv_subassign);
+  return r;
+}
+
+void dv_subassign() {
+  verify_identifier_string("ay");
+  const ivector_position index_pos = restore_ivector_position();
+  const ivector iv = restore_ivector_value(index_pos);
+  const dvar_vector_position result = restore_dvar_vector_position();
+  const dvector dz = restore_dvar_vector_derivatives(result);
+  const dvar_vector_position source = restore_dvar_vector_position();
+  dvector g(source.min, source.max);
+  g.initialize();
+  verify_identifier_string("by");
+  for (int i = dz.indexmin(); i <= dz.indexmax(); ++i) g(iv.elem(i)) += dz.elem(i);
+  save_dvector_derivatives(g, source);
+}
+
+// ---- r := v(lv), by recorded scalar assignments -------------------------------
+dvar_vector dvar_vector::operator()(const lvector& lv) const {
+  if (!lv) return dvar_vector();
+  dvar_vector r(lv.indexmin(), lv.indexmax());
+  for (int i = r.index_min; i <= r.index_max; ++i) r(i) = (*this)(static_cast<int>(lv.elem(i)));
+  return r;
+}

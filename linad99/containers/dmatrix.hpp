@@ -1,0 +1,109 @@
+// The constant matrix of doubles: a row range over an array of dvector rows,
+// each with its own column range, so rows may be ragged. Copies, returns by
+// value and sub-range views share the row array (and sub views share the
+// rows' blocks); the last holder frees it. Its empty state is rows 1..0.
+// The safe build tests row and column indices; too low ends 21, too high 22.
+#pragma once
+
+#include "containers/dvector.hpp"
+#include "containers/matrix_rows.hpp"
+
+class dvar_matrix;
+class ivector;
+class random_number_generator;
+
+class dmatrix : public matrix_rows<dvector, 1, 0> {
+ public:
+  // Allocating members build into an empty matrix; they never release what
+  // the matrix held before.
+  dmatrix() {}
+  dmatrix(int nrl, int nrh) { allocate(nrl, nrh); }
+  dmatrix(int nrl, int nrh, int ncl, int nch) { allocate(nrl, nrh, ncl, nch); }
+  dmatrix(int nrl, int nrh, const ivector& ncl, const ivector& nch) { allocate(nrl, nrh, ncl, nch); }
+  dmatrix(int nrl, int nrh, int ncl, const ivector& nch) { allocate(nrl, nrh, ncl, nch); }
+  dmatrix(int nrl, int nrh, const ivector& ncl, int nch) { allocate(nrl, nrh, ncl, nch); }
+  dmatrix(const dmatrix& x) { shallow_copy(x); }
+
+  using matrix_rows::allocate;
+  // Rows nrl..nrh left unallocated; nrh < nrl gives the unallocated state.
+  void allocate(int nrl, int nrh);
+  void allocate(int nrl, int nrh, int ncl, int nch);
+  // Row i gets columns ncl(i)..nch(i); each vector must span nrl..nrh.
+  void allocate(int nrl, int nrh, const ivector& ncl, const ivector& nch);
+  void allocate(int nrl, int nrh, int ncl, const ivector& nch);
+  void allocate(int nrl, int nrh, const ivector& ncl, int nch);
+  // x's row range with each row shaped like x's row; values are not copied.
+  void allocate(const dmatrix& x);
+  // x's row range with constant rows of x's rows' bounds; values are not
+  // copied (defined with dvar_matrix).
+  void allocate(const dvar_matrix& x);
+
+  // Another holder of x's row array, overwriting this one without release.
+  void shallow_copy(const dmatrix& x);
+  // Rows lb..ub as a new row array whose rows share this matrix's row blocks.
+  dmatrix sub(int lb, int ub) const;
+
+  // An unallocated matrix becomes a holder of x; an allocated one must match
+  // x's row range and first-row columns (else status 21) and takes its values.
+  dmatrix& operator=(const dmatrix& x);
+  // Every element of every row becomes x.
+  dmatrix& operator=(double x);
+
+  dvector& operator[](int i) { return bracket_row(i); }
+  const dvector& operator[](int i) const { return bracket_row(i); }
+  dvector& operator()(int i) { return paren_row(i); }
+  const dvector& operator()(int i) const { return paren_row(i); }
+  double& operator()(int i, int j) { return element(i, j); }
+  const double& operator()(int i, int j) const { return element(i, j); }
+  using matrix_rows::elem;
+  double& elem(int i, int j) { return m[i].elem(j); }
+  const double& elem(int i, int j) const { return m[i].elem(j); }
+
+  // Shifts every row to start at column min.
+  void colshift(int min);
+  // All row indices up or down by one; the rows are unchanged.
+  dmatrix& operator++();
+  dmatrix& operator--();
+
+  void initialize();
+
+  // The fills along row i run over the first row's columns, colmin()..colmax().
+  void rowfill(int i, const dvector& v);
+  void colfill(int j, const dvector& v);
+  void rowfill_seqadd(const int& i, double base, double step);
+  void colfill_seqadd(const int& j, double base, double step);
+  // Row by row from base in steps of step; returns the value the next element
+  // would have had.
+  double fill_seqadd(double base, double step);
+  // Row k from the lowest from the k-th braced literal of s, one per row (io/).
+  void fill(const char* s);
+  // Random fills (special/random_fills.cpp): the whole matrix row by row,
+  // element j of every row, or row i over the first row's columns.
+  void fill_randu(const random_number_generator& g);
+  void fill_randn(const random_number_generator& g);
+  void colfill_randu(const int& j, const random_number_generator& g);
+  void colfill_randn(const int& j, const random_number_generator& g);
+  void rowfill_randu(const int& i, const random_number_generator& g);
+  void rowfill_randn(const int& i, const random_number_generator& g);
+
+  // The square matrix over iv's range with element (i, j) = this(iv(i), iv(j)).
+  dmatrix operator()(const ivector& iv) const;
+
+ private:
+  dvector& bracket_row(int i) const {
+    check_row(i, "matrix bound exceeded -- row index too low in dmatrix::operator[]",
+              "matrix bound exceeded -- row index too high in dmatrix::operator[]", "value was");
+    return m[i];
+  }
+  dvector& paren_row(int i) const {
+    check_row(i, "matrix bound exceeded -- row index too low in dmatrix::operator()",
+              "matrix bound exceeded -- row index too high in dmatrix::operator()", "value was");
+    return m[i];
+  }
+  double& element(int i, int j) const {
+    paren_row(i);
+    check_column(i, j, "matrix bound exceeded -- column index too low in dmatrix::operator()",
+                 "matrix bound exceeded -- column index too high in dmatrix::operator()", "value was");
+    return m[i].elem(j);
+  }
+};

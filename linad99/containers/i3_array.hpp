@@ -1,0 +1,109 @@
+// The 3-dimensional array of ints: slices slice_min..slice_max, each an
+// imatrix with its own rows, each row with its own columns, so one call can
+// build a ragged array. Copies share the slice array through a
+// three_array_shape; the last holder frees it. It gives the bounds of ragged
+// 4-dimensional allocations and is the element type of i4_array.
+#pragma once
+
+#include "containers/imatrix.hpp"
+#include "containers/ivector.hpp"
+#include "containers/slice_array.hpp"
+#include "containers/three_array_shape.hpp"
+
+class i3_array : public slice_array<imatrix, three_array_shape> {
+ public:
+  // Allocating members build into an empty array; they never release what
+  // the array held before.
+  i3_array() {}
+  // Another holder of other's slices; copying an unallocated array warns.
+  i3_array(const i3_array& other);
+  i3_array(int sl, int sh) { allocate(sl, sh); }
+  // Slices sl..sh, every one another holder of m's rows.
+  i3_array(int sl, int sh, const imatrix& m);
+  i3_array(int sl, int sh, int nrl, int nrh, int ncl, int nch) { allocate(sl, sh, nrl, nrh, ncl, nch); }
+  i3_array(int sl, int sh, int nrl, const ivector& nrh, int ncl, int nch) {
+    allocate(sl, sh, nrl, nrh, ncl, nch);
+  }
+  i3_array(int sl, int sh, int nrl, int nrh, const ivector& ncl, const ivector& nch) {
+    allocate(sl, sh, nrl, nrh, ncl, nch);
+  }
+  i3_array(int sl, int sh, int nrl, const ivector& nrh, int ncl, const imatrix& nch) {
+    allocate(sl, sh, nrl, nrh, ncl, nch);
+  }
+
+  // There is no empty-range test: sh = sl - 1 gives an allocated array
+  // without slices. Bound vectors and matrices are read at every slice index
+  // (through the tested vector access in the safe build).
+  using slice_array::allocate;
+  // Every slice an empty matrix.
+  void allocate(int sl, int sh);
+  void allocate(int sl, int sh, int nrl, int nrh, int ncl, int nch);
+  // Slice i has rows nrl..nrh(i), columns ncl..nch.
+  void allocate(int sl, int sh, int nrl, const ivector& nrh, int ncl, int nch);
+  // Slice i has rows nrl..nrh, columns ncl(i)..nch(i).
+  void allocate(int sl, int sh, int nrl, int nrh, const ivector& ncl, const ivector& nch);
+  // Slice i has rows nrl..nrh(i); its row j has columns ncl..nch(i)(j).
+  void allocate(int sl, int sh, int nrl, const ivector& nrh, int ncl, const imatrix& nch);
+  // m's slice range, slice i shaped like m's slice i; values are not copied.
+  void allocate(const i3_array& m);
+
+  // Slice ranges must be equal (else status 21); the values are copied slice
+  // by slice unless both hold one slice array.
+  i3_array& operator=(const i3_array& other);
+  // Every element becomes 0; an unallocated array is left alone.
+  void initialize();
+
+  // In the safe build the slice index is tested (operator[] and operator()(i):
+  // too low 21, too high 22; the two- and three-index forms: status 1), then
+  // the slice's own accessors apply. elem tests nothing in either build.
+  imatrix& operator[](int i) { return checked_slice(i); }
+  const imatrix& operator[](int i) const { return checked_slice(i); }
+  imatrix& operator()(int i) { return checked_slice(i); }
+  const imatrix& operator()(int i) const { return checked_slice(i); }
+  ivector& operator()(int i, int j) { return slice_of_element(i)(j); }
+  const ivector& operator()(int i, int j) const { return slice_of_element(i)(j); }
+  int& operator()(int i, int j, int k) { return slice_of_element(i)(j, k); }
+  const int& operator()(int i, int j, int k) const { return slice_of_element(i)(j, k); }
+
+  // Bounds. A level that does not exist (no array, no slice, a first slice
+  // without rows) reports the empty range 1..0.
+  int slicemin() const { return indexmin(); }
+  int slicemax() const { return indexmax(); }
+  int slicesize() const { return indexmax() - indexmin() + 1; }
+  // Rows of slice slice_min.
+  int rowmin() const { return has_elements() ? first().rowmin() : 1; }
+  int rowmax() const { return has_elements() ? first().rowmax() : 0; }
+  int rowsize() const { return has_elements() ? first().rowsize() : 0; }
+  // Columns of the first row of slice slice_min.
+  int colmin() const { return first_slice_has_rows() ? first().colmin() : 1; }
+  int colmax() const { return first_slice_has_rows() ? first().colmax() : 0; }
+  int colsize() const { return first_slice_has_rows() ? first().colsize() : 0; }
+
+ private:
+  bool first_slice_has_rows() const {
+    return has_elements() && first().get_shape() && first().rowsize() > 0;
+  }
+
+  imatrix& checked_slice(int i) const {
+#ifdef MORVIL_SAFE_BUILD
+    if (i < indexmin())
+      report_matrix_bound("matrix bound exceeded -- row index too low in 3d_array::operator[]", "value was",
+                          i, 21);
+    if (i > indexmax())
+      report_matrix_bound("matrix bound exceeded -- row index too high in 3d_array::operator[]", "value was",
+                          i, 22);
+#endif
+    return t[i];
+  }
+  imatrix& slice_of_element(int i) const {
+#ifdef MORVIL_SAFE_BUILD
+    if (i < indexmin())
+      report_slice_index("array bound exceeded -- slice index too low in i3_array::operator(int,int)");
+    if (i > indexmax())
+      report_slice_index("array bound exceeded -- slice index too high in i3_array::operator(int,int)");
+#endif
+    return t[i];
+  }
+  // The text, no newline, and status 1.
+  [[gnu::cold, gnu::noinline]] static void report_slice_index(const char* text);
+};

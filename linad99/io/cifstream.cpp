@@ -1,0 +1,138 @@
+// Opening, comment skipping, the signature, and the readers of words and lines
+// of the comment-skipping input stream. Every character comes from the file
+// buffer through peek and advance, so none of this touches the stream state;
+// fields are gathered in a std::string, which never overflows.
+#include "io/cifstream.hpp"
+
+#include <cstring>
+
+#include "io/open_mode.hpp"
+
+namespace {
+
+using traits = std::char_traits<char>;
+const int end_of_file = traits::eof();
+
+// The space class of the classic locale.
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+cifstream::cifstream(const char* name, int mode, char comment)
+    : std::ifstream(),
+      bp(rdbuf()),
+      comment_char(comment),
+      comment_line{},
+      signature_line{},
+      file_name(name),
+      line(1),
+      field_count(0),
+      ignore_eof(1) {
+  if (name == nullptr) {
+    setstate(std::ios_base::failbit);
+    return;
+  }
+  open(name, openmode_from_int(mode) | std::ios_base::in);
+}
+
+cifstream::~cifstream() = default;
+
+void cifstream::filter() {
+  const int comment_start = traits::to_int_type(comment_char);
+  int c = bp->sgetc();
+  while (is_space(c)) c = bp->snextc();
+  // Once a read has failed, comment lines are left to be read as words.
+  while (good() && c != end_of_file && c == comment_start) {
+    int n = 0;
+    while (c != end_of_file && c != '\n') {
+      if (n < comment_length) comment_line[n++] = traits::to_char_type(c);
+      c = bp->snextc();
+    }
+    comment_line[n] = '\0';
+    if (line == 1) std::strcpy(signature_line, comment_line);
+    ++line;
+    field_count = 0;
+    if (c == '\n') c = bp->snextc();
+    // Only blanks and newlines here: a line that starts with a tab and then
+    // the comment character is read as a field.
+    while (c == ' ' || c == '\n') c = bp->snextc();
+  }
+}
+
+int cifstream::get_field(std::string& field, field_mode mode) {
+  filter();
+  int c = bp->sgetc();
+  while (is_space(c)) c = bp->snextc();
+  field.clear();
+  if (mode == field_mode::word) {
+    while (c != end_of_file && !is_space(c) && field.size() < field_length) {
+      field.push_back(traits::to_char_type(c));
+      c = bp->snextc();
+    }
+  } else {
+    while (c != end_of_file && field.size() < field_length) {
+      field.push_back(traits::to_char_type(c));
+      c = bp->snextc();
+    }
+  }
+  ++field_count;
+  return static_cast<int>(field.size());
+}
+
+const char* cifstream::signature() {
+  if (signature_line[0] != '\0') return signature_line;
+  int c = bp->sgetc();
+  int n = 0;
+  while (c != end_of_file && c != '\n') {
+    if (n < comment_length) signature_line[n++] = traits::to_char_type(c);
+    c = bp->snextc();
+  }
+  signature_line[n] = '\0';
+  std::strcpy(comment_line, signature_line);
+  if (c == '\n') bp->sbumpc();
+  ++line;
+  return signature_line;
+}
+
+cifstream& cifstream::getline(char* buf, int n, char delim) {
+  filter();
+  const int stop = traits::to_int_type(delim);
+  int k = 0;
+  // The first character is taken whatever it is; each later one only when
+  // there is room for it, so a full buffer loses nothing of the line.
+  int c = bp->sbumpc();
+  while (k < n && !eof() && c != end_of_file && c != stop) {
+    buf[k++] = traits::to_char_type(c);
+    if (k < n) c = bp->sbumpc();
+  }
+  buf[k] = '\0';
+  return *this;
+}
+
+cifstream& cifstream::operator>>(adstring& t) {
+  std::string field;
+  get_field(field, field_mode::word);
+  t.realloc(field.c_str());
+  return *this;
+}
+
+cifstream& cifstream::operator>>(std::string& t) {
+  get_field(t, field_mode::word);
+  return *this;
+}
+
+cifstream& cifstream::operator>>(char* s) {
+  std::string field;
+  get_field(field, field_mode::word);
+  std::memcpy(s, field.c_str(), field.size() + 1);
+  return *this;
+}
+
+cifstream& cifstream::operator>>(line_adstring& t) {
+  std::string field;
+  get_field(field, field_mode::line);
+  t.realloc(field.c_str());
+  return *this;
+}

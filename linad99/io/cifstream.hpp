@@ -1,0 +1,92 @@
+// The text input stream through which data and parameter files are read:
+// numbers and words separated by white space, with comment lines (from the
+// comment character to the end of the line) skipped wherever a field may
+// start. The first comment line met is kept as the file's signature.
+// Characters are taken straight from the file buffer, so only a number that
+// cannot be converted changes the stream state; callers test the state.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "strings/adstring.hpp"
+
+class prevariable;
+
+class cifstream : public std::ifstream {
+ public:
+  // The longest field a reader returns; a longer word is cut here and its
+  // rest begins the next field. A char* target needs field_length + 1 bytes.
+  static constexpr int field_length = 7999;
+  // The longest comment or signature text kept.
+  static constexpr int comment_length = 80;
+
+  // Opens name for input with the opening-mode bits of mode, plus input.
+  // A failed open leaves the stream in the fail state.
+  cifstream(const char* name, int mode, char comment_char);
+  ~cifstream() override;
+
+  adstring get_file_name() const { return file_name; }
+  // The last comment line read, comment character included.
+  const char* comment() const { return comment_line; }
+  // The first comment line of the file; when none has been met yet, the
+  // current line of the file is consumed and becomes the signature.
+  const char* signature();
+
+  cifstream& set_ignore_eof() {
+    ignore_eof = 0;
+    return *this;
+  }
+  cifstream& set_use_eof() {
+    ignore_eof = 1;
+    return *this;
+  }
+  void set_eof_bit() {}
+  void report_error(const char*) {}
+
+  // Skips comments, then stores up to n characters of the text that follows,
+  // stopping before delim (which is consumed) or the end of the file, and
+  // terminates them: buf needs n + 1 bytes.
+  cifstream& getline(char* buf, int n, char delim);
+
+  // Words: up to field_length characters up to white space.
+  cifstream& operator>>(adstring& t);
+  cifstream& operator>>(std::string& t);
+  // For outside callers only: s must hold field_length + 1 bytes.
+  cifstream& operator>>(char* s);
+  // The rest of the input, newlines included, up to field_length characters.
+  cifstream& operator>>(line_adstring& t);
+
+  // Numbers: one word, converted as a standard input stream would. A word
+  // that is not a number, or none because the file has ended, sets the fail
+  // state. Leading zeros of an int are ignored; a lone comment character
+  // where a double is expected is passed over.
+  cifstream& operator>>(int& x);
+  cifstream& operator>>(long& x);
+  cifstream& operator>>(long long& x);
+  cifstream& operator>>(float& x);
+  cifstream& operator>>(double& x);
+  // Overwrites the variable's value; nothing is recorded.
+  cifstream& operator>>(const prevariable& x);
+
+ private:
+  enum class field_mode { word, line };
+
+  // Skips white space and the comment lines that follow it.
+  void filter();
+  // Skips comments and white space, then reads one field into field;
+  // returns its length.
+  int get_field(std::string& field, field_mode mode);
+
+  std::filebuf* bp;
+  char comment_char;
+  char comment_line[comment_length + 1];
+  char signature_line[comment_length + 1];
+  adstring file_name;
+  // 1 until the first comment line is consumed, which then becomes the
+  // signature; counts the comment lines consumed.
+  int line;
+  // Fields read since the last comment line.
+  int field_count;
+  int ignore_eof;
+};
