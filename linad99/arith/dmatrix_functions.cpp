@@ -18,8 +18,9 @@ dmatrix map_rows(const dmatrix& m, F f) {
 }
 
 // A new matrix with m's row range whose row i has the column range of m's
-// row i, filled with a copy of f(row i), or f(row i of m, row i of n). Unlike
-// allocate(m), an unallocated m gives an unallocated result.
+// row i and receives a copy of f(i), the vector function of that row (and of
+// the same row of a second operand). Unlike allocate(m), an unallocated m
+// gives an unallocated result.
 template <class F>
 dmatrix map_rows_ragged(const dmatrix& m, F f) {
   ivector lower(m.rowmin(), m.rowmax());

@@ -5,10 +5,13 @@
 // The safe build tests row and column indices; too low ends 21, too high 22.
 #pragma once
 
+#include "containers/ad_integer.hpp"
 #include "containers/dvector.hpp"
 #include "containers/matrix_rows.hpp"
 
 class dvar_matrix;
+class dvar_matrix_position;
+class dmatrix_position;
 class ivector;
 class random_number_generator;
 
@@ -37,6 +40,11 @@ class dmatrix : public matrix_rows<dvector, 1, 0> {
   // x's row range with constant rows of x's rows' bounds; values are not
   // copied (defined with dvar_matrix).
   void allocate(const dvar_matrix& x);
+  // Descriptor forms: row i gets ncl[i]..nch[i], both tested against the
+  // row range (descriptor_allocation.cpp); two bounds alone leave rows empty.
+  dmatrix(ad_integer nrl, ad_integer nrh, const index_type& ncl, const index_type& nch);
+  void allocate(ad_integer nrl, ad_integer nrh, const index_type& ncl, const index_type& nch);
+  void allocate(ad_integer nrl, ad_integer nrh);
 
   // Another holder of x's row array, overwriting this one without release.
   void shallow_copy(const dmatrix& x);
@@ -88,6 +96,14 @@ class dmatrix : public matrix_rows<dvector, 1, 0> {
 
   // The square matrix over iv's range with element (i, j) = this(iv(i), iv(j)).
   dmatrix operator()(const ivector& iv) const;
+
+  // Saved shapes, saves and adjoint transfers (engine/saved_matrix_positions, save_restore_matrices).
+  explicit dmatrix(const dmatrix_position& p);
+  explicit dmatrix(const dvar_matrix_position& p);
+  void save_dmatrix_position() const;
+  void save_dmatrix_value() const;
+  void save_dmatrix_derivatives(const dvar_matrix_position& p) const;
+  void save_dmatrix_derivatives_na(const dvar_matrix_position& p) const;
 
  private:
   dvector& bracket_row(int i) const {

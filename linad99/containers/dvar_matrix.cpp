@@ -27,30 +27,33 @@ void dvar_matrix::allocate(int nrl, int nrh) {
 }
 
 void dvar_matrix::allocate(int nrl, int nrh, int ncl, int nch) {
-  allocate_ragged(nrl, nrh, true, "", false, allocation_failure, [=](int) { return ncl; },
-                  [=](int) { return nch; });
+  allocate_ragged(
+      nrl, nrh, true, "", false, allocation_failure, [=](int) { return ncl; },
+      [=](int) { return nch; });
 }
 
 void dvar_matrix::allocate(int nrl, int nrh, int ncl, const ivector& nch) {
-  allocate_ragged(nrl, nrh, !ivector_check(nch, nrl, nrh),
-                  "Incompatible array bounds in dvar_matrix(int nrl,int nrh,BOR_CONST int& ncl,"
-                  "_CONST ivector& nch)\n",
-                  false, allocation_failure, [=](int) { return ncl; }, [&](int i) { return nch(i); });
+  allocate_ragged(
+      nrl, nrh, !ivector_check(nch, nrl, nrh),
+      "Incompatible array bounds in dvar_matrix(int nrl,int nrh,BOR_CONST int& ncl,"
+      "_CONST ivector& nch)\n",
+      false, allocation_failure, [=](int) { return ncl; }, [&](int i) { return nch(i); });
 }
 
 void dvar_matrix::allocate(int nrl, int nrh, const ivector& ncl, const ivector& nch) {
-  allocate_ragged(nrl, nrh, !ivector_check(ncl, nrl, nrh) && !ivector_check(nch, nrl, nrh),
-                  "Incompatible array bounds in dvar_matrix(int nrl,int nrh,_CONST ivector& ncl,"
-                  "_CONST ivector& nch)\n",
-                  false, allocation_failure, [&](int i) { return ncl(i); },
-                  [&](int i) { return nch(i); });
+  allocate_ragged(
+      nrl, nrh, !ivector_check(ncl, nrl, nrh) && !ivector_check(nch, nrl, nrh),
+      "Incompatible array bounds in dvar_matrix(int nrl,int nrh,_CONST ivector& ncl,"
+      "_CONST ivector& nch)\n",
+      false, allocation_failure, [&](int i) { return ncl(i); }, [&](int i) { return nch(i); });
 }
 
 void dvar_matrix::allocate(int nrl, int nrh, const ivector& ncl, int nch) {
-  allocate_ragged(nrl, nrh, !ivector_check(ncl, nrl, nrh),
-                  "Incompatible array bounds in dvar_matrix(int nrl,int nrh,_CONST ivector& ncl,"
-                  "int nch)\n",
-                  false, allocation_failure, [&](int i) { return ncl(i); }, [=](int) { return nch; });
+  allocate_ragged(
+      nrl, nrh, !ivector_check(ncl, nrl, nrh),
+      "Incompatible array bounds in dvar_matrix(int nrl,int nrh,_CONST ivector& ncl,"
+      "int nch)\n",
+      false, allocation_failure, [&](int i) { return ncl(i); }, [=](int) { return nch; });
 }
 
 void dvar_matrix::allocate(const dmatrix& x) {
@@ -154,8 +157,10 @@ dvar_matrix& dvar_matrix::operator--() {
 }
 
 void dvar_matrix::report_element_bound(int i, int j) const {
-  const char* const too_low = "array bound exceeded -- index too low in dvar_matrix::operator(int,int)";
-  const char* const too_high = "array bound exceeded -- index too high in dvar_matrix::operator(int,int)";
+  const char* const too_low =
+      "array bound exceeded -- index too low in dvar_matrix::operator(int,int)";
+  const char* const too_high =
+      "array bound exceeded -- index too high in dvar_matrix::operator(int,int)";
   if (i < index_min) ad_fatal(too_low, 1);
   if (i > index_max) ad_fatal(too_high, 1);
   if (j < m[i].indexmin()) ad_fatal(too_low, 1);
@@ -163,7 +168,8 @@ void dvar_matrix::report_element_bound(int i, int j) const {
 }
 
 std::ostream& copy_status(std::ostream& s, const dvar_matrix& m) {
-  s << " matrix_copy flags " << "\n";
+  s << " matrix_copy flags "
+    << "\n";
   if (!!m) {
     for (int i = m.rowmin(); i <= m.rowmax(); ++i) copy_status(s, m.elem(i));
   }
@@ -176,7 +182,8 @@ std::ostream& copy_status(std::ostream& s, const dvar_matrix& m) {
 // variables. There is no empty-range test: an empty x gives a row array over
 // x's range whose rows stay unallocated.
 void dmatrix::allocate(const dvar_matrix& x) {
-  if (!allocate_row_array(x.rowmin(), x.rowmax(), " Error allocating memory in dmatrix contructor\n") ||
+  if (!allocate_row_array(x.rowmin(), x.rowmax(),
+                          " Error allocating memory in dmatrix contructor\n") ||
       !x)
     return;
   for (int i = index_min; i <= index_max; ++i) {

@@ -8,6 +8,7 @@
 
 #include <iosfwd>
 
+#include "containers/ad_integer.hpp"
 #include "containers/dvar_vector.hpp"
 #include "containers/matrix_rows.hpp"
 
@@ -47,6 +48,12 @@ class dvar_matrix : public matrix_rows<dvar_vector, 1, 0> {
   // x's rows, each shaped like x's row; values are not copied.
   void allocate(const dmatrix& x);
   void allocate(const dvar_matrix& x);
+  // Descriptor forms: row i gets ncl[i]..nch[i], both tested against the row
+  // range (descriptor_allocation.cpp); the constructor then zeroes the values,
+  // recorded, in the safe build only. Two bounds alone leave the rows empty.
+  dvar_matrix(const ad_integer& nrl, const ad_integer& nrh, const index_type& ncl, const index_type& nch);
+  void allocate(const ad_integer& nrl, const ad_integer& nrh, const index_type& ncl, const index_type& nch);
+  void allocate(ad_integer nrl, ad_integer nrh);
 
   // Another holder of x's row array, overwriting this one without release.
   void shallow_copy(const dvar_matrix& x);
@@ -63,12 +70,18 @@ class dvar_matrix : public matrix_rows<dvar_vector, 1, 0> {
   // Zeroes every value and records the overwrite; it is built on the saved
   // matrix positions and defined with them.
   void initialize();
+  // The rows from a literal such as "{1,2}{3,4}", by recorded assignment.
+  void fill(const char* s);
+  // Saves for derivative routines (engine/save_restore_matrices.cpp).
+  void save_dvar_matrix_position() const;
+  void save_dvar_matrix_value() const;
 
   dvar_vector& operator[](int i) { return bracket_row(i); }
   const dvar_vector& operator[](int i) const { return bracket_row(i); }
   dvar_vector& operator()(int i) {
     check_row(i, "matrix bound exceeded -- row index too low in dvar_matrix::operator()",
-              "matrix bound exceeded -- row index too high in dvar_matrix::operator()", "value was");
+              "matrix bound exceeded -- row index too high in dvar_matrix::operator()",
+              "value was");
     return m[i];
   }
   // The constant row access tests nothing in either build.
@@ -105,11 +118,15 @@ class dvar_matrix : public matrix_rows<dvar_vector, 1, 0> {
  private:
   dvar_vector& bracket_row(int i) const {
     check_row(i, "matrix bound exceeded -- row index too low in dvar_matrix::operator[]",
-              "matrix bound exceeded -- row index too high in dvar_matrix::operator[]", "value was");
+              "matrix bound exceeded -- row index too high in dvar_matrix::operator[]",
+              "value was");
     return m[i];
   }
   [[gnu::cold, gnu::noinline]] void report_element_bound(int i, int j) const;
 };
+
+// The reverse step of initialize(): clears the adjoints of the saved cells.
+void dfmatinit();
 
 // Writes " matrix_copy flags ", each row's copy status line, then a newline.
 std::ostream& copy_status(std::ostream& s, const dvar_matrix& m);

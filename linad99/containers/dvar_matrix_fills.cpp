@@ -5,22 +5,6 @@
 #include "containers/dvar_matrix.hpp"
 #include "engine/return_arrays.hpp"
 
-namespace {
-
-// Element i of row = base + t, t growing by offset after each element by
-// repeated addition (so element k is base plus k additions, not k * offset).
-void fill_row_seqadd(dvar_vector& row, double base, double offset) {
-  RETURN_ARRAYS_INCREMENT();
-  double t = 0.0;
-  for (int i = row.indexmin(); i <= row.indexmax(); ++i) {
-    row(i) = base + t;
-    t += offset;
-  }
-  RETURN_ARRAYS_DECREMENT();
-}
-
-}  // namespace
-
 void dvar_matrix::rowfill(int i, const dvar_vector& v) {
   RETURN_ARRAYS_INCREMENT();
   (*this)(i) = v;
@@ -58,7 +42,7 @@ void dvar_matrix::colfill_seqadd(const int& j, double base, double offset) {
 double dvar_matrix::fill_seqadd(double base, double offset) {
   if (!shape) return base;
   for (int i = index_min; i <= index_max; ++i) {
-    fill_row_seqadd(m[i], base, offset);
+    m[i].fill_seqadd(base, offset);
     base += m[i].size() * offset;
   }
   return base;

@@ -33,7 +33,8 @@ dvar_matrix nograd_assign_trans(const dmatrix& m) {
   if (!m.get_shape()) return result;
   for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
     if (!spans(m.elem(i), m.rowmin(), m.rowmax())) {
-      ad_fatal("Error -- matrix not square in\ndvar_matrix nograd_assign_trans(_CONST dmatrix& m)\n", 1);
+      ad_fatal(
+          "Error -- matrix not square in\ndvar_matrix nograd_assign_trans(_CONST dmatrix& m)\n", 1);
       return result;
     }
   }
@@ -49,8 +50,8 @@ dvar_matrix nograd_assign_trans(const dmatrix& m) {
 // Column ii must exist in every row, not only in the first: in a ragged
 // matrix a shorter row would otherwise be written past its end.
 void nograd_assign_column(const dvar_matrix& m, const dvector& v, const int& ii) {
-  bool inside = !!m && m.rowmax() >= m.rowmin() && v.indexmin() == m.rowmin() &&
-                v.indexmax() == m.rowmax();
+  bool inside =
+      !!m && m.rowmax() >= m.rowmin() && v.indexmin() == m.rowmin() && v.indexmax() == m.rowmax();
   for (int i = m.rowmin(); inside && i <= m.rowmax(); ++i) {
     inside = ii >= m.elem(i).indexmin() && ii <= m.elem(i).indexmax();
   }

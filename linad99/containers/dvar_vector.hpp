@@ -7,6 +7,7 @@
 
 #include <iosfwd>
 
+#include "containers/ad_integer.hpp"
 #include "containers/dvector.hpp"
 #include "containers/vector_shape.hpp"
 #include "variables/prevariable.hpp"
@@ -56,6 +57,9 @@ class dvar_vector {
   // A new vector holding t's values, its cells first cleared by a recorded
   // initialize(), so the adjoints they carried from earlier owners are dropped.
   dvar_vector(const dvector& t);
+  // From a literal "{1,2.5,-3}" (1..n) or a value file; fill takes a literal (io/).
+  explicit dvar_vector(const char* s);
+  void fill(const char* s);
 
   // Recorded assignments and initialisations: each changes the values, then
   // leaves a record that lets the reverse sweep undo the overwrite (see
@@ -67,10 +71,28 @@ class dvar_vector {
   dvar_vector& operator=(const prevariable& x);
   void initialize();
   void initialize(const dvector& w);
+  // Element i, from the first up, becomes base + t by the recorded scalar
+  // assignment, t growing by offset after each element (dvar_vector_fills.cpp).
+  void fill_seqadd(double base, double offset);
 
   // Selection, recorded: element i of the result is element iv[i] of this vector.
   dvar_vector operator()(const ivector& iv) const;
   dvar_vector operator()(const lvector& lv) const;
+
+  // Sign flip and compound assignments, recorded with the arithmetic in arith/dvar_vector_*.cpp.
+  dvar_vector operator-();
+  dvar_vector& operator+=(double d);
+  dvar_vector& operator-=(double d);
+  dvar_vector& operator+=(const dvector& c);
+  dvar_vector& operator-=(const dvector& c);
+  dvar_vector& operator+=(const dvar_vector& w);
+  dvar_vector& operator-=(const dvar_vector& w);
+  dvar_vector& operator+=(const prevariable& x);
+  dvar_vector& operator-=(const prevariable& x);
+  dvar_vector& operator*=(double d);
+  dvar_vector& operator*=(const prevariable& x);
+  dvar_vector& operator/=(double d);
+  dvar_vector& operator/=(const prevariable& x);
 
   // The empty state, without releasing what the vector held.
   void allocate() {
@@ -83,6 +105,8 @@ class dvar_vector {
   void allocate(int ncl, int nch);
   void allocate(const dvar_vector& t) { allocate(t.index_min, t.index_max); }
   void allocate(const dvector& t) { allocate(t.indexmin(), t.indexmax()); }
+  // Descriptor form: as allocate(int, int) (descriptor_allocation.cpp).
+  void allocate(const ad_integer& ncl, const ad_integer& nch);
   void allocatec(const dvar_vector& t);
   void shallow_copy(const dvar_vector& t);
   // Frees the cells whatever the holder count: the caller must hold the only copy.

@@ -5,6 +5,7 @@
 // load; the safe build tests the index first and reports out of line.
 #pragma once
 
+#include "containers/ad_integer.hpp"
 #include "containers/predvector.hpp"
 #include "containers/vector_shape.hpp"
 
@@ -51,6 +52,9 @@ class dvector {
     shape = nullptr;
   }
   void allocate(const dvector& t) { allocate(t.index_min, t.index_max); }
+  // Descriptor forms: elements lb..ub.integer() (descriptor_allocation.cpp).
+  dvector(ad_integer lb, const index_type& ub);
+  void allocate(ad_integer lb, const index_type& ub);
   void safe_allocate(int lb, int ub);
   void allocatec(const dvector& t);
   void shallow_copy(const dvector& t);

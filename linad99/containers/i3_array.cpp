@@ -8,11 +8,6 @@
 
 namespace {
 const char* const allocation_failure = " Error allocating memory in i3_array contructor\n";
-
-// Every row of m to 0 (an unallocated row stays so).
-void zero_rows(imatrix& m) {
-  for (int j = m.rowmin(); j <= m.rowmax(); ++j) m.elem(j).initialize();
-}
 }  // namespace
 
 i3_array::i3_array(const i3_array& other) : slice_array() {
@@ -57,7 +52,7 @@ i3_array& i3_array::operator=(const i3_array& other) {
 
 void i3_array::initialize() {
   if (!shape) return;
-  for (int i = indexmin(); i <= indexmax(); ++i) zero_rows(t[i]);
+  for (int i = indexmin(); i <= indexmax(); ++i) t[i].initialize();
 }
 
 void i3_array::report_slice_index(const char* text) { ad_fatal(text, 1); }

@@ -5,6 +5,7 @@
 // 4-dimensional allocations and is the element type of i4_array.
 #pragma once
 
+#include "containers/ad_integer.hpp"
 #include "containers/imatrix.hpp"
 #include "containers/ivector.hpp"
 #include "containers/slice_array.hpp"
@@ -46,6 +47,13 @@ class i3_array : public slice_array<imatrix, three_array_shape> {
   void allocate(int sl, int sh, int nrl, const ivector& nrh, int ncl, const imatrix& nch);
   // m's slice range, slice i shaped like m's slice i; values are not copied.
   void allocate(const i3_array& m);
+  // Descriptor forms: slice i has rows nrl[i]..nrh[i], its columns from
+  // ncl[i], nch[i]; all four are tested against sl..sh, and sh < sl gives the
+  // unallocated array (descriptor_allocation.cpp).
+  i3_array(int sl, int sh, const index_type& nrl, const index_type& nrh, const index_type& ncl,
+           const index_type& nch);
+  void allocate(int sl, int sh, const index_type& nrl, const index_type& nrh, const index_type& ncl,
+                const index_type& nch);
 
   // Slice ranges must be equal (else status 21); the values are copied slice
   // by slice unless both hold one slice array.

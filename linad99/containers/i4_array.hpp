@@ -4,6 +4,7 @@
 // mainly as the bounds of ragged allocations. No accessor tests its indices.
 #pragma once
 
+#include "containers/ad_integer.hpp"
 #include "containers/i3_array.hpp"
 #include "containers/slice_array.hpp"
 #include "containers/vector_shape.hpp"
@@ -24,6 +25,13 @@ class i4_array : public slice_array<i3_array, vector_shapex> {
   void allocate(int lo, int hi, int sl, int sh, int nrl, int nrh, int ncl, int nch);
   // m's range, element l shaped like m's element l; values are not copied.
   void allocate(const i4_array& m);
+  // Descriptor forms (descriptor_allocation.cpp): element l is the i3_array
+  // of slices sl[l]..sh[l] from nrl[l], nrh[l], ncl[l], nch[l], with that
+  // form's bound test; the constructor wraps its bounds in descriptors.
+  i4_array(int lo, int hi, int sl, const ivector& sh, int nrl, const imatrix& nrh, int ncl,
+           const i3_array& nch);
+  void allocate(const ad_integer& lo, const ad_integer& hi, const index_type& sl, const index_type& sh,
+                const index_type& nrl, const index_type& nrh, const index_type& ncl, const index_type& nch);
 
   // Ranges must be equal (else status 21); the values are copied element by
   // element unless both hold one element array.

@@ -4,6 +4,7 @@
 // layout for text input and output. No accessor tests its indices.
 #pragma once
 
+#include "containers/ad_integer.hpp"
 #include "containers/i4_array.hpp"
 #include "containers/slice_array.hpp"
 #include "containers/vector_shape.hpp"
@@ -24,6 +25,11 @@ class i5_array : public slice_array<i4_array, vector_shapex> {
   void allocate(int hhsl, int hhsu, int hsl, int hsu, int sl, int sh, int nrl, int nrh, int ncl, int nch);
   // m's range, element l shaped like m's element l; values are not copied.
   void allocate(const i5_array& m);
+  // Descriptor form: element l is the i4_array hsl[l]..hsu[l] from the other
+  // descriptors at slot l (descriptor_allocation.cpp).
+  void allocate(const ad_integer& hhsl, const ad_integer& hhsu, const index_type& hsl, const index_type& hsu,
+                const index_type& sl, const index_type& sh, const index_type& nrl, const index_type& nrh,
+                const index_type& ncl, const index_type& nch);
 
   // Ranges must be equal (else status 21); the values are copied element by
   // element unless both hold one element array.

@@ -5,8 +5,11 @@
 // too high 22); operator()(i) and elem test nothing in either build.
 #pragma once
 
+#include "containers/ad_integer.hpp"
 #include "containers/ivector.hpp"
 #include "containers/matrix_rows.hpp"
+
+class imatrix_position;
 
 class imatrix : public matrix_rows<ivector, 0, -1> {
  public:
@@ -31,6 +34,9 @@ class imatrix : public matrix_rows<ivector, 0, -1> {
   void allocate(int nrl, int nrh, const ivector& row);
   // x's row range with each row shaped like x's row; values are not copied.
   void allocate(const imatrix& x);
+  // Descriptor form: row i gets ncl[i]..nch[i], both tested against the row
+  // range before anything is allocated (descriptor_allocation.cpp).
+  void allocate(ad_integer nrl, ad_integer nrh, const index_type& ncl, const index_type& nch);
 
   // Another holder of x's row array, overwriting this one without release.
   void shallow_copy(const imatrix& x) { share(x); }
@@ -48,6 +54,11 @@ class imatrix : public matrix_rows<ivector, 0, -1> {
   // unallocated rows.
   void initialize();
   void fill_seqadd(int base, int step);
+
+  // Saved shapes and saves (engine/saved_matrix_positions, save_restore_matrices).
+  explicit imatrix(const imatrix_position& p);
+  void save_imatrix_position() const;
+  void save_imatrix_value() const;
 
   ivector& operator[](int i) { return bracket_row(i); }
   const ivector& operator[](int i) const { return bracket_row(i); }

@@ -4,6 +4,7 @@
 // assignment and access reports differ in order and wording from dvector's.
 #pragma once
 
+#include "containers/ad_integer.hpp"
 #include "containers/predvector.hpp"
 #include "containers/vector_shape.hpp"
 
@@ -43,6 +44,9 @@ class ivector {
     shape = nullptr;
   }
   void allocate(const ivector& t) { allocate(t.index_min, t.index_max); }
+  // Descriptor forms: elements lb..ub.integer() (descriptor_allocation.cpp).
+  ivector(ad_integer lb, const index_type& ub);
+  void allocate(ad_integer lb, const index_type& ub);
   void allocate(const dvector& t);
   void safe_allocate(int lb, int ub);
   void shallow_copy(const ivector& t);
@@ -97,6 +101,8 @@ class ivector {
 
   void initialize();
   void fill_seqadd(int base, int step);
+  // The elements from a literal such as "{1,2,3}", converted to int.
+  void fill(const char* s);
   void reallocate(double factor);
 
  private:

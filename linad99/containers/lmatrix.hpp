@@ -11,6 +11,7 @@
 
 class imatrix;
 class ivector;
+class lmatrix_position;
 
 class lmatrix {
  public:
@@ -24,6 +25,8 @@ class lmatrix {
   }
   lmatrix(int nrl, int nrh, int ncl, const ivector& nch) : lmatrix() { allocate(nrl, nrh, ncl, nch); }
   lmatrix(const lmatrix& x) : lmatrix() { shallow_copy(x); }
+  // A matrix of a saved shape, values not set (engine/saved_matrix_positions.cpp).
+  explicit lmatrix(const lmatrix_position& p);
   ~lmatrix() { deallocate(); }
 
   // The unallocated state, without releasing anything.

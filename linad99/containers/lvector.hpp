@@ -47,6 +47,8 @@ class lvector {
   // Element indexmin()+k becomes base + k*step; base and step are read again
   // for each element, so they may refer to elements of this vector.
   void fill_seqadd(const long& base, const long& step);
+  // The elements from a literal such as "{1,2,3}", converted to long.
+  void fill(const char* s);
   // A new vector over idx's bounds whose element i is this vector's element idx(i).
   lvector operator()(const lvector& idx) const;
 

@@ -3,6 +3,7 @@
 // and the Jacobian seeds the result slot of exactly that entry.
 #include "engine/dependent_marking.hpp"
 
+#include "containers/dvar_matrix.hpp"
 #include "containers/dvar_vector.hpp"
 #include "engine/return_arrays.hpp"
 
@@ -25,5 +26,17 @@ dvar_vector& operator<<(const dvar_vector& a, const dvar_vector& b) {
   }
   for (int i = a.indexmin(); i <= a.indexmax(); ++i) a.elem(i) << b.elem(i);
   RETURN_ARRAYS_DECREMENT();
+  return target;
+}
+
+dvar_matrix& operator<<(const dvar_matrix& a, const dvar_matrix& b) {
+  dvar_matrix& target = const_cast<dvar_matrix&>(a);
+  if (a.rowmin() != b.rowmin() || a.rowmax() != b.rowmax()) {
+    ad_fatal(" Incompatible bounds in dvar_matrix& operator << (BOR_CONST dvar_matrix& v1,"
+             "_CONST dvar_matrix& v2)\n",
+             21);
+    return target;
+  }
+  for (int i = a.rowmin(); i <= a.rowmax(); ++i) a.elem(i) << b.elem(i);
   return target;
 }

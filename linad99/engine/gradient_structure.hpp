@@ -3,6 +3,7 @@
 // size settings (frozen once an engine exists) and the recording switches.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "engine/exit_hooks.hpp"
@@ -16,6 +17,8 @@ class dependent_variables_information;
 class grad_stack;
 class dlist;
 class arr_list;
+class dmatrix;
+class uostream;
 
 class gradient_structure {
  public:
@@ -95,6 +98,11 @@ class gradient_structure {
   static void restore_variables();
   static void save_arrays();
   static void restore_arrays();
+  // The Jacobian of the marked dependent variables, one replay and one row
+  // each: into a matrix, as lines of text, or as raw doubles (jacobian.cpp).
+  static void jacobcalc(int nvar, const dmatrix& jac);
+  static void jacobcalc(int nvar, const std::ofstream& ofs);
+  static void jacobcalc(int nvar, const uostream& uos);
 };
 
 // Suffix of every temporary file name of the engine.

@@ -84,6 +84,27 @@ void gradient_structure::restore_arrays() {
   ARRAY_MEMBLOCK_SAVE.free();
 }
 
+void sweep_from_current_entry() {
+  dlist* slots = gradient_structure::GRAD_LIST;
+  for (unsigned int k = 0; k < slots->nlinks; ++k) slots->dlink_addresses[k]->di.x = 0.0;
+  double* cells = gradient_structure::ARRAY_MEMBLOCK_BASE;
+  const unsigned long ncells = gradient_structure::ARR_LIST1->max_last_offset / sizeof(double);
+  std::memset(cells, 0, ncells * sizeof(double));
+
+  grad_stack* stack = gradient_structure::GRAD_STACK1;
+  // A whole-vector entry names no result slot; a recording that ends with one
+  // has no scalar result to seed.
+  if (double* result = stack->ptr->dep_addr) *result = 1.0;
+  stack->replay();
+}
+
+void copy_independent_adjoints(int nvar, const dvector& g_const) {
+  dvector& g = const_cast<dvector&>(g_const);
+  for (int i = 0; i < nvar; ++i) {
+    g.elem(g.indexmin() + i) = *gradient_structure::INDVAR_LIST->address[i];
+  }
+}
+
 void gradcalc(int nvar, const dvector& g_const) {
   dvector& g = const_cast<dvector&>(g_const);
   if (nvar != 0 && nvar != gradient_structure::NVAR) {
@@ -111,21 +132,8 @@ void gradcalc(int nvar, const dvector& g_const) {
     gradient_structure::save_variables();
   }
   --stack->ptr;
-
-  dlist* slots = gradient_structure::GRAD_LIST;
-  for (unsigned int k = 0; k < slots->nlinks; ++k) slots->dlink_addresses[k]->di.x = 0.0;
-  double* cells = gradient_structure::ARRAY_MEMBLOCK_BASE;
-  const unsigned long ncells = gradient_structure::ARR_LIST1->max_last_offset / sizeof(double);
-  std::memset(cells, 0, ncells * sizeof(double));
-
-  // A whole-vector entry names no result slot; a recording that ends with one
-  // has no scalar result to seed.
-  if (double* result = stack->ptr->dep_addr) *result = 1.0;
-  stack->replay();
-
-  for (int i = 0; i < nvar; ++i) {
-    g.elem(g.indexmin() + i) = *gradient_structure::INDVAR_LIST->address[i];
-  }
+  sweep_from_current_entry();
+  copy_independent_adjoints(nvar, g);
   if (save_values) {
     gradient_structure::restore_arrays();
     gradient_structure::restore_variables();

@@ -10,3 +10,12 @@
 void gradcalc(int nvar, const dvector& g);
 // Discards everything recorded, leaving the state a sweep leaves.
 void reset_gradient_stack();
+
+// The steps a sweep shares with the Jacobian's replays. The first clears every
+// adjoint (all slots of the pool, the used part of the array memory block),
+// seeds the result of the entry at the gradient stack's ptr with 1 and
+// replays down to the bottom of the stack, leaving it empty.
+void sweep_from_current_entry();
+// The adjoints of the first nvar independent variables into g, from g's
+// first index on.
+void copy_independent_adjoints(int nvar, const dvector& g);

@@ -10,7 +10,6 @@
 #include "containers/ivector.hpp"
 #include "containers/lvector.hpp"
 #include "engine/exit_hooks.hpp"
-#include "io/integer_vector_fill_from_text.hpp"
 #include "io/literal_arrays.hpp"
 
 dvector::dvector(const char* s) {
@@ -62,16 +61,16 @@ bool fill_from_literal(dvector& v, const char* s) {
 
 void dvector::fill(const char* s) { fill_from_literal(*this, s); }
 
-void fill_from_literal(ivector& v, const char* s) {
-  dvector values(v.indexmin(), v.indexmax());
-  if (fill_from_literal(values, s)) v = ivector(values);
+void ivector::fill(const char* s) {
+  dvector values(indexmin(), indexmax());
+  if (fill_from_literal(values, s)) *this = ivector(values);
 }
 
-void fill_from_literal(lvector& v, const char* s) {
+void lvector::fill(const char* s) {
   // An unallocated lvector has no bounds of its own; it counts as 1..0.
   dvector values;
-  if (!!v) values.allocate(v.indexmin(), v.indexmax());
-  if (fill_from_literal(values, s)) v = lvector(values);
+  if (!!*this) values.allocate(indexmin(), indexmax());
+  if (fill_from_literal(values, s)) *this = lvector(values);
 }
 
 void dmatrix::fill(const char* s) {

@@ -15,6 +15,8 @@
 namespace {
 
 std::string scratch_dir;
+// The exit hook as the library starts it, put back before every test.
+const ad_exit_function initial_exit_hook = ad_exit;
 pid_t scratch_owner = 0;
 
 void remove_scratch_dir() {
@@ -39,8 +41,8 @@ void enter_scratch_dir() {
   setenv("ADTMP1", scratch_dir.c_str(), 1);
 }
 
-// Every test starts from the engine's documented settings and an empty
-// command line, whatever the tests before it in the same process changed.
+// Every test starts from the engine's documented settings, the library's
+// hooks and an empty command line, whatever earlier tests in the process did.
 class DefaultSettings : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     gradient_structure::NUM_RETURN_ARRAYS = 25;
@@ -56,6 +58,7 @@ class DefaultSettings : public ::testing::EmptyTestEventListener {
     ad_comm::argv = nullptr;
     ad_comm::global_logfile = nullptr;
     ad_printf = std::printf;
+    ad_exit = initial_exit_hook;
     setenv("ADTMP", scratch_dir.c_str(), 1);
     setenv("ADTMP1", scratch_dir.c_str(), 1);
   }

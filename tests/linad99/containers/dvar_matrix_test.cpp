@@ -4,7 +4,6 @@
 // spill), fills, shifts, the copies that record nothing, the constant matrix
 // shaped like a variable one, and every fatal report with text and status.
 #include <fvar.hpp>
-
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -59,7 +58,8 @@ void expect_rows(const dvar_matrix& x, int nrl, const std::vector<row_bounds>& r
 // Element (i, j) = 10 i + j over every allocated row.
 void number(dvar_matrix& x) {
   for (int i = x.rowmin(); i <= x.rowmax(); ++i)
-    for (int j = x.elem(i).indexmin(); j <= x.elem(i).indexmax(); ++j) x.elem_value(i, j) = 10.0 * i + j;
+    for (int j = x.elem(i).indexmin(); j <= x.elem(i).indexmax(); ++j)
+      x.elem_value(i, j) = 10.0 * i + j;
 }
 
 std::vector<double> row_values(const dvar_vector& row) {
@@ -75,59 +75,48 @@ class DvarMatrix : public ::testing::Test {
 
 // ---- empty forms, ragged rows ----------------------------------------------
 
-TEST_F(DvarMatrix, ConstructorsGiveRowsOneToZeroAndCopiesZeroToMinusOne) {
-  dvar_matrix allocated_then_emptied(1, 2, 1, 2);
-  dvar_matrix emptied;
-  emptied.allocate(3, 2);
-  // The empty-range test comes before the bound vectors are compared.
-  const dvar_matrix from_constructors[] = {
-      dvar_matrix(),
-      dvar_matrix(3, 2),
-      dvar_matrix(3, 2, kkludge_object()),
-      dvar_matrix(3, 2, 1, 4),
-      dvar_matrix(3, 2, 1, ints(0, {1})),
-      dvar_matrix(3, 2, ints(0, {1}), ints(0, {1})),
-      emptied,
-  };
-  for (const dvar_matrix& x : from_constructors) {
-    EXPECT_EQ(x.rowmin(), 0) << "a copy of an empty matrix";
-    EXPECT_EQ(x.rowmax(), -1);
-  }
-  for (dvar_matrix* x : {new dvar_matrix(), new dvar_matrix(3, 2, 1, 4), &emptied}) {
-    EXPECT_TRUE(!*x);
-    EXPECT_EQ(x->indexmin(), 1);
-    EXPECT_EQ(x->indexmax(), 0);
-    EXPECT_EQ(size_count(*x), 0);
-    if (x != &emptied) delete x;
-  }
-  dvar_matrix via_ivector;
-  via_ivector.allocate(3, 2, ints(0, {1}), 4);
-  EXPECT_EQ(via_ivector.indexmin(), 1);
-  EXPECT_EQ(via_ivector.indexmax(), 0);
+void expect_empty(const dvar_matrix& x, int lo, int hi, const char* form) {
+  EXPECT_TRUE(!x) << form;
+  EXPECT_EQ(x.indexmin(), lo) << form;
+  EXPECT_EQ(x.indexmax(), hi) << form;
+  EXPECT_EQ(size_count(x), 0) << form;
+}
 
+TEST_F(DvarMatrix, ConstructorsAndAllocationsGiveRowsOneToZero) {
+  // The empty-range test comes before the bound vectors are compared.
+  expect_empty(dvar_matrix(), 1, 0, "default");
+  expect_empty(dvar_matrix(3, 2), 1, 0, "(3, 2)");
+  expect_empty(dvar_matrix(3, 2, kkludge_object()), 1, 0, "(3, 2, kkludge)");
+  expect_empty(dvar_matrix(3, 2, 1, 4), 1, 0, "(3, 2, 1, 4)");
+  expect_empty(dvar_matrix(3, 2, 1, ints(0, {1})), 1, 0, "(3, 2, 1, iv)");
+  expect_empty(dvar_matrix(3, 2, ints(0, {1}), ints(0, {1})), 1, 0, "(3, 2, iv, iv)");
+
+  // Each target starts in the other empty form, so the change is visible.
   const dvar_matrix empty;
+  const dvar_matrix empty_copy(empty);
+  dvar_matrix targets[5];
+  for (dvar_matrix& t : targets) t.shallow_copy(empty);
+  targets[0].allocate();
+  targets[1].allocate(3, 2);
+  targets[2].allocate(3, 2, ints(0, {1}), 4);
+  targets[3].allocate(dmatrix());
+  targets[4].allocate(empty_copy);
+  for (const dvar_matrix& t : targets) expect_empty(t, 1, 0, "allocate");
+}
+
+TEST_F(DvarMatrix, CopiesOfAnEmptyMatrixGiveRowsZeroToMinusOne) {
+  const dvar_matrix empty;
+  const dvar_matrix copy(empty);
   dvar_matrix shallow;
   shallow.shallow_copy(empty);
   dvar_matrix assigned;
   assigned = empty;
-  const dvar_matrix copy_forms[] = {shallow, assigned, empty.sub(1, 2),
-                                    allocated_then_emptied.sub(2, 1)};
-  for (const dvar_matrix& x : {shallow, assigned, copy_forms[2], copy_forms[3]}) {
-    EXPECT_TRUE(!x);
-    EXPECT_EQ(x.indexmin(), 0);
-    EXPECT_EQ(x.indexmax(), -1);
-  }
-}
-
-TEST_F(DvarMatrix, AllocationsLikeAnEmptyMatrixGiveTheEmptyForm) {
-  dvar_matrix like_dmatrix(1, 2, 1, 2), like_dvar(1, 2, 1, 2);
-  like_dmatrix.allocate(dmatrix());
-  like_dvar.allocate(dvar_matrix());
-  for (const dvar_matrix* x : {&like_dmatrix, &like_dvar}) {
-    EXPECT_TRUE(!*x);
-    EXPECT_EQ(x->indexmin(), 1);
-    EXPECT_EQ(x->indexmax(), 0);
-  }
+  const dvar_matrix allocated(1, 2, 1, 2);
+  expect_empty(copy, 0, -1, "copy constructor");
+  expect_empty(shallow, 0, -1, "shallow_copy");
+  expect_empty(assigned, 0, -1, "assignment");
+  expect_empty(empty.sub(1, 2), 0, -1, "sub of an empty matrix");
+  expect_empty(allocated.sub(2, 1), 0, -1, "sub over an empty range");
 }
 
 TEST_F(DvarMatrix, FromAnEmptyConstantComesAnAllocatedMatrixWithoutRows) {
@@ -151,7 +140,8 @@ TEST_F(DvarMatrix, RaggedAllocationsGiveEachRowItsOwnColumns) {
   by_method.allocate(1, 3, ints(1, {1, 2, 5}), ints(1, {3, 2, 4}));
   dvar_matrix one_lower;
   one_lower.allocate(1, 3, ints(1, {1, 2, 5}), 3);
-  const dvar_matrix forms[] = {dvar_matrix(1, 3, ints(1, {1, 2, 5}), ints(1, {3, 2, 4})), by_method};
+  const dvar_matrix forms[] = {dvar_matrix(1, 3, ints(1, {1, 2, 5}), ints(1, {3, 2, 4})),
+                               by_method};
   for (const dvar_matrix& x : forms) {
     expect_rows(x, 1, ragged);
     EXPECT_EQ(x.rowsize(), 3);
@@ -161,7 +151,8 @@ TEST_F(DvarMatrix, RaggedAllocationsGiveEachRowItsOwnColumns) {
     EXPECT_EQ(size_count(x), 4);
   }
   expect_rows(one_lower, 1, {{1, 3, true}, {2, 3, true}, {1, 0, false}});
-  expect_rows(dvar_matrix(1, 3, 2, ints(1, {4, 2, 1})), 1, {{2, 4, true}, {2, 2, true}, {1, 0, false}});
+  expect_rows(dvar_matrix(1, 3, 2, ints(1, {4, 2, 1})), 1,
+              {{2, 4, true}, {2, 2, true}, {1, 0, false}});
   expect_rows(dvar_matrix(-1, 0, 0, 1), -1, {{0, 1, true}, {0, 1, true}});
   expect_rows(dvar_matrix(2, 3), 2, {{1, 0, false}, {1, 0, false}});
   expect_rows(dvar_matrix(2, 3, kkludge_object()), 2, {{1, 0, false}, {1, 0, false}});
@@ -190,8 +181,10 @@ TEST_F(DvarMatrix, AllocationsLikeAnotherMatrixCopyTheShapeNotTheValues) {
   EXPECT_EQ(shaped[0].indexmax(), 3);
   EXPECT_EQ(shaped[1].indexmax(), 2);
   EXPECT_FALSE(shaped[2].allocated());
+  const dvar_matrix empty;
+  const dvar_matrix empty_copy(empty);
   dmatrix from_empty_copy;
-  from_empty_copy.allocate(dvar_matrix(dvar_matrix()));  // no empty-range test
+  from_empty_copy.allocate(empty_copy);  // no empty-range test
   EXPECT_NE(from_empty_copy.get_shape(), nullptr);
   EXPECT_EQ(from_empty_copy.rowmin(), 0);
   EXPECT_EQ(from_empty_copy.rowmax(), -1);
@@ -207,11 +200,15 @@ TEST_F(DvarMatrix, BoundVectorsOverOtherRowsEndTheRunBeforeAllocating) {
         dvar_matrix x(1, 3, low, good);
         (void)x;
       },
-      1, "Incompatible array bounds in dvar_matrix(int nrl,int nrh,_CONST ivector& ncl,_CONST ivector& nch)\n");
+      1,
+      "Incompatible array bounds in dvar_matrix(int nrl,int nrh,_CONST ivector& ncl,_CONST "
+      "ivector& nch)\n");
   EXPECT_FATAL(dvar_matrix(1, 3, ints(1, {1, 1, 1}), high), 1,
-               "Incompatible array bounds in dvar_matrix(int nrl,int nrh,_CONST ivector& ncl,_CONST ivector& nch)\n");
+               "Incompatible array bounds in dvar_matrix(int nrl,int nrh,_CONST ivector& "
+               "ncl,_CONST ivector& nch)\n");
   EXPECT_FATAL(dvar_matrix(1, 3, 1, high), 1,
-               "Incompatible array bounds in dvar_matrix(int nrl,int nrh,BOR_CONST int& ncl,_CONST ivector& nch)\n");
+               "Incompatible array bounds in dvar_matrix(int nrl,int nrh,BOR_CONST int& ncl,_CONST "
+               "ivector& nch)\n");
   EXPECT_FATAL(
       {
         dvar_matrix x;
@@ -350,10 +347,12 @@ TEST_F(DvarMatrix, AssignmentBetweenOtherBoundsEndsTheRun) {
                " Incompatible array bounds in dvar_matrix& operator = (_CONST dvar_matrix&)\n");
   // Matching row ranges: a row of other columns is refused by the row.
   dvar_matrix wider(1, 3, 1, 3);
-  EXPECT_FATAL(wider = rows_from_1, 21,
-               " Incompatible bounds in dvar_matrix& dvar_matrix::operator = (_CONST dvar_vector& t)\n");
+  EXPECT_FATAL(
+      wider = rows_from_1, 21,
+      " Incompatible bounds in dvar_vector& dvar_vector::operator = (_CONST dvar_vector& t)\n");
 
-  const char* constant_text = " Incompatible array bounds in dvar_matrix& operator = (_CONST dmatrix&)\n";
+  const char* constant_text =
+      " Incompatible array bounds in dvar_matrix& operator = (_CONST dmatrix&)\n";
   EXPECT_FATAL(rows_from_0 = dmatrix(1, 3, 1, 2), 21, constant_text);
   EXPECT_FATAL(rows_from_1 = dmatrix(1, 3, 0, 1), 21, constant_text);
   dvar_matrix empty;
@@ -373,7 +372,8 @@ dvar_matrix shaped() { return dvar_matrix(2, 3, ints(2, {1, 2}), ints(2, {4, 3})
 
 dvar_matrix scaled(V v, double c) {
   dvar_matrix x = shaped();
-  for (std::size_t k = 0; k < cells.size(); ++k) x(cells[k].i, cells[k].j) = c * v(v.indexmin() + int(k));
+  for (std::size_t k = 0; k < cells.size(); ++k)
+    x(cells[k].i, cells[k].j) = c * v(v.indexmin() + int(k));
   return x;
 }
 
@@ -439,7 +439,8 @@ std::vector<gradient_case> matrix_cases() {
            s = weighted(t);
          }
          const dvar_matrix c(constants());
-         for (std::size_t k = 0; k < cells.size(); ++k) s += c(cells[k].i, cells[k].j) * v(v.indexmin() + int(k));
+         for (std::size_t k = 0; k < cells.size(); ++k)
+           s += c(cells[k].i, cells[k].j) * v(v.indexmin() + int(k));
          return s;
        },
        point,
@@ -485,13 +486,20 @@ std::vector<gradient_case> matrix_cases() {
          for (int k = 0; k < int(cells.size()); ++k) g[0] += weight(k) * (1.0 + 0.5 * k);
          return g;
        }},
-      {"rowfill_seqadd and colfill_seqadd drop the old adjoints of what they fill",
+      {"rowfill_seqadd drops the old adjoints of the first row's columns",
        [](V v) {
          dvar_matrix b = scaled(v, 3.0);
-         b.rowfill_seqadd(3, 0.0, 1.0);  // wait: row 3 is shorter; see the values test
+         b.rowfill_seqadd(2, 0.0, 1.0);  // cells 0 to 3
          return weighted(b);
        },
-       point, [](P) { return weighted_by([](int) { return 3.0; }); }},
+       point, [](P) { return weighted_by([](int k) { return k < 4 ? 0.0 : 3.0; }); }},
+      {"colfill_seqadd drops the old adjoints of one column",
+       [](V v) {
+         dvar_matrix b = scaled(v, 3.0);
+         b.colfill_seqadd(2, 10.0, -1.0);  // cells 1 and 4
+         return weighted(b);
+       },
+       point, [](P) { return weighted_by([](int k) { return k == 1 || k == 4 ? 0.0 : 3.0; }); }},
   };
 }
 
@@ -501,7 +509,211 @@ TEST_P(DvarMatrixGradients, RecordedAssignmentsAndFillsAgreeWithFormulaAndDiffer
   expect_cases_agree(matrix_cases());
 }
 
-INSTANTIATE_TEST_SUITE_P(Buffers, DvarMatrixGradients, ::testing::ValuesIn(default_and_spilling_sizes()),
-                         sizes_name);
+INSTANTIATE_TEST_SUITE_P(Buffers, DvarMatrixGradients,
+                         ::testing::ValuesIn(default_and_spilling_sizes()), sizes_name);
+
+// ---- access -----------------------------------------------------------------
+
+TEST_F(DvarMatrix, AccessorsReachTheCellsOfTheRows) {
+  dvar_matrix x(1, 2, ints(1, {1, 0}), ints(1, {2, 3}));
+  number(x);
+  EXPECT_EQ(x(2, 3).get_v(), x.elem(2).get_va() + 3);
+  EXPECT_EQ(value(x(2, 0)), 20.0);
+  EXPECT_EQ(value(x.elem(1, 2)), 12.0);
+  EXPECT_EQ(&x[2], &x(2));
+  EXPECT_EQ(&x.elem(1), &static_cast<const dvar_matrix&>(x)(1));
+  EXPECT_EQ(&x.elem_value(1, 1), &x[1].elem_value(1));
+}
+
+#ifdef MORVIL_SAFE_BUILD
+TEST_F(DvarMatrix, ElementIndicesOutsideTheRowsEndTheRunWithStatusOne) {
+  const dvar_matrix x(1, 2, ints(1, {1, 2}), ints(1, {2, 4}));
+  const char* low = "array bound exceeded -- index too low in dvar_matrix::operator(int,int)";
+  const char* high = "array bound exceeded -- index too high in dvar_matrix::operator(int,int)";
+  EXPECT_FATAL_ENDING(x(0, 1), 1, low);
+  EXPECT_FATAL_ENDING(x(3, 1), 1, high);
+  EXPECT_FATAL_ENDING(x(2, 1), 1, low);  // row 2 starts at column 2
+  EXPECT_FATAL_ENDING(x(1, 3), 1, high);
+  EXPECT_FATAL_ENDING(x(2, 5), 1, high);
+}
+
+TEST_F(DvarMatrix, RowIndicesOutsideTheRangeEndTheRunWithTheirValue) {
+  dvar_matrix x(1, 2, 1, 2);
+  const dvar_matrix& constant = x;
+  EXPECT_FATAL_ENDING(
+      x[3], 22, "matrix bound exceeded -- row index too high in dvar_matrix::operator[]value was3");
+  EXPECT_FATAL_ENDING(
+      constant[0], 21,
+      "matrix bound exceeded -- row index too low in dvar_matrix::operator[]value was0");
+  EXPECT_FATAL_ENDING(
+      x(3), 22, "matrix bound exceeded -- row index too high in dvar_matrix::operator()value was3");
+  EXPECT_FATAL_ENDING(
+      x(-4), 21,
+      "matrix bound exceeded -- row index too low in dvar_matrix::operator()value was-4");
+}
+#endif
+
+// ---- shifts -------------------------------------------------------------------
+
+TEST_F(DvarMatrix, RowshiftRenumbersRowsAndCopiesKeepTheirOwnNumbers) {
+  dvar_matrix x(1, 3, ints(1, {1, 2, 3}), ints(1, {3, 3, 3}));
+  number(x);
+  const dvar_matrix before(x);
+  const double_and_int* first_row = x[1].get_va();
+  x.rowshift(0);
+  EXPECT_EQ(x.rowmin(), 0);
+  EXPECT_EQ(x.rowmax(), 2);
+  EXPECT_EQ(x[0].get_va(), first_row);
+  EXPECT_EQ(x.get_shape(), before.get_shape());
+  EXPECT_EQ(before.rowmin(), 1);  // the copy does not follow
+  EXPECT_EQ(before.elem_value(1, 1), 11.0);
+
+  ++x;
+  EXPECT_EQ(x.rowmin(), 1);
+  EXPECT_EQ(x.rowmax(), 3);
+  EXPECT_EQ(x.elem_value(3, 3), 33.0);
+  --x;
+  --x;
+  EXPECT_EQ(x.rowmin(), -1);
+  EXPECT_EQ(x.elem_value(-1, 1), 11.0);
+}
+
+TEST_F(DvarMatrix, ColshiftRebasesEveryRowAndSharedRowsFollow) {
+  dvar_matrix x(1, 3, ints(1, {1, 2, 5}), ints(1, {3, 2, 4}));
+  number(x);
+  const dvar_matrix copy(x);
+  x.colshift(5);
+  expect_rows(x, 1, {{5, 7, true}, {5, 5, true}, {5, 4, false}});
+  EXPECT_EQ(copy.elem(2).indexmin(), 5);  // the rows themselves moved
+  EXPECT_EQ(copy.elem_value(1, 7), 13.0);
+  EXPECT_EQ(x.elem_value(2, 5), 22.0);
+  EXPECT_EQ(size_count(x), 4);
+}
+
+// ---- fills ----------------------------------------------------------------------
+
+TEST_F(DvarMatrix, FillSeqaddRunsOnAcrossRowsAndReturnsTheNextValue) {
+  dvar_matrix x(1, 2, 1, 3);
+  const grad_stack_entry* before = entries();
+  EXPECT_EQ(x.fill_seqadd(1, 0.5), 4.0);
+  EXPECT_EQ(row_values(x[1]), (std::vector<double>{1, 1.5, 2}));
+  EXPECT_EQ(row_values(x[2]), (std::vector<double>{2.5, 3, 3.5}));
+  EXPECT_EQ(entries(), before + 6);  // one scalar assignment per element
+  EXPECT_EQ(dvar_matrix().fill_seqadd(2, 1), 2.0);
+  // A ragged matrix: the empty row adds nothing to the base.
+  dvar_matrix ragged(1, 3, ints(1, {1, 2, 5}), ints(1, {3, 2, 4}));
+  EXPECT_EQ(ragged.fill_seqadd(0, 1), 4.0);
+  EXPECT_EQ(row_values(ragged[2]), (std::vector<double>{3}));
+}
+
+TEST_F(DvarMatrix, RowAndColumnFillsUseTheFirstRowsColumns) {
+  dvar_matrix x(1, 2, ints(1, {1, 0}), ints(1, {3, 4}));
+  number(x);
+  const int ring_level = gradient_structure::RETURN_ARRAYS_PTR;
+  x.rowfill_seqadd(2, 0, 1);  // row 2 over columns 1..3 only
+  EXPECT_EQ(row_values(x[2]), (std::vector<double>{20, 0, 1, 2, 24}));
+  x.colfill_seqadd(3, 10, -0.5);
+  EXPECT_EQ(x.elem_value(1, 3), 10.0);
+  EXPECT_EQ(x.elem_value(2, 3), 9.5);
+  dvar_vector column(1, 2);
+  column.elem_value(1) = -1;
+  column.elem_value(2) = -2;
+  x.colfill(1, column);
+  EXPECT_EQ(x.elem_value(1, 1), -1.0);
+  EXPECT_EQ(x.elem_value(2, 1), -2.0);
+  dvar_vector row(0, 4);
+  for (int j = 0; j <= 4; ++j) row.elem_value(j) = 100 + j;
+  x.rowfill(2, row);
+  EXPECT_EQ(row_values(x[2]), (std::vector<double>{100, 101, 102, 103, 104}));
+  EXPECT_NE(x[2].get_va(), row.get_va());  // values copied, not shared
+  EXPECT_EQ(gradient_structure::RETURN_ARRAYS_PTR, ring_level);
+}
+
+#ifdef MORVIL_SAFE_BUILD
+TEST_F(DvarMatrix, RowFillsOfARowShorterThanTheFirstAreRefused) {
+  dvar_matrix x(1, 2, ints(1, {1, 2}), ints(1, {3, 2}));
+  EXPECT_FATAL_ENDING(x.rowfill_seqadd(2, 0, 1), 1,
+                      "array bound exceeded -- index too low in dvar_matrix::operator(int,int)");
+}
+#endif
+
+// ---- copies of constants that record nothing --------------------------------
+
+dmatrix square_constant() {
+  dmatrix c(0, 2, 0, 2);
+  for (int i = 0; i <= 2; ++i)
+    for (int j = 0; j <= 2; ++j) c(i, j) = 10.0 * i + j;
+  return c;
+}
+
+TEST_F(DvarMatrix, NogradCopiesWriteValuesAndRecordNothing) {
+  dmatrix ragged(1, 3, ints(1, {1, 2, 5}), ints(1, {3, 2, 4}));
+  ragged(1, 2) = 7.0;
+  ragged(2, 2) = 8.0;
+  const grad_stack_entry* before = entries();
+  const unsigned int bytes = saved_bytes();
+
+  const dvar_matrix copy = nograd_assign(ragged);
+  expect_rows(copy, 1, {{1, 3, true}, {2, 2, true}, {1, 0, false}});
+  EXPECT_EQ(copy.elem_value(1, 2), 7.0);
+  EXPECT_EQ(copy.elem_value(2, 2), 8.0);
+  EXPECT_TRUE(!nograd_assign(dmatrix()));
+
+  const dvar_matrix transposed = nograd_assign_trans(square_constant());
+  EXPECT_EQ(transposed.rowmin(), 0);
+  EXPECT_EQ(transposed.rowmax(), 2);
+  for (int i = 0; i <= 2; ++i)
+    for (int k = 0; k <= 2; ++k) EXPECT_EQ(transposed.elem_value(k, i), 10.0 * i + k);
+
+  dvar_matrix target(1, 3, ints(1, {1, 2, 2}), ints(1, {3, 2, 3}));
+  nograd_assign_column(target, make_point(1, {-1, -2, -3}), 2);
+  EXPECT_EQ(target.elem_value(1, 2), -1.0);
+  EXPECT_EQ(target.elem_value(2, 2), -2.0);
+  EXPECT_EQ(target.elem_value(3, 2), -3.0);
+  nograd_assign_row(target, make_point(2, {4, 5}), 3);
+  EXPECT_EQ(row_values(target[3]), (std::vector<double>{4, 5}));
+
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(saved_bytes(), bytes);
+}
+
+TEST_F(DvarMatrix, NogradCopiesOutsideTheTargetEndTheRun) {
+  const char* text =
+      "Error -- Index out of bounds in\n"
+      "void nograd_assign(_CONST dvar_matrix& m,_CONST dvector& v,BOR_CONST int& ii)\n";
+  dvar_matrix x(1, 3, ints(1, {1, 2, 2}), ints(1, {3, 2, 3}));
+  EXPECT_FATAL(nograd_assign_column(x, make_point(1, {1, 2, 3}), 4), 1, text);
+  EXPECT_FATAL(nograd_assign_column(x, make_point(0, {1, 2, 3}), 2), 1, text);
+  // Column 3 lies in the first row but not in the second.
+  EXPECT_FATAL(nograd_assign_column(x, make_point(1, {1, 2, 3}), 3), 1, text);
+  EXPECT_FATAL(nograd_assign_column(dvar_matrix(), dvector(), 1), 1, text);
+  EXPECT_FATAL(nograd_assign_row(x, make_point(1, {1, 2}), 4), 1, text);
+  EXPECT_FATAL(nograd_assign_row(x, make_point(1, {1, 2}), 3), 1, text);
+  dmatrix not_square(0, 2, 0, 1);
+  EXPECT_FATAL(
+      nograd_assign_trans(not_square), 1,
+      "Error -- matrix not square in\ndvar_matrix nograd_assign_trans(_CONST dmatrix& m)\n");
+}
+
+// ---- reports and counts -----------------------------------------------------------
+
+TEST_F(DvarMatrix, CopyStatusWritesOneLinePerRow) {
+  std::ostringstream out;
+  EXPECT_EQ(&copy_status(out, dvar_matrix(1, 2, 1, 2)), &out);
+  EXPECT_EQ(out.str(), " matrix_copy flags \n copy_flag \n copy_flag \n\n");
+  std::ostringstream empty;
+  copy_status(empty, dvar_matrix());
+  EXPECT_EQ(empty.str(), " matrix_copy flags \n\n");
+}
+
+TEST_F(DvarMatrix, SizeCountSkipsUnallocatedRows) {
+  dvar_matrix x(1, 3, ints(1, {1, 2, 5}), ints(1, {3, 2, 4}));
+  EXPECT_EQ(size_count(x), 4);
+  dvar_matrix half(1, 2);
+  half[1].allocate(0, 4);
+  EXPECT_EQ(size_count(half), 5);
+  x.deallocate();
+  EXPECT_EQ(size_count(x), 0);
+}
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <initializer_list>
 #include <memory>
-#include <string>
 
 #include "fatal_expect.hpp"
 
@@ -260,11 +259,16 @@ TEST(I3ArrayDeathTest, ARangeThatCannotBeAllocatedEnds) {
 #ifdef MORVIL_SAFE_BUILD
 TEST(I3ArrayDeathTest, SafeBuildAccessorsReportSlicesOutsideTheRange) {
   const i3_array a(1, 3, 1, 2, 1, 2);
-  EXPECT_FATAL_ENDING(a[4], 22, "matrix bound exceeded -- row index too high in 3d_array::operator[]value was4");
-  EXPECT_FATAL_ENDING(a(0), 21, "matrix bound exceeded -- row index too low in 3d_array::operator[]value was0");
-  EXPECT_FATAL_ENDING(a[-2], 21, "matrix bound exceeded -- row index too low in 3d_array::operator[]value was-2");
-  EXPECT_FATAL_ENDING(a(4, 1), 1, "array bound exceeded -- slice index too high in i3_array::operator(int,int)");
-  EXPECT_FATAL_ENDING(a(0, 1, 1), 1, "array bound exceeded -- slice index too low in i3_array::operator(int,int)");
+  EXPECT_FATAL_ENDING(a[4], 22,
+                      "matrix bound exceeded -- row index too high in 3d_array::operator[]value was4");
+  EXPECT_FATAL_ENDING(a(0), 21,
+                      "matrix bound exceeded -- row index too low in 3d_array::operator[]value was0");
+  EXPECT_FATAL_ENDING(a[-2], 21,
+                      "matrix bound exceeded -- row index too low in 3d_array::operator[]value was-2");
+  EXPECT_FATAL_ENDING(a(4, 1), 1,
+                      "array bound exceeded -- slice index too high in i3_array::operator(int,int)");
+  EXPECT_FATAL_ENDING(a(0, 1, 1), 1,
+                      "array bound exceeded -- slice index too low in i3_array::operator(int,int)");
   i3_array writable(1, 3, 1, 2, 1, 2);
   EXPECT_FATAL_ENDING(writable(4, 1, 1) = 0, 1,
                       "array bound exceeded -- slice index too high in i3_array::operator(int,int)");

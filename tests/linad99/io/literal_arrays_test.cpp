@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "containers/dmatrix.hpp"
+#include "containers/dvar_matrix.hpp"
+#include "containers/dvar_vector.hpp"
 #include "containers/dvector.hpp"
 #include "containers/ivector.hpp"
 #include "containers/lvector.hpp"
+#include "engine/gradient_structure.hpp"
 #include "fatal_expect.hpp"
-#include "io/integer_vector_fill_from_text.hpp"
+#include "gradient_check.hpp"
 #include "io/literal_arrays.hpp"
 
 namespace {
@@ -30,6 +33,8 @@ std::vector<double> values_of(const dvector& v) {
   for (int i = v.indexmin(); i <= v.indexmax(); ++i) out.push_back(v(i));
   return out;
 }
+
+std::vector<double> values_of(const dvar_vector& v) { return values_of(value(v)); }
 
 void expect_vector(const dvector& v, int lb, const std::vector<double>& values) {
   EXPECT_EQ(v.indexmin(), lb);
@@ -180,19 +185,19 @@ TEST(VectorFill, DecodingErrorNamesTheElementIndex) {
 
 TEST(IntegerVectorFill, ConvertsTheRealValuesAsTheVectorConversionDoes) {
   ivector iv(0, 2);
-  fill_from_literal(iv, "{1.9,-1.9,42}");
+  iv.fill("{1.9,-1.9,42}");
   EXPECT_EQ(iv.indexmin(), 0);
   EXPECT_EQ(iv(0), 1);
   EXPECT_EQ(iv(1), -1);
   EXPECT_EQ(iv(2), 42);
   lvector lv(3, 4);
-  fill_from_literal(lv, "{1.9,-1.9}");
+  lv.fill("{1.9,-1.9}");
   EXPECT_EQ(lv(3), 1L);
   EXPECT_EQ(lv(4), -1L);
-  EXPECT_FATAL(fill_from_literal(iv, "{1,2}"), 1,
+  EXPECT_FATAL(iv.fill("{1,2}"), 1,
                "Not enough elements to fill vector in dvector::fill(const char * s)\n{1,2}\n");
   lvector unallocated;
-  EXPECT_FATAL(fill_from_literal(unallocated, "{1}"), 1,
+  EXPECT_FATAL(unallocated.fill("{1}"), 1,
                "Too many elements for size of vector in dvector::fill(const char * s)\n{1}\n");
 }
 
@@ -244,4 +249,110 @@ TEST(MatrixFill, MoreThanTheRowLimitIsAnError) {
   for (int i = 0; i <= max_literal_rows; ++i) text += "{1}";
   dmatrix m(1, max_literal_rows + 1, 1, 1);
   EXPECT_FATAL(m.fill(text.c_str()), 1, "Too many rows in dmatrix::fill(const char * s)\n");
+}
+
+TEST(VariableVectorText, LiteralIsReadByScalarExtractionAndFileIsDecoded) {
+  gradient_structure engine;
+  dvar_vector literal("{1, 2.5 ,-3}");
+  EXPECT_EQ(literal.indexmin(), 1);
+  EXPECT_EQ(values_of(literal), (std::vector<double>{1, 2.5, -3}));
+  // The literal form applies no decoding checks: extraction stops at the letter.
+  EXPECT_EQ(values_of(dvar_vector("{1,4x}")), (std::vector<double>{1, 4}));
+  const char* name = fixture("variables.dat", "1 2\n3");
+  dvar_vector from_file(name);
+  EXPECT_EQ(from_file.indexmin(), 1);
+  EXPECT_EQ(values_of(from_file), (std::vector<double>{1, 2, 3}));
+}
+
+TEST(VariableVectorText, ErrorsCarryTheVariableVectorNames) {
+  gradient_structure engine;
+  EXPECT_FATAL(dvar_vector("{1,2"), 1, "Unbalanced braces in dvar_vector::dvar_vector(const char * s)\n{1,2\n");
+  EXPECT_FATAL(dvar_vector("{1}{2}"), 1,
+               "Only one level of braces allowed in dvar_vector::dvar_vector(const char * s)\n{1}{2}\n");
+  EXPECT_FATAL(dvar_vector("{1,,3}"), 1,
+               "Error decoding field  in dvar_vector::dvar_vector(char * filename) \nError occurred at element 3\n");
+  EXPECT_FATAL(dvar_vector("absent.dat"), 1,
+               "Error opening file absent.dat in dvar_vector constructor dvar_vector::dvar_vector(char * filename)\n");
+  fixture("bad.dat", "1 x2");
+  EXPECT_FATAL(dvar_vector("bad.dat"), 1,
+               "Error decoding field bad.dat in dvar_vector::dvar_vector(char * filename) \n"
+               "Error occurred at element 2\nOffending characters start with x2\n");
+}
+
+TEST(VariableVectorFill, FillsLowestFirstWithTheFillMessages) {
+  gradient_structure engine;
+  dvar_vector v(-1, 1);
+  v.fill("{4,5,6}");
+  EXPECT_EQ(v.indexmin(), -1);
+  EXPECT_EQ(values_of(v), (std::vector<double>{4, 5, 6}));
+  EXPECT_FATAL(v.fill("{1,2}"), 1, "Not enough elements to fill vector in dvar_vector::fill(const char * s)\n{1,2}\n");
+  EXPECT_FATAL(v.fill("{1,2,3,4}"), 1,
+               "Too many elements for size of vector in dvar_vector::fill(const char * s)\n{1,2,3,4}\n");
+  EXPECT_FATAL(v.fill("1,2,3"), 1, "Missing braces { ... } in dvar_vector::fill(const char * s)\n1,2,3\n");
+  EXPECT_FATAL(v.fill("{1,2,3"), 1, "Unbalanced braces in dvar_vector::fill(const char * s)\n{1,2,3\n");
+  EXPECT_FATAL(v.fill("{1}{2,3}"), 1,
+               "Only one level of braces allowed in dvar_vector::fill(const char * s)\n{1}{2,3}\n");
+  EXPECT_FATAL(v.fill("{1,27abcdef,3}"), 1,
+               "Error decoding field in dvar_vector::fill(const char * s)\n"
+               "Error occurred at element 0\nOffending characters start with abcd\n");
+  EXPECT_FATAL(v.fill("{1,2,3.4028234663852886e38}"), 1,
+               "Overflow Error decoding field in dvar_vector::fill(const char * s)\nError occurred at element 1\n");
+}
+
+TEST(VariableVectorFill, FilledElementsNoLongerDependOnWhatTheyHeld) {
+  gradient_structure engine;
+  // y first copies x, then the fill overwrites it: f = 3 x1 + 4 x2, so the
+  // gradient is (3, 4) only if the fill cut y off from x in the record.
+  const recorded_function f = [](const dvar_vector& x) {
+    dvar_vector y(1, 2);
+    y = x;
+    y.fill("{3,4}");
+    return dvariable(y(1) * x(1) + y(2) * x(2));
+  };
+  expect_gradient_agrees("fill", f, make_point(1, {0.5, -2}), {3, 4});
+}
+
+TEST(VariableMatrixFill, FirstLiteralGoesIntoTheLowestRowAndNothingIsPrinted) {
+  gradient_structure engine;
+  dvar_matrix m(0, 1, 0, 2);
+  testing::internal::CaptureStdout();
+  m.fill("{1,2,3}\n{4,5,6}");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(m.rowmin(), 0);
+  EXPECT_EQ(m(0).indexmin(), 0);
+  EXPECT_EQ(values_of(m(0)), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(values_of(m(1)), (std::vector<double>{4, 5, 6}));
+}
+
+TEST(VariableMatrixFill, ShapeAndBraceErrors) {
+  gradient_structure engine;
+  dvar_matrix m(1, 2, 1, 2);
+  EXPECT_FATAL(m.fill("{1,2}"), 1,
+               " Not enough rows in the data for dvar_matrix::fill(const char *) \n");
+  EXPECT_FATAL(m.fill("{1,2}{3,4}{5,6}"), 1,
+               " Too many rows in the data for dvar_matrix::fill(const char *) \n");
+  EXPECT_FATAL(m.fill("{1}{3,4}"), 1,
+               " Not enough columns in the data in row 1 for dvar_matrix::fill(const char *) \n");
+  EXPECT_FATAL(m.fill("{1,2}{3,4,5}"), 1,
+               " Too many columns in the data in row 2 for dvar_matrix::fill(const char *) \n");
+  EXPECT_FATAL(m.fill("}{1,2}"), 1,
+               "Unbalanced braces in dvar_matrix::fill(const char * s)\nat character 1\n");
+  EXPECT_FATAL(m.fill("{1,2}{3,4"), 1,
+               "Unbalanced braces in dvar_matrix::fill(const char * s)\n{1,2}{3,4\n");
+  std::string many;
+  for (int i = 0; i <= max_literal_rows; ++i) many += "{1,2}";
+  EXPECT_FATAL(m.fill(many.c_str()), 1, "Too many rows in dvar_matrix::fill(const char * s)\n");
+  EXPECT_FATAL(m.fill("{1,2}{3,4q}"), 1,
+               "Error decoding field  in dvector::dvector(char * filename) \nError occurred at element 2\n");
+}
+
+TEST(VariableMatrixFill, FilledRowsNoLongerDependOnWhatTheyHeld) {
+  gradient_structure engine;
+  const recorded_function f = [](const dvar_vector& x) {
+    dvar_matrix y(1, 1, 1, 2);
+    y(1) = x;
+    y.fill("{3,4}");
+    return dvariable(y(1, 1) * x(1) + y(1, 2) * x(2));
+  };
+  expect_gradient_agrees("matrix fill", f, make_point(1, {0.5, -2}), {3, 4});
 }

@@ -1,0 +1,126 @@
+// Exponentials and the logarithm of variable vectors, each recorded as one
+// entry. The exponentials save their results and reuse them as slopes, since
+// exp(v) is its own derivative; the logarithm saves its argument. The capped
+// mfexp shares exp's record and routine.
+#include <cmath>
+#include <iostream>
+
+#include "arith/dvar_vector_function_record.hpp"
+#include "arith/dvar_vector_functions.hpp"
+
+using namespace vector_function_record;
+
+namespace {
+
+// Where mfexp's exponential gives way to its rational continuation.
+const double mfexp_cut = 60.0;
+
+// Saved by exp and by the capped mfexp alike: pos(v), val(z), pos(z).
+void save_exponential_record(const dvar_vector& v, const dvar_vector& z) {
+  save_identifier_string("ddd");
+  save_dvar_vector_position(v);
+  save_dvar_vector_value_and_position(z);
+  save_identifier_string("hee");
+  push_entry(DF_dvexp);
+}
+
+}  // namespace
+
+// ---- z = exp(v) ------------------------------------------------------------------
+// z_i = exp(v_i)
+// dz_i/dv_i = z_i (the saved result)
+dvar_vector exp(const dvar_vector& v) {
+  dvar_vector z(v.index_min, v.index_max);
+  for (int i = z.index_min; i <= z.index_max; ++i) z.va[i].x = std::exp(v.va[i].x);
+  save_exponential_record(v, z);
+  return z;
+}
+
+void DF_dvexp() {
+  verify_identifier_string("hee");
+  const dvar_vector_position z = restore_dvar_vector_position();
+  for (int i = z.max; i >= z.min; --i) z.va[i].x = z.va[i].x * pop_double();  // dz_i z_i
+  const dvar_vector_position v = restore_dvar_vector_position();
+  verify_identifier_string("ddd");
+  move_parked_contributions(v, z);
+}
+
+// ---- z = mfexp(v, b), capped at exp(b) -------------------------------------------
+// z_i = exp(v_i) while b > v_i, else exp(b)
+// dz_i/dv_i is taken as z_i for every element, the capped ones included (DF_dvexp)
+dvar_vector mfexp(const dvar_vector& v, double b) {
+  dvar_vector z(v.index_min, v.index_max);
+  for (int i = z.index_min; i <= z.index_max; ++i) {
+    const double x = v.va[i].x;
+    if (b > x) {
+      z.va[i].x = std::exp(x);
+    } else {
+      z.va[i].x = std::exp(b);
+      std::cout << "In mfexp d =" << b << " mfexp(x) = " << z.elem(i) << std::endl;
+    }
+  }
+  save_exponential_record(v, z);
+  return z;
+}
+
+// ---- z = mfexp(v), continued from 60 on ---------------------------------------------
+// z_i = exp(v_i) for v_i < 60, else exp(60)(1 + 2t)/(1 + t) with t = v_i - 60
+// dz_i/dv_i = z_i for v_i < 60, else exp(60)/(1 + t)^2
+dvar_vector mfexp(const dvar_vector& v) {
+  const double top = std::exp(mfexp_cut);
+  dvar_vector z(v.index_min, v.index_max);
+  for (int i = z.index_min; i <= z.index_max; ++i) {
+    const double x = v.va[i].x;
+    if (x < mfexp_cut) {
+      z.va[i].x = std::exp(x);
+    } else {
+      const double t = x - mfexp_cut;
+      z.va[i].x = top * (1.0 + 2.0 * t) / (1.0 + t);
+    }
+  }
+  save_identifier_string("ddt");
+  save_dvar_vector_value_and_position(v);
+  save_dvar_vector_value_and_position(z);
+  save_identifier_string("see");
+  push_entry(DF_dvmfexp);
+  return z;
+}
+
+void DF_dvmfexp() {
+  const double top = std::exp(mfexp_cut);
+  verify_identifier_string("see");
+  const dvar_vector_position z = restore_dvar_vector_position();
+  // The results come off the stack before the arguments that choose between
+  // the two slopes, so they wait here.
+  double* const saved_z = scratch(z.max - z.min + 1);
+  for (int i = z.max; i >= z.min; --i) saved_z[i - z.min] = pop_double();
+  const dvar_vector_position v = restore_dvar_vector_position();
+  for (int i = v.max; i >= v.min; --i) {
+    const double x = pop_double();
+    const double dz = z.va[i].x;
+    if (x < mfexp_cut) {
+      z.va[i].x = dz * saved_z[i - z.min];
+    } else {
+      const double t = x - mfexp_cut;
+      z.va[i].x = top * dz / ((1.0 + t) * (1.0 + t));
+    }
+  }
+  verify_identifier_string("ddt");
+  move_parked_contributions(v, z);
+}
+
+// ---- z = log(v) ------------------------------------------------------------------
+namespace {
+// z_i = log(v_i)
+// dz_i/dv_i = 1/v_i
+struct log_of {
+  static constexpr const char* open = "cdd";
+  static constexpr const char* close = "eee";
+  static constexpr void (*routine)() = DF_dvlog;
+  static double value(double x) { return std::log(x); }
+  static double adjoint(double x, double dz) { return dz / x; }
+};
+}  // namespace
+
+dvar_vector log(const dvar_vector& v) { return record_by_argument<log_of>(v); }
+void DF_dvlog() { reverse_by_argument<log_of>(); }

@@ -1,0 +1,7 @@
+// The empty tag that selects the tagged constructors of the allocation
+// arguments ad_integer and ad_double (index and double index descriptors).
+#pragma once
+
+class adkludge {
+  char u = 0;
+};

@@ -1,0 +1,36 @@
+// Saving and restoring what the derivative routines of matrix operations
+// need: matrix positions, row values and adjoints. A matrix position is pushed
+// row by row (column bounds and element pointer) and ends with the row range;
+// saved values end each row with the row's vector position. The restores pop
+// the range first and walk the rows downward, so everything lands where it
+// was taken from. The saves are members of the matrices (declared with them).
+#pragma once
+
+#include "containers/dmatrix.hpp"
+#include "containers/dvector.hpp"
+#include "containers/imatrix.hpp"
+#include "engine/saved_matrix_positions.hpp"
+
+// ---- positions and values -------------------------------------------------
+
+dvar_matrix_position restore_dvar_matrix_position();
+dmatrix_position restore_dmatrix_position();
+imatrix_position restore_imatrix_position();
+
+// A matrix of p's shape holding the values saved row by row.
+dmatrix restore_dmatrix_value(const dmatrix_position& p);
+imatrix restore_imatrix_value(const imatrix_position& p);
+dmatrix restore_dvar_matrix_value(const dvar_matrix_position& p);
+
+// ---- adjoints ---------------------------------------------------------------
+
+// The adjoints of p's cells as a matrix of p's shape; each cell is set to 0.
+dmatrix restore_dvar_matrix_derivatives(const dvar_matrix_position& p);
+// The same without zeroing the cells.
+dmatrix restore_dvar_matrix_der_nozero(const dvar_matrix_position& p);
+// The adjoints of row i, each cell set to 0.
+dvector restore_dvar_matrix_derivative_row(const dvar_matrix_position& p, const int& i);
+// Over p's rows: element i is the adjoint of element (i, j), its cell set to 0.
+dvector restore_dvar_matrix_derivative_column(const dvar_matrix_position& p, const int& j);
+// Adds x into the cell of element (i, j) of p.
+void save_dmatrix_derivatives(const dvar_matrix_position& p, double x, const int& i, const int& j);
