@@ -8,13 +8,14 @@
 #include <limits>
 
 #include "arith/dvar_vector_products.hpp"
-#include "arith/dvar_vector_recording.hpp"
 #include "arith/scalar_arithmetic.hpp"
 #include "arith/scalar_functions.hpp"
 #include "arith/smooth_penalties.hpp"
+#include "engine/exit_hooks.hpp"
+#include "engine/gradient_stack.hpp"
+#include "engine/identifier_markers.hpp"
 #include "engine/return_arrays.hpp"
-
-using namespace vector_record;
+#include "engine/save_restore_values.hpp"
 
 namespace {
 

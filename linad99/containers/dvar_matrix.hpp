@@ -67,6 +67,18 @@ class dvar_matrix : public matrix_rows<dvar_vector, 1, 0> {
   // (else status 21); each row takes x's row, recorded as a constant copy.
   dvar_matrix& operator=(const dmatrix& x);
 
+  // Row-by-row compound assignments and scalar fills (arith/dvar_matrix_arithmetic.cpp).
+  dvar_matrix& operator+=(const dvar_matrix& x);
+  dvar_matrix& operator+=(const dmatrix& x);
+  dvar_matrix& operator-=(const dvar_matrix& x);
+  dvar_matrix& operator-=(const dmatrix& x);
+  dvar_matrix& operator*=(double d);
+  dvar_matrix& operator*=(const prevariable& x);
+  dvar_matrix& operator/=(double d);
+  dvar_matrix& operator/=(const prevariable& x);
+  dvar_matrix& operator=(double d);
+  dvar_matrix& operator=(const prevariable& x);
+
   // Zeroes every value and records the overwrite; it is built on the saved
   // matrix positions and defined with them.
   void initialize();

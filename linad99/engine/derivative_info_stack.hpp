@@ -53,6 +53,51 @@ class lifo_file_buffer {
     offset = toffset;
   }
 
+  // Pushes n items of item bytes from s exactly as n single pushes would:
+  // each item whole in one block, a new block begun when the next does not
+  // fit. Vectors save their values through it in one call.
+  void fwrite_items(const void* s, std::size_t item, std::size_t n) {
+    if (gradient_structure::no_derivatives) return;
+    const char* p = static_cast<const char*>(s);
+    while (n > 0) {
+      std::size_t room = (buff_end - toffset) / item;
+      if (room == 0) {
+        if (!start_new_block(item)) return;
+        std::memcpy(buff, p, item);
+        offset = toffset;
+        p += item;
+        --n;
+        continue;
+      }
+      const std::size_t k = room < n ? room : n;
+      std::memcpy(buff + toffset, p, k * item);
+      toffset += static_cast<unsigned int>(k * item);
+      offset = toffset;
+      p += k * item;
+      n -= k;
+    }
+  }
+
+  // Pops n items of item bytes into s exactly as n single pops would, the
+  // last item (s's highest) first.
+  void fread_items(void* s, std::size_t item, std::size_t n) {
+    char* p = static_cast<char*>(s) + n * item;
+    while (n > 0) {
+      std::size_t ready = toffset / item;
+      if (ready == 0) {
+        if (!reload_previous_block(item)) return;
+        ready = 1;
+        toffset += static_cast<unsigned int>(item);
+      }
+      const std::size_t k = ready < n ? ready : n;
+      toffset -= static_cast<unsigned int>(k * item);
+      p -= k * item;
+      std::memcpy(p, buff + toffset, k * item);
+      offset = toffset;
+      n -= k;
+    }
+  }
+
   // Records offset in the trailer and writes the whole buffer as one block at
   // the current file position.
   void write_cmpdif_stack_buffer();

@@ -6,19 +6,23 @@
 
 #include "engine/exit_hooks.hpp"
 
-dvector restore_dvar_vector_value(const dvar_vector_position& p) {
-  dvector t(p.min, p.max);
-  DF_FILE& s = save_restore_detail::stack();
-  for (int i = p.max; i >= p.min; --i) s.fread(t.elem(i));
+namespace {
+// Pops the values of a vector over min..max, saved lowest index first.
+dvector restore_double_values(int min, int max) {
+  dvector t(min, max);
+  if (max >= min) {
+    save_restore_detail::stack().fread_items(&t.elem(min), sizeof(double),
+                                             static_cast<std::size_t>(max - min + 1));
+  }
   return t;
+}
+}  // namespace
+
+dvector restore_dvar_vector_value(const dvar_vector_position& p) {
+  return restore_double_values(p.min, p.max);
 }
 
-dvector restore_dvector_value(const dvector_position& p) {
-  dvector t(p.min, p.max);
-  DF_FILE& s = save_restore_detail::stack();
-  for (int i = p.max; i >= p.min; --i) s.fread(t.elem(i));
-  return t;
-}
+dvector restore_dvector_value(const dvector_position& p) { return restore_double_values(p.min, p.max); }
 
 ivector restore_ivector_value(const ivector_position& p) {
   ivector t(p.min, p.max);

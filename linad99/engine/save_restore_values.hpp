@@ -67,14 +67,12 @@ inline void save_double_derivative(double x, const prevariable_position& p) { p.
 // ---- Vector values and positions ----------------------------------------
 
 inline void save_dvar_vector_value(const dvar_vector& v) {
-  if (!save_restore_detail::recording()) return;
-  DF_FILE& s = save_restore_detail::stack();
-  for (int i = v.index_min; i <= v.index_max; ++i) s.fwrite(v.va[i].x);
+  if (!save_restore_detail::recording() || v.size() <= 0) return;
+  save_restore_detail::stack().fwrite_items(&v.va[v.index_min].x, sizeof(double), v.size());
 }
 inline void save_dvector_value(const dvector& t) {
-  if (!save_restore_detail::recording()) return;
-  DF_FILE& s = save_restore_detail::stack();
-  for (int i = t.indexmin(); i <= t.indexmax(); ++i) s.fwrite(t.elem(i));
+  if (!save_restore_detail::recording() || t.size() <= 0) return;
+  save_restore_detail::stack().fwrite_items(&t.elem(t.indexmin()), sizeof(double), t.size());
 }
 inline void save_ivector_value(const ivector& t) {
   if (!save_restore_detail::recording()) return;

@@ -186,6 +186,36 @@ TEST_F(DerivativeInfoStack, MixedItemsAcrossManySpilledBlocksComeBackInReverseOr
   }
 }
 
+TEST_F(DerivativeInfoStack, RunsOfItemsMatchSinglePushesAndPopsAcrossBlocks) {
+  // Pushed as one run or one by one, the bytes on the stack are the same, so
+  // either kind of pop brings the values back; an int between runs shifts
+  // where the blocks break.
+  std::vector<double> values(23);
+  for (size_t k = 0; k < values.size(); ++k) values[k] = 0.5 + k;
+  for (bool run_push : {true, false}) {
+    DF_FILE s(64);
+    s.fwrite(7);
+    if (run_push) {
+      s.fwrite_items(values.data(), sizeof(double), values.size());
+    } else {
+      for (double v : values) s.fwrite(v);
+    }
+    s.fwrite(9);
+    int top = 0, bottom = 0;
+    s.fread(top);
+    std::vector<double> back(values.size());
+    if (run_push) {
+      for (size_t k = back.size(); k-- > 0;) s.fread(back[k]);
+    } else {
+      s.fread_items(back.data(), sizeof(double), back.size());
+    }
+    s.fread(bottom);
+    EXPECT_EQ(top, 9);
+    EXPECT_EQ(back, values);
+    EXPECT_EQ(bottom, 7);
+  }
+}
+
 TEST_F(DerivativeInfoStack, ItemOfAWholeBlockPayloadFitsAnEmptyBuffer) {
   DF_FILE s(64);
   std::vector<char> item(s.buff_end, 'q');
