@@ -71,11 +71,21 @@ void DF_dvfourth() { reverse_by_argument<fourth_of>(); }
 // dz_i/dv_i = e v_i^(e-1)
 namespace {
 
+// x^e; the exponents 0, 1 and 2 of every likelihood's squares are computed
+// directly, which gives the library power's correctly rounded result at a
+// fraction of its cost.
+inline double power(double x, double e) {
+  if (e == 2.0) return x * x;
+  if (e == 1.0) return x;
+  if (e == 0.0) return 1.0;
+  return std::pow(x, e);
+}
+
 // The integer and double exponents save the same items and differ only in
 // the routine they name: val(v), e, pos(v), pos(z).
 dvar_vector record_constant_power(const dvar_vector& v, double e, void (*routine)()) {
   dvar_vector z(v.index_min, v.index_max);
-  for (int i = z.index_min; i <= z.index_max; ++i) z.va[i].x = std::pow(v.va[i].x, e);
+  for (int i = z.index_min; i <= z.index_max; ++i) z.va[i].x = power(v.va[i].x, e);
   save_identifier_string("ddf");
   save_dvar_vector_value(v);
   save_double_value(e);
@@ -93,7 +103,7 @@ void reverse_constant_power() {
   const double e = restore_double_value();
   for (int i = v.max; i >= v.min; --i) {
     const double x = pop_double();
-    z.va[i].x = e * z.va[i].x * std::pow(x, e - 1.0);
+    z.va[i].x = e * z.va[i].x * power(x, e - 1.0);
   }
   verify_identifier_string("ddf");
   move_parked_contributions(v, z);

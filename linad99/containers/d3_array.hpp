@@ -113,6 +113,7 @@ class d3_array : public slice_array<dmatrix, three_array_shape> {
   // m's slice range, slice i shaped like m's slice i; values are not copied.
   // An unallocated model gives an unallocated array.
   void allocate(const d3_array& m);
+  void allocate(const class dvar3_array& m);  // shaped like m, values not copied (in dvar3_array.cpp)
 
   // Another holder of other's slices, overwriting this one without release.
   void shallow_copy(const d3_array& other) { share(other); }
@@ -127,6 +128,11 @@ class d3_array : public slice_array<dmatrix, three_array_shape> {
   d3_array& operator=(double x);
   // Every element becomes 0; an unallocated array is left alone.
   void initialize();
+
+  // Division in place: every element divided by d, each slice through the
+  // next lower dimension's division (in arith/higher_array_arithmetic.cpp).
+  void operator/=(double d);
+
   // base, base + offset, ... in slice, row, column order; returns the value
   // the next element would have had.
   double fill_seqadd(double base, double offset);

@@ -94,6 +94,10 @@ class d4_array : public slice_array<d3_array, four_array_shape> {
   // Every element becomes 0; an unallocated array is left alone.
   void initialize();
 
+  // Division in place: every element divided by d, each slice through the
+  // next lower dimension's division (in arith/higher_array_arithmetic.cpp).
+  void operator/=(double d);
+
   d3_array& operator()(int l) { return t[l]; }
   const d3_array& operator()(int l) const { return t[l]; }
   d3_array& operator[](int l) { return t[l]; }

@@ -44,6 +44,10 @@ class d6_array : public nested_array<d5_array> {
   // First-index ranges must be equal (else status 1); then element l is
   // assigned from m's element l.
   d6_array& operator=(const d6_array& m);
+
+  // Division in place: every element divided by d, each slice through the
+  // next lower dimension's division (in arith/higher_array_arithmetic.cpp).
+  void operator/=(double d);
 };
 
 double sum(const d6_array& a);

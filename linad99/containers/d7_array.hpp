@@ -48,4 +48,8 @@ class d7_array : public nested_array<d6_array> {
   // First-index ranges must be equal (else status 1); then element l is
   // assigned from m's element l.
   d7_array& operator=(const d7_array& m);
+
+  // Division in place: every element divided by d, each slice through the
+  // next lower dimension's division (in arith/higher_array_arithmetic.cpp).
+  void operator/=(double d);
 };

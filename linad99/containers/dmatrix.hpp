@@ -5,6 +5,8 @@
 // The safe build tests row and column indices; too low ends 21, too high 22.
 #pragma once
 
+#include <iosfwd>
+
 #include "containers/ad_integer.hpp"
 #include "containers/dvector.hpp"
 #include "containers/matrix_rows.hpp"
@@ -14,6 +16,8 @@ class dvar_matrix_position;
 class dmatrix_position;
 class ivector;
 class random_number_generator;
+class uistream;
+class uostream;
 
 class dmatrix : public matrix_rows<dvector, 1, 0> {
  public:
@@ -104,6 +108,13 @@ class dmatrix : public matrix_rows<dvector, 1, 0> {
   void save_dmatrix_value() const;
   void save_dmatrix_derivatives(const dvar_matrix_position& p) const;
   void save_dmatrix_derivatives_na(const dvar_matrix_position& p) const;
+
+  // Text and binary forms: each member does what the stream operator of the
+  // same direction does (io/text_array_io.hpp, io/binary_array_io.hpp).
+  void write_on(std::ostream& s) const;
+  void read_from(std::istream& s);
+  void write_on(const uostream& s) const;
+  void read_from(const uistream& s);
 
  private:
   dvector& bracket_row(int i) const {

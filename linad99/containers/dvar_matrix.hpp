@@ -14,6 +14,8 @@
 
 class dmatrix;
 class ivector;
+class uistream;
+class uostream;
 
 // Empty states: rows 1..0 from the constructors and allocations, rows 0..-1
 // from copies of an empty matrix, so the two stay distinguishable.
@@ -126,6 +128,13 @@ class dvar_matrix : public matrix_rows<dvar_vector, 1, 0> {
   // Row by row from base in steps of offset; returns the value the element
   // after the last one would get.
   double fill_seqadd(double base, double offset);
+
+  // Text and binary forms: each member does what the stream operator of the
+  // same direction does (io/text_variable_array_io.hpp, io/binary_array_io.hpp).
+  void write_on(std::ostream& s) const;
+  void read_from(std::istream& s);
+  void write_on(const uostream& s) const;
+  void read_from(const uistream& s);
 
  private:
   dvar_vector& bracket_row(int i) const {

@@ -17,6 +17,8 @@ class dvar_vector;
 class independent_variables;
 class ivector;
 class lvector;
+class uistream;
+class uostream;
 
 // A requested sub-range of a variable vector, turned into a view.
 class predvar_vector {
@@ -145,6 +147,13 @@ class dvar_vector {
     ++va;
     return *this;
   }
+
+  // Text and binary forms: each member does what the stream operator of the
+  // same direction does (io/text_variable_array_io.hpp, io/binary_array_io.hpp).
+  void write_on(std::ostream& s) const;
+  void read_from(std::istream& s);
+  void write_on(const uostream& s) const;
+  void read_from(const uistream& s);
 
  private:
   [[gnu::cold, gnu::noinline]] void check_index(int i) const;

@@ -5,6 +5,8 @@
 // load; the safe build tests the index first and reports out of line.
 #pragma once
 
+#include <iosfwd>
+
 #include "containers/ad_integer.hpp"
 #include "containers/predvector.hpp"
 #include "containers/vector_shape.hpp"
@@ -12,6 +14,8 @@
 class ivector;
 class lvector;
 class random_number_generator;
+class uistream;
+class uostream;
 
 class dvector {
  public:
@@ -121,6 +125,13 @@ class dvector {
   void fill_randn(const random_number_generator& g);
   void fill_randbi(double p, const random_number_generator& g);
   void reallocate(double factor);
+
+  // Text and binary forms: each member does what the stream operator of the
+  // same direction does (io/text_array_io.hpp, io/binary_array_io.hpp).
+  void write_on(std::ostream& s) const;
+  void read_from(std::istream& s);
+  void write_on(const uostream& s) const;
+  void read_from(const uistream& s);
 
  private:
   void check_index(int i, const char* accessor) const {

@@ -4,11 +4,15 @@
 // assignment and access reports differ in order and wording from dvector's.
 #pragma once
 
+#include <iosfwd>
+
 #include "containers/ad_integer.hpp"
 #include "containers/predvector.hpp"
 #include "containers/vector_shape.hpp"
 
 class dvector;
+class uistream;
+class uostream;
 
 class ivector {
  public:
@@ -104,6 +108,13 @@ class ivector {
   // The elements from a literal such as "{1,2,3}", converted to int.
   void fill(const char* s);
   void reallocate(double factor);
+
+  // Text and binary forms: each member does what the stream operator of the
+  // same direction does (io/text_array_io.hpp, io/binary_array_io.hpp).
+  void write_on(std::ostream& s) const;
+  void read_from(std::istream& s);
+  void write_on(const uostream& s) const;
+  void read_from(const uistream& s);
 
  private:
   void check_index(int i, const char* accessor) const {

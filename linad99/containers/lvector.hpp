@@ -5,10 +5,14 @@
 // renumbers them for all. lmatrix rows and the engine's saved positions use it.
 #pragma once
 
+#include <iosfwd>
+
 #include "containers/vector_shape.hpp"
 
 class dvector;
 class ivector;
+class uistream;
+class uostream;
 
 class lvector {
   long* v;
@@ -77,6 +81,13 @@ class lvector {
   int indexmax() const { return shape->index_max; }
   int size() const { return shape->index_max - shape->index_min + 1; }
   int operator!() const { return shape == nullptr; }
+
+  // Text and binary forms: each member does what the stream operator of the
+  // same direction does (io/text_array_io.hpp, io/binary_array_io.hpp).
+  void write_on(std::ostream& s) const;
+  void read_from(std::istream& s);
+  void write_on(const uostream& s) const;
+  void read_from(const uistream& s);
 
  private:
   // Out of line and cold, so an inline accessor stays a compare and a load.

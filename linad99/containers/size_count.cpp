@@ -2,6 +2,7 @@
 #include "containers/size_count.hpp"
 
 #include "containers/dmatrix.hpp"
+#include "containers/dvar3_array.hpp"
 #include "containers/dvar_matrix.hpp"
 #include "containers/dvector.hpp"
 
@@ -24,5 +25,12 @@ int size_count(const dvar_matrix& m) {
     const dvar_vector& row = m.elem(i);
     if (!!row) count += row.size();
   }
+  return count;
+}
+
+int size_count(const dvar3_array& a) {
+  if (!a) return 0;
+  int count = 0;
+  for (int i = a.slicemin(); i <= a.slicemax(); ++i) count += size_count(a.elem(i));
   return count;
 }

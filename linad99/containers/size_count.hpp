@@ -3,6 +3,7 @@
 #pragma once
 
 class dmatrix;
+class dvar3_array;
 class dvar_matrix;
 class dvector;
 
@@ -14,3 +15,6 @@ int size_count(const dmatrix& m);
 // The sum of the lengths of the allocated rows, or 0 when the matrix has no
 // row array.
 int size_count(const dvar_matrix& m);
+// The sum of the slices' counts as above, or 0 when the array has no slice
+// array or no slices.
+int size_count(const dvar3_array& a);

@@ -5,6 +5,8 @@
 // at the saved entry address and runs down like an ordinary sweep.
 #include "engine/jacobian.hpp"
 
+#include "io/text_array_io.hpp"
+
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -149,18 +151,6 @@ void replay_each_dependent(int nvar, Row row, Emit emit) {
   }
 }
 
-// The text form of a vector: each value preceded by one blank, the stream's
-// width applying to every value, not only the first; then a line end.
-void write_text_row(std::ostream& os, const dvector& v) {
-  const std::streamsize width = os.width();
-  for (int i = v.indexmin(); i <= v.indexmax(); ++i) {
-    os.width(0);
-    os << ' ';
-    os.width(width);
-    os << v.elem(i);
-  }
-  os << std::endl;
-}
 
 }  // namespace
 
@@ -207,7 +197,7 @@ void gradient_structure::jacobcalc(int nvar, const std::ofstream& ofs_const) {
       nvar, [&g](int) -> dvector& { return g; },
       [&ofs](const dvector& row) {
         ofs.precision(10);
-        write_text_row(ofs, row);
+        ofs << row << std::endl;
       });
 }
 

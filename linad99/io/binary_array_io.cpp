@@ -8,7 +8,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "containers/d3_array.hpp"
+#include "containers/d4_array.hpp"
+#include "containers/d5_array.hpp"
+#include "containers/d6_array.hpp"
+#include "containers/d7_array.hpp"
 #include "containers/dmatrix.hpp"
+#include "containers/dvar3_array.hpp"
+#include "containers/dvar_matrix.hpp"
 #include "containers/dvar_vector.hpp"
 #include "containers/dvector.hpp"
 #include "containers/imatrix.hpp"
@@ -47,6 +54,21 @@ void read_rows(uistream& s, const Matrix& m, int lo, int hi, const char* text) {
     s >> m.elem(i);
     if (!s.good()) ad_fatal(text, 1);
   }
+}
+
+// The parts of a higher array, lowest index first, each in its own form.
+template <class Array>
+uostream& write_slices(uostream& s, const Array& a) {
+  if (!a) return s;
+  for (int i = a.indexmin(); i <= a.indexmax(); ++i) s << a.elem(i);
+  return s;
+}
+
+template <class Array>
+uistream& read_slices(uistream& s, const Array& a) {
+  if (!a) return s;
+  for (int i = a.indexmin(); i <= a.indexmax(); ++i) s >> a.elem(i);
+  return s;
 }
 
 }  // namespace
@@ -159,3 +181,42 @@ uistream& operator>>(const uistream& s, const lmatrix& m) {
     read_rows(in(s), m, m.rowmin(), m.rowmax(), " Error in lmatrix read\n");
   return in(s);
 }
+
+uostream& operator<<(const uostream& s, const dvar_matrix& m) {
+  if (m.get_shape() && m.rowmax() >= m.rowmin())
+    write_rows(out(s), m, m.rowmin(), m.rowmax(), " Error in dvar_matrix write\n");
+  return out(s);
+}
+
+uistream& operator>>(const uistream& s, const dvar_matrix& m) {
+  if (m.get_shape() && m.rowmax() >= m.rowmin())
+    read_rows(in(s), m, m.rowmin(), m.rowmax(), " Error in dvar_matrix read\n");
+  return in(s);
+}
+
+uostream& operator<<(const uostream& s, const d3_array& a) { return write_slices(out(s), a); }
+uistream& operator>>(const uistream& s, const d3_array& a) { return read_slices(in(s), a); }
+uostream& operator<<(const uostream& s, const dvar3_array& a) { return write_slices(out(s), a); }
+uistream& operator>>(const uistream& s, const dvar3_array& a) { return read_slices(in(s), a); }
+uostream& operator<<(const uostream& s, const d4_array& a) { return write_slices(out(s), a); }
+uistream& operator>>(const uistream& s, const d4_array& a) { return read_slices(in(s), a); }
+uostream& operator<<(const uostream& s, const d5_array& a) { return write_slices(out(s), a); }
+uistream& operator>>(const uistream& s, const d5_array& a) { return read_slices(in(s), a); }
+uostream& operator<<(const uostream& s, const d6_array& a) { return write_slices(out(s), a); }
+uistream& operator>>(const uistream& s, const d6_array& a) { return read_slices(in(s), a); }
+uostream& operator<<(const uostream& s, const d7_array& a) { return write_slices(out(s), a); }
+uistream& operator>>(const uistream& s, const d7_array& a) { return read_slices(in(s), a); }
+
+// The members of the binary form, for callers that hold the object.
+void dvector::write_on(const uostream& s) const { s << *this; }
+void dvector::read_from(const uistream& s) { s >> *this; }
+void ivector::write_on(const uostream& s) const { s << *this; }
+void ivector::read_from(const uistream& s) { s >> *this; }
+void lvector::write_on(const uostream& s) const { s << *this; }
+void lvector::read_from(const uistream& s) { s >> *this; }
+void dvar_vector::write_on(const uostream& s) const { s << *this; }
+void dvar_vector::read_from(const uistream& s) { s >> *this; }
+void dmatrix::write_on(const uostream& s) const { s << *this; }
+void dmatrix::read_from(const uistream& s) { s >> *this; }
+void dvar_matrix::write_on(const uostream& s) const { s << *this; }
+void dvar_matrix::read_from(const uistream& s) { s >> *this; }

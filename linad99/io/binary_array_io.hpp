@@ -8,7 +8,14 @@
 
 #include "io/binary_streams.hpp"
 
+class d3_array;
+class d4_array;
+class d5_array;
+class d6_array;
+class d7_array;
 class dmatrix;
+class dvar3_array;
+class dvar_matrix;
 class dvar_vector;
 class dvector;
 class imatrix;
@@ -46,3 +53,23 @@ uostream& operator<<(const uostream& s, const imatrix& m);
 uistream& operator>>(const uistream& s, const imatrix& m);
 uostream& operator<<(const uostream& s, const lmatrix& m);
 uistream& operator>>(const uistream& s, const lmatrix& m);
+// The same, row by row as variable vectors, with " Error in dvar_matrix
+// write\n" or " Error in dvar_matrix read\n" when a row leaves the stream
+// failed; an unallocated matrix writes and reads nothing.
+uostream& operator<<(const uostream& s, const dvar_matrix& m);
+uistream& operator>>(const uistream& s, const dvar_matrix& m);
+
+// Higher arrays: their parts one dimension lower, back to back, down to the
+// matrices, whose row test is the only one; unallocated parts are skipped.
+uostream& operator<<(const uostream& s, const d3_array& a);
+uistream& operator>>(const uistream& s, const d3_array& a);
+uostream& operator<<(const uostream& s, const dvar3_array& a);
+uistream& operator>>(const uistream& s, const dvar3_array& a);
+uostream& operator<<(const uostream& s, const d4_array& a);
+uistream& operator>>(const uistream& s, const d4_array& a);
+uostream& operator<<(const uostream& s, const d5_array& a);
+uistream& operator>>(const uistream& s, const d5_array& a);
+uostream& operator<<(const uostream& s, const d6_array& a);
+uistream& operator>>(const uistream& s, const d6_array& a);
+uostream& operator<<(const uostream& s, const d7_array& a);
+uistream& operator>>(const uistream& s, const d7_array& a);

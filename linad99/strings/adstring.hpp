@@ -77,6 +77,10 @@ class adstring : public clist {
   // A new string of characters i .. j inclusive.
   adstring operator()(int i, int j) const;
 
+  // The 1-based position of the first occurrence of t's text in this text;
+  // 0 when there is none, and always 0 in an empty text.
+  int pos(const adstring& t) const;
+
   // 1 when the texts are equal character by character, else 0.
   int operator==(const adstring& t) const;
   int operator==(const adstring& t) { return static_cast<const adstring&>(*this) == t; }
@@ -90,6 +94,31 @@ class adstring : public clist {
 int length(const adstring& t);
 // Writes the text, one character at a time.
 std::ostream& operator<<(std::ostream& os, const adstring& t);
+
+// Concatenation: a new string of capacity equal to the joint length. The
+// character and C-string forms make their operand a string first. The plain
+// char form keeps s + 'c' from being ambiguous between the two sign forms.
+adstring operator+(const adstring& a, const adstring& b);
+adstring operator+(unsigned char c, const adstring& b);
+adstring operator+(const adstring& a, char c);
+adstring operator+(const adstring& a, signed char c);
+adstring operator+(const adstring& a, unsigned char c);
+adstring operator+(const char* t, const adstring& b);
+adstring operator+(const unsigned char* t, const adstring& b);
+adstring operator+(const adstring& a, const signed char* t);
+adstring operator+(const adstring& a, const unsigned char* t);
+
+// The position of pattern's text in text's text, as adstring::pos.
+int pos(const adstring& pattern, const adstring& text);
+
+class line_adstring;
+// Reads one white-space-delimited word of at most 1025 characters into the
+// whole ring of t; a longer word ends the run with exit(1). With no word left
+// the stream fails and t is unchanged.
+std::istream& operator>>(std::istream& is, adstring& t);
+// Reads one line (a newline left over from an earlier read is skipped first)
+// of at most 1025 characters; the newline is consumed, not stored.
+std::istream& operator>>(std::istream& is, line_adstring& t);
 
 // A string whose stream input reads the rest of a line rather than one word.
 class line_adstring : public adstring {

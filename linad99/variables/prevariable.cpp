@@ -28,9 +28,9 @@ dvariable nograd_assign(double a) {
 
 std::ostream& operator<<(std::ostream& s, const prevariable& x) { return s << x.v->x; }
 
+// A failed read leaves the variable and the record untouched.
 std::istream& operator>>(std::istream& s, const prevariable& x) {
-  double d;
-  s >> d;
-  const_cast<prevariable&>(x) = d;
+  double d = 0.0;
+  if (s >> d) const_cast<prevariable&>(x) = d;
   return s;
 }

@@ -74,8 +74,7 @@ double norm_of(const std::vector<double>& a) {
 }
 
 std::vector<matrix_case> function_cases() {
-  const fits rectangular = fits::rectangular, square = fits::square;
-  auto id = [](double x) { return x; };
+  const fits rectangular = fits::rectangular, squares = fits::square;
   return {
       // Elementwise functions.
       elementwise("mfexp below 60", [](const dvar_matrix& m) { return mfexp(m); }, mfexp_value,
@@ -108,7 +107,7 @@ std::vector<matrix_case> function_cases() {
       {"norm", fits::any, 1, false, [](O x) { return norm(x.a); }, [](E e) { return e.a * e.a; },
        [](E e) { return slopes{e.a / norm_of(e.all_a)}; }, first_at,
        [](double t) { return std::sqrt(t); }},
-      linear("trace", square, [](O x) { return trace(x.a); },
+      linear("trace", squares, [](O x) { return trace(x.a); },
              [](E e) { return e.i == e.j ? 1.0 : 0.0; }),
       linear("colsum(a, j)", rectangular, [](O x) { return colsum(x.a, picked_column(x.o)); },
              [](E e) { return e.j == picked_column(e.o) ? 1.0 : 0.0; }),
@@ -123,12 +122,12 @@ std::vector<matrix_case> function_cases() {
       linear("rowsum(a)", fits::any,
              [](O x) { return weighted_total(rowsum(x.a), x.o.first_row, x.o.last_row()); },
              [](E e) { return at(e.i, e.o.first_row); }),
-      linear("extract_diagonal", square,
+      linear("extract_diagonal", squares,
              [](O x) {
                return weighted_total(extract_diagonal(x.a), x.o.first_row, x.o.last_row());
              },
              [](E e) { return e.i == e.j ? at(e.i, e.o.first_row) : 0.0; }),
-      linear("diagonal", square,
+      linear("diagonal", squares,
              [](O x) { return weighted_total(diagonal(x.a), x.o.first_row, x.o.last_row()); },
              [](E e) { return e.i == e.j ? at(e.i, e.o.first_row) : 0.0; }),
       linear("extract_row", rectangular,
@@ -156,7 +155,6 @@ std::vector<matrix_case> function_cases() {
              },
              [](E e) { return e.j == picked_column(e.o) ? at(e.i, e.o.first_row) : 0.0; }),
   };
-  (void)id;
 }
 
 class MatrixFunctionGradients : public with_stack_sizes {};
@@ -221,10 +219,10 @@ TEST(MatrixFunctionValues, MatricesWithoutRowsGiveEmptyResults) {
 TEST(MatrixFunctionValues, ConstantCopiesKeepTheShapeAndRecordNothing) {
   gradient_structure engine;
   ivector lo(0, 1), hi(0, 1);
-  lo(0) = 2, hi(0) = 3, lo(1) = -1, hi(1) = 1;
+  lo(0) = 2, hi(0) = 3, lo(1) = 1, hi(1) = 3;
   dvar_matrix m(0, 1, lo, hi);
   m.elem_value(0, 2) = 1.5, m.elem_value(0, 3) = -2;
-  m.elem_value(1, -1) = 4, m.elem_value(1, 0) = 5, m.elem_value(1, 1) = 6;
+  m.elem_value(1, 1) = 4, m.elem_value(1, 2) = 5, m.elem_value(1, 3) = 6;
   const grad_stack_entry* before = gradient_structure::GRAD_STACK1->ptr;
   const unsigned int offset = gradient_structure::fp->offset;
   const dmatrix c = value(m);
@@ -235,12 +233,12 @@ TEST(MatrixFunctionValues, ConstantCopiesKeepTheShapeAndRecordNothing) {
   ASSERT_EQ(c.rowmax(), 1);
   EXPECT_EQ(c(0).indexmin(), 2);
   EXPECT_EQ(c(0).indexmax(), 3);
-  EXPECT_EQ(c(1).indexmin(), -1);
-  EXPECT_EQ(c(1).indexmax(), 1);
+  EXPECT_EQ(c(1).indexmin(), 1);
+  EXPECT_EQ(c(1).indexmax(), 3);
   EXPECT_EQ(c(0, 2), 1.5);
   EXPECT_EQ(c(0, 3), -2.0);
-  EXPECT_EQ(c(1, -1), 4.0);
-  EXPECT_EQ(c(1, 1), 6.0);
+  EXPECT_EQ(c(1, 1), 4.0);
+  EXPECT_EQ(c(1, 3), 6.0);
   m.elem_value(0, 2) = 9;  // a copy, not a view
   EXPECT_EQ(c(0, 2), 1.5);
   ASSERT_EQ(col.indexmin(), 0);

@@ -1,0 +1,12 @@
+// The model-building framework: one include for a model author. It gathers
+// the AD library and the framework's topic headers.
+#pragma once
+
+#include <fvar.hpp>
+
+#include "program/help_text.hpp"
+#include "program/initial_params.hpp"
+#include "program/minimizer_logs.hpp"
+#include "program/program_name.hpp"
+#include "program/shareinfo.hpp"
+#include "program/signal_handlers.hpp"
