@@ -4,9 +4,13 @@
 
 #include <fvar.hpp>
 
+#include "program/bound_transforms.hpp"
+#include "program/data_objects.hpp"
 #include "program/help_text.hpp"
 #include "program/initial_params.hpp"
 #include "program/minimizer_logs.hpp"
+#include "program/model_name_tag.hpp"
+#include "program/named_objects.hpp"
 #include "program/program_name.hpp"
 #include "program/shareinfo.hpp"
 #include "program/signal_handlers.hpp"

@@ -93,8 +93,8 @@ bool factors_fit(const X& x, const M& m, const char* text, bool cover_only) {
   for (int i = x.rowmin(); i <= x.rowmax(); ++i) {
     const int lo = x.elem(i).indexmin();
     const int hi = x.elem(i).indexmax();
-    const bool fits = cover_only ? lo <= m.rowmin() && hi >= m.rowmax()
-                                 : lo == m.rowmin() && hi == m.rowmax();
+    const bool fits =
+        cover_only ? lo <= m.rowmin() && hi >= m.rowmax() : lo == m.rowmin() && hi == m.rowmax();
     if (!fits) {
       ad_fatal(row_dot_text, 1);
       return false;
@@ -103,12 +103,65 @@ bool factors_fit(const X& x, const M& m, const char* text, bool cover_only) {
   return true;
 }
 
+// ---- sums along rows ------------------------------------------------------------
+
+// out[r] = sum over j of v[j] rows[r][j] for n rows (at most rows_at_once),
+// j ascending from lo or, when descending, from hi down. The sums are
+// independent, each added in the order of a loop over one row, so they
+// overlap in the processor while rounding exactly as one at a time would.
+const int rows_at_once = 4;
+
+template <bool descending>
+void dot_rows(const double* const* rows, int n, const double* v, int lo, int hi, double* out) {
+  if (n == rows_at_once) {
+    const double* const a = rows[0];
+    const double* const b = rows[1];
+    const double* const c = rows[2];
+    const double* const d = rows[3];
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    for (int t = 0; t <= hi - lo; ++t) {
+      const int j = descending ? hi - t : lo + t;
+      const double w = v[j];
+      s0 += w * a[j];
+      s1 += w * b[j];
+      s2 += w * c[j];
+      s3 += w * d[j];
+    }
+    out[0] = s0;
+    out[1] = s1;
+    out[2] = s2;
+    out[3] = s3;
+    return;
+  }
+  for (int r = 0; r < n; ++r) {
+    const double* const a = rows[r];
+    double s = 0.0;
+    for (int t = 0; t <= hi - lo; ++t) {
+      const int j = descending ? hi - t : lo + t;
+      s += v[j] * a[j];
+    }
+    out[r] = s;
+  }
+}
+
 // ---- forward products on values ---------------------------------------------------
+
+// What a forward step does with each row of its matrix once the row has been
+// used: nothing, or save the row's values and position exactly as the
+// matrix's value save would, so that each row is read from memory once.
+struct keep_nothing {
+  template <class Row>
+  void operator()(const Row&) const {}
+};
+struct save_row_values {
+  void operator()(const dvar_vector& row) const { save_dvar_vector_value_and_position(row); }
+  void operator()(const dvector& row) const { save_dvector_value_and_position(row); }
+};
 
 // Over M's column range: z(j) = sum over i of x(i) M(i, j), each sum from 0
 // in ascending i. Row i adds x(i) times itself into z.
-template <class Vector, class Matrix>
-dvar_vector vector_times_matrix(const Vector& x, const Matrix& M) {
+template <class Vector, class Matrix, class AfterRow>
+dvar_vector vector_times_matrix(const Vector& x, const Matrix& M, AfterRow after_row) {
   const int lo = column_min(M);
   const int hi = column_max(M);
   dvar_vector z(lo, hi);
@@ -120,21 +173,24 @@ dvar_vector vector_times_matrix(const Vector& x, const Matrix& M) {
     const double* __restrict const row = values_of(M.elem(i));
     double* __restrict const out = zv;
     for (int j = lo; j <= hi; ++j) out[j] += xi * row[j];
+    after_row(M.elem(i));
   }
   return z;
 }
 
-// Over M's row range: z(i) = sum over j of M(i, j) x(j), from 0 in ascending j.
-template <class Matrix, class Vector>
-dvar_vector matrix_times_vector(const Matrix& M, const Vector& x) {
+// Over M's row range: z(i) = sum over j of M(i, j) x(j), from 0 in ascending
+// j, rows_at_once rows at a time.
+template <class Matrix, class Vector, class AfterRow>
+dvar_vector matrix_times_vector(const Matrix& M, const Vector& x, AfterRow after_row) {
   dvar_vector z(M.rowmin(), M.rowmax());
   double* const zv = values_of(z);
   const double* const xv = values_of(x);
-  for (int i = z.indexmin(); i <= z.indexmax(); ++i) {
-    const double* const row = values_of(M.elem(i));
-    double s = 0.0;
-    for (int j = x.indexmin(); j <= x.indexmax(); ++j) s += row[j] * xv[j];
-    zv[i] = s;
+  for (int i = z.indexmin(); i <= z.indexmax(); i += rows_at_once) {
+    const int n = z.indexmax() - i + 1 < rows_at_once ? z.indexmax() - i + 1 : rows_at_once;
+    const double* rows[rows_at_once];
+    for (int r = 0; r < n; ++r) rows[r] = values_of(M.elem(i + r));
+    dot_rows<false>(rows, n, xv, x.indexmin(), x.indexmax(), zv + i);
+    for (int r = 0; r < n; ++r) after_row(M.elem(i + r));
   }
   return z;
 }
@@ -187,8 +243,9 @@ class work_buffer {
 
 // The values saved for lo..hi (pushed from lo up), indexed lo..hi.
 const double* pop_values(int lo, int hi, work_buffer& buffer) {
+  if (hi < lo) return nullptr;
   double* const v = buffer.over(lo, hi, false);
-  if (v) stack().fread_items(v + lo, sizeof(double), static_cast<std::size_t>(hi - lo) + 1);
+  stack().fread_items(v + lo, sizeof(double), static_cast<std::size_t>(hi - lo) + 1);
   return v;
 }
 
@@ -219,7 +276,8 @@ class saved_matrix {
     std::size_t total = 0;
     for (int i = p.row_min; i <= p.row_max; ++i) total += row_length(p, i);
     if (values_.size() < total) values_.resize(total);
-    const std::size_t nrows = p.row_max >= p.row_min ? static_cast<std::size_t>(p.row_max - p.row_min) + 1 : 0;
+    const std::size_t nrows =
+        p.row_max >= p.row_min ? static_cast<std::size_t>(p.row_max - p.row_min) + 1 : 0;
     if (rows_.size() < nrows) rows_.resize(nrows);
     std::size_t end = total;
     for (int i = p.row_max; i >= p.row_min; --i) {
@@ -241,8 +299,8 @@ class saved_matrix {
 // Pops a saved matrix's rows from the last down, calling f(i, row) with
 // row(j) = element (i, j) for each; the values are not kept.
 template <class RowPosition, class F>
-void for_each_saved_row(const matrix_position& p, RowPosition (*pop_row_position)(),
-                        work_buffer& buffer, F f) {
+void for_each_saved_row(const matrix_position& p, RowPosition (*pop_row_position)(), work_buffer& buffer,
+                        F f) {
   for (int i = p.row_max; i >= p.row_min; --i) {
     pop_row_position();
     const int lo = p.lb.elem(i);
@@ -252,16 +310,30 @@ void for_each_saved_row(const matrix_position& p, RowPosition (*pop_row_position
 }
 
 // The reverse of a vector times a matrix once M's rows are popped:
-// dx(i) = sum over j (descending) of dz(j) M(i, j), gathered row by row.
+// dx(i) = sum over j (descending) of dz(j) M(i, j). The rows come off the
+// stack from the last down, rows_at_once at a time, so their sums overlap.
 template <class RowPosition>
 void gather_row_adjoints(const matrix_position& mpos, RowPosition (*pop_row_position)(),
                          const dvar_vector_position& zpos, const double* dz, double* dx,
                          work_buffer& row_buffer) {
-  for_each_saved_row(mpos, pop_row_position, row_buffer, [&](int i, const double* row) {
-    double s = 0.0;
-    for (int j = zpos.max; j >= zpos.min; --j) s += dz[j] * row[j];
-    dx[i] = s;
-  });
+  for (int i = mpos.row_max; i >= mpos.row_min; i -= rows_at_once) {
+    const int n = i - mpos.row_min + 1 < rows_at_once ? i - mpos.row_min + 1 : rows_at_once;
+    std::size_t total = 0;
+    for (int r = 0; r < n; ++r) total += row_length(mpos, i - r);
+    double* const block = row_buffer.get(total, false);
+    const double* rows[rows_at_once];
+    double sums[rows_at_once];
+    std::size_t at = 0;
+    for (int r = 0; r < n; ++r) {
+      pop_row_position();
+      const std::size_t length = row_length(mpos, i - r);
+      if (length > 0) stack().fread_items(block + at, sizeof(double), length);
+      rows[r] = block + at - mpos.lb.elem(i - r);
+      at += length;
+    }
+    dot_rows<true>(rows, n, dz, zpos.min, zpos.max, sums);
+    for (int r = 0; r < n; ++r) dx[i - r] = sums[r];
+  }
 }
 
 // The reverse of a matrix times a vector once M's rows are popped:
@@ -312,11 +384,11 @@ dvar_vector operator*(const dvar_vector& x, const dvar_matrix& M) {
     RETURN_ARRAYS_DECREMENT();
     return dvar_vector();
   }
-  dvar_vector z = vector_times_matrix(x, M);
   save_identifier_string("PLACE4");
   save_dvar_vector_value_and_position(x);
   save_identifier_string("PLACE3");
-  M.save_dvar_matrix_value();
+  // M's values go on the stack row by row as the product uses them.
+  dvar_vector z = vector_times_matrix(x, M, save_row_values());
   M.save_dvar_matrix_position();
   save_identifier_string("PLACE2");
   save_dvar_vector_position(z);
@@ -354,11 +426,10 @@ dvar_vector operator*(const dvar_vector& x, const dmatrix& M) {
     RETURN_ARRAYS_DECREMENT();
     return dvar_vector();
   }
-  dvar_vector z = vector_times_matrix(x, M);
   save_identifier_string("P4");
   save_dvar_vector_position(x);
   save_identifier_string("PLACE3");
-  M.save_dmatrix_value();
+  dvar_vector z = vector_times_matrix(x, M, save_row_values());
   M.save_dmatrix_position();
   save_identifier_string("PLACE2");
   save_dvar_vector_position(z);
@@ -392,11 +463,10 @@ dvar_vector operator*(const dvar_matrix& M, const dvar_vector& x) {
     RETURN_ARRAYS_DECREMENT();
     return dvar_vector();
   }
-  dvar_vector z = matrix_times_vector(M, x);
   save_identifier_string("PLACE4");
   save_dvar_vector_value_and_position(x);
   save_identifier_string("PLACE3");
-  M.save_dvar_matrix_value();
+  dvar_vector z = matrix_times_vector(M, x, save_row_values());
   M.save_dvar_matrix_position();
   save_identifier_string("PLACE2");
   save_dvar_vector_position(z);
@@ -437,10 +507,9 @@ dvar_vector operator*(const dmatrix& M, const dvar_vector& x) {
     RETURN_ARRAYS_DECREMENT();
     return dvar_vector();
   }
-  dvar_vector z = matrix_times_vector(M, x);
   save_identifier_string("PLACE4");
   save_dvar_vector_position(x);
-  M.save_dmatrix_value();
+  dvar_vector z = matrix_times_vector(M, x, save_row_values());
   M.save_dmatrix_position();
   save_identifier_string("PLACE2");
   save_dvar_vector_position(z);
@@ -475,7 +544,7 @@ dvar_vector operator*(const dvar_matrix& M, const dvector& x) {
     RETURN_ARRAYS_DECREMENT();
     return dvar_vector();
   }
-  dvar_vector z = matrix_times_vector(M, x);
+  dvar_vector z = matrix_times_vector(M, x, keep_nothing());
   save_identifier_string("PL4");
   save_dvector_value_and_position(x);
   M.save_dvar_matrix_position();
@@ -571,14 +640,18 @@ void product_adjoints(const dvar_matrix_position& zpos, int klo, int khi,
     const double* const dz = take_adjoints(cells_of(zpos, i), jlo, jhi, b.dz_row);
     double* const x_cells = xpos ? cells_of(*xpos, i) : nullptr;
     const double* const x_row = x_values ? x_values->row(i) : nullptr;
-    for (int k = klo; k <= khi; ++k) {
-      if (x_cells) {
-        const double* const m_row = m_values->row(k);
-        double s = 0.0;
-        for (int j = jlo; j <= jhi; ++j) s += dz[j] * m_row[j];
-        x_cells[k] += s;
+    if (x_cells) {
+      for (int k = klo; k <= khi; k += rows_at_once) {
+        const int n = khi - k + 1 < rows_at_once ? khi - k + 1 : rows_at_once;
+        const double* rows[rows_at_once];
+        double sums[rows_at_once];
+        for (int r = 0; r < n; ++r) rows[r] = m_values->row(k + r);
+        dot_rows<false>(rows, n, dz, jlo, jhi, sums);
+        for (int r = 0; r < n; ++r) x_cells[k + r] += sums[r];
       }
-      if (dfm) {
+    }
+    if (dfm) {
+      for (int k = klo; k <= khi; ++k) {
         const double xik = x_row[k];
         double* __restrict const out = dfm + static_cast<std::size_t>(k - klo) * nj - jlo;
         for (int j = jlo; j <= jhi; ++j) out[j] += dz[j] * xik;

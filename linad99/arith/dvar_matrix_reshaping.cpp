@@ -18,10 +18,12 @@ using namespace matrix_rows_access;
 
 namespace {
 
+// The side of a square tile: two tiles of cells stay in the first-level cache.
+const int tile = 32;
+
 // Calls f(lo', hi') for lo..hi cut into pieces of at most tile indices.
 template <class F>
 void for_each_tile(int lo, int hi, F f) {
-  const int tile = 32;
   for (int first = lo; first <= hi;) {
     const int last = hi - first < tile ? hi : first + tile - 1;
     f(first, last);
@@ -46,9 +48,11 @@ dvar_matrix trans(const dvar_matrix& m) {
   if (c2 >= c1) {
     for_each_tile(m.rowmin(), m.rowmax(), [&](int i1, int i2) {
       for_each_tile(c1, c2, [&](int j1, int j2) {
+        double* out[tile];
+        for (int j = j1; j <= j2; ++j) out[j - j1] = values_of(t.elem(j));
         for (int i = i1; i <= i2; ++i) {
-          const double* const row = values_of(m.elem(i));
-          for (int j = j1; j <= j2; ++j) values_of(t.elem(j))[i] = row[j];
+          const double* const row = values_of(m.elem(i)) + j1;
+          for (int j = 0; j <= j2 - j1; ++j) out[j][i] = row[j];
         }
       });
     });
@@ -72,12 +76,13 @@ void dfmattrans() {
   if (tpos.row_max < tpos.row_min || mpos.row_max < mpos.row_min) return;
   for_each_tile(mpos.row_min, mpos.row_max, [&](int i1, int i2) {
     for_each_tile(tpos.row_min, tpos.row_max, [&](int j1, int j2) {
+      double* dt[tile];
+      for (int j = j1; j <= j2; ++j) dt[j - j1] = cells_of(tpos, j);
       for (int i = i1; i <= i2; ++i) {
-        double* const dm = cells_of(mpos, i);
-        for (int j = j1; j <= j2; ++j) {
-          double& dt = cells_of(tpos, j)[i];
-          dm[j] += dt;
-          dt = 0.0;
+        double* const dm = cells_of(mpos, i) + j1;
+        for (int j = 0; j <= j2 - j1; ++j) {
+          dm[j] += dt[j][i];
+          dt[j][i] = 0.0;
         }
       }
     });
@@ -163,9 +168,10 @@ bool rows_within_columns(const dvar_matrix& m) {
 
 dvar_matrix tensor_prod(const dvar_matrix& a, const dvar_matrix& b) {
   if (!rows_within_columns(a) || !rows_within_columns(b)) {
-    ad_fatal(" Incompatible array bounds in dvar_matrix tensor_prod(_CONST dvar_matrix& a,_CONST "
-             "dvar_matrix& b)\n",
-             21);
+    ad_fatal(
+        " Incompatible array bounds in dvar_matrix tensor_prod(_CONST dvar_matrix& a,_CONST "
+        "dvar_matrix& b)\n",
+        21);
     return dvar_matrix();
   }
   RETURN_ARRAYS_INCREMENT();

@@ -16,6 +16,8 @@
 class index_type;
 
 // The slice range of a d3_array, saved for a derivative routine.
+class random_number_generator;
+
 class d3_array_position {
  public:
   int min;
@@ -132,6 +134,10 @@ class d3_array : public slice_array<dmatrix, three_array_shape> {
   // Division in place: every element divided by d, each slice through the
   // next lower dimension's division (in arith/higher_array_arithmetic.cpp).
   void operator/=(double d);
+
+  // Uniform and normal fills, slice by slice, each slice as a matrix fill.
+  void fill_randu(const random_number_generator& g);
+  void fill_randn(const random_number_generator& g);
 
   // base, base + offset, ... in slice, row, column order; returns the value
   // the next element would have had.

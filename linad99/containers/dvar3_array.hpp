@@ -103,6 +103,12 @@ class dvar3_array : public slice_array<dvar_matrix, three_array_shape> {
   // Every element becomes 0, recorded; an unallocated array is left alone.
   void initialize();
 
+  // In-place division: every element divided by the scalar, slice by slice
+  // through the recorded dvar_matrix division; nothing is returned (in
+  // arith/dvar_higher_array_arithmetic.cpp).
+  void operator/=(double d);
+  void operator/=(const prevariable& x);
+
   // In the safe build operator[] and the non-const operator()(i) test the
   // slice index (too low 21, too high 22), the non-const operator()(i) and
   // operator()(i, j, k) first refuse an unallocated array (21), and the two-

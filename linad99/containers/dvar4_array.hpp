@@ -86,6 +86,12 @@ class dvar4_array : public slice_array<dvar3_array, four_array_shape> {
   // row and copies nothing between holders of one slice array.
   dvar4_array& operator=(const dvar4_array& m);
   dvar4_array& operator=(const d4_array& m);
+
+  // In-place division: every element divided by the scalar through the
+  // dvar3_array division, which records; nothing is returned (in
+  // arith/dvar_higher_array_arithmetic.cpp).
+  void operator/=(const double& d);
+  void operator/=(const prevariable& x);
   // Every element becomes 0, recorded; an unallocated array is left alone.
   void initialize();
 

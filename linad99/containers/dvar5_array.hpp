@@ -57,4 +57,10 @@ class dvar5_array : public nested_array<dvar4_array> {
   // l, recorded as the lower dimensions record.
   dvar5_array& operator=(const dvar5_array& m);
   dvar5_array& operator=(const d5_array& m);
+
+  // In-place division: every element divided by the scalar through the
+  // dvar4_array division, which records; nothing is returned (in
+  // arith/dvar_higher_array_arithmetic.cpp).
+  void operator/=(const double& d);
+  void operator/=(const prevariable& x);
 };

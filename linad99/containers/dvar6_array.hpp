@@ -54,4 +54,10 @@ class dvar6_array : public nested_array<dvar5_array> {
   // l, recorded as the lower dimensions record.
   dvar6_array& operator=(const dvar6_array& m);
   dvar6_array& operator=(const d6_array& m);
+
+  // In-place division: every element divided by the scalar through the
+  // dvar5_array division, which records; nothing is returned (in
+  // arith/dvar_higher_array_arithmetic.cpp).
+  void operator/=(const double& d);
+  void operator/=(const prevariable& x);
 };

@@ -55,4 +55,10 @@ class dvar7_array : public nested_array<dvar6_array> {
   // l, recorded as the lower dimensions record.
   dvar7_array& operator=(const dvar7_array& m);
   dvar7_array& operator=(const d7_array& m);
+
+  // In-place division: every element divided by the scalar through the
+  // dvar6_array division, which records; nothing is returned (in
+  // arith/dvar_higher_array_arithmetic.cpp).
+  void operator/=(const double& d);
+  void operator/=(const prevariable& x);
 };

@@ -135,7 +135,8 @@ void replay_each_dependent(int nvar, Row row, Emit emit) {
     if (!reenter_gradient_stack(info, k, s)) {
       std::cerr << "warning -- calling gradcalc when no calculations generating\n"
                    "derivative information have occurred\n";
-      row(k).initialize();
+      // The rows of this and every later dependent variable stay zero.
+      for (int j = k; j <= n; ++j) row(j).initialize();
       discard_recording();
       break;
     }

@@ -5,6 +5,8 @@
 // index test instead of being written past.
 #include "special/random_fills.hpp"
 
+#include "containers/d3_array.hpp"
+
 #include "arith/dmatrix_column_range.hpp"
 #include "engine/exit_hooks.hpp"
 
@@ -56,6 +58,16 @@ void dmatrix::fill_randu(const random_number_generator& g) {
 
 void dmatrix::fill_randn(const random_number_generator& g) {
   fill_matrix(*this, [&g] { return randn(g); });
+}
+
+void d3_array::fill_randu(const random_number_generator& g) {
+  if (!get_shape()) return;
+  for (int i = indexmin(); i <= indexmax(); ++i) elem(i).fill_randu(g);
+}
+
+void d3_array::fill_randn(const random_number_generator& g) {
+  if (!get_shape()) return;
+  for (int i = indexmin(); i <= indexmax(); ++i) elem(i).fill_randn(g);
 }
 
 void dmatrix::colfill_randu(const int& j, const random_number_generator& g) {

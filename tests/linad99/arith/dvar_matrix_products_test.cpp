@@ -4,9 +4,8 @@
 // from 1, variable and constant operands in each position, operands sharing
 // cells, default and spilling stacks), then known values, what each form
 // records, the shapes of the reshapings, and the failure paths.
-#include <fvar.hpp>
-
 #include <functional>
+#include <fvar.hpp>
 #include <string>
 #include <vector>
 
@@ -195,10 +194,13 @@ std::vector<gradient_case> product_cases() {
          return total(operand(v, lb, r0(v), 2) * M, c0(v), 2);
        },
        point(7),
-       [](P p) { return product_gradient(p, dense(p, 0, 1, 2), ragged(p, 2, {2, 3}, 2), row_weights(2)); }},
+       [](P p) {
+         return product_gradient(p, dense(p, 0, 1, 2), ragged(p, 2, {2, 3}, 2), row_weights(2));
+       }},
       {"dvar_vector x * dmatrix C",
        [](V v) {
-         return total(operand(v, v.indexmin(), r0(v), 2) * constant_matrix(r0(v), c0(v), 2, 3), c0(v), 3);
+         return total(operand(v, v.indexmin(), r0(v), 2) * constant_matrix(r0(v), c0(v), 2, 3), c0(v),
+                      3);
        },
        point(2),
        [](P p) { return product_gradient(p, dense(p, 0, 1, 2), constant(2, 3), row_weights(3)); }},
@@ -219,12 +221,15 @@ std::vector<gradient_case> product_cases() {
        [](P p) { return product_gradient(p, dense(p, 0, 2, 3), dense(p, 0, 3, 1), column_weights(2)); }},
       {"dmatrix C * dvar_vector x",
        [](V v) {
-         return total(constant_matrix(r0(v), c0(v), 2, 3) * operand(v, v.indexmin(), c0(v), 3), r0(v), 2);
+         return total(constant_matrix(r0(v), c0(v), 2, 3) * operand(v, v.indexmin(), c0(v), 3), r0(v),
+                      2);
        },
        point(3),
        [](P p) { return product_gradient(p, constant(2, 3), dense(p, 0, 3, 1), column_weights(2)); }},
       {"dvar_matrix M * dvector c",
-       [](V v) { return total(block(v, v.indexmin(), r0(v), c0(v), 2, 3) * constant_column(c0(v), 3), r0(v), 2); },
+       [](V v) {
+         return total(block(v, v.indexmin(), r0(v), c0(v), 2, 3) * constant_column(c0(v), 3), r0(v), 2);
+       },
        point(6),
        [](P p) { return product_gradient(p, dense(p, 0, 2, 3), constant(3, 1), column_weights(2)); }},
       {"dvar_matrix M whose later row is longer * dvector c",
@@ -233,9 +238,13 @@ std::vector<gradient_case> product_cases() {
          return total(M * constant_column(c0(v), 3), r0(v), 2);
        },
        point(7),
-       [](P p) { return product_gradient(p, ragged(p, 0, {3, 4}, 3), constant(3, 1), column_weights(2)); }},
+       [](P p) {
+         return product_gradient(p, ragged(p, 0, {3, 4}, 3), constant(3, 1), column_weights(2));
+       }},
       {"dvector c * dvar_matrix M, built of scalar operations",
-       [](V v) { return total(constant_row(r0(v), 2) * block(v, v.indexmin(), r0(v), c0(v), 2, 3), c0(v), 3); },
+       [](V v) {
+         return total(constant_row(r0(v), 2) * block(v, v.indexmin(), r0(v), c0(v), 2, 3), c0(v), 3);
+       },
        point(6),
        [](P p) { return product_gradient(p, constant(1, 2), dense(p, 0, 2, 3), row_weights(3)); }},
       {"dvar_matrix X * dvar_matrix M",
@@ -246,14 +255,18 @@ std::vector<gradient_case> product_cases() {
          return total(X * M, r0(v), d0(v), 2, 2);
        },
        point(12),
-       [](P p) { return product_gradient(p, dense(p, 0, 2, 3), dense(p, 6, 3, 2), matrix_weights(2, 3)); }},
+       [](P p) {
+         return product_gradient(p, dense(p, 0, 2, 3), dense(p, 6, 3, 2), matrix_weights(2, 2));
+       }},
       {"X * X, one square matrix for both factors",
        [](V v) {
          const dvar_matrix X = block(v, v.indexmin(), c0(v), c0(v), 3, 3);
          return total(X * X, c0(v), c0(v), 3, 3);
        },
        point(9),
-       [](P p) { return product_gradient(p, dense(p, 0, 3, 3), dense(p, 0, 3, 3), matrix_weights(3, 3)); }},
+       [](P p) {
+         return product_gradient(p, dense(p, 0, 3, 3), dense(p, 0, 3, 3), matrix_weights(3, 3));
+       }},
       {"dvar_matrix X * dmatrix C",
        [](V v) {
          const dvar_matrix X = block(v, v.indexmin(), r0(v), c0(v), 2, 3);
@@ -267,7 +280,9 @@ std::vector<gradient_case> product_cases() {
          return total(X * constant_matrix(c0(v), d0(v), 3, 2), r0(v), d0(v), 2, 2);
        },
        point(7),
-       [](P p) { return product_gradient(p, ragged(p, 0, {3, 4}, 3), constant(3, 2), matrix_weights(2, 2)); }},
+       [](P p) {
+         return product_gradient(p, ragged(p, 0, {3, 4}, 3), constant(3, 2), matrix_weights(2, 2));
+       }},
       {"dmatrix C * dvar_matrix M",
        [](V v) {
          const dvar_matrix M = block(v, v.indexmin(), c0(v), d0(v), 3, 2);
@@ -277,14 +292,17 @@ std::vector<gradient_case> product_cases() {
        [](P p) { return product_gradient(p, constant(2, 3), dense(p, 0, 3, 2), matrix_weights(2, 2)); }},
       {"trans(M)",
        [](V v) { return total(trans(block(v, v.indexmin(), r0(v), c0(v), 2, 3)), c0(v), r0(v), 3, 2); },
-       point(6), [](P p) { return copy_gradient(p, transpose(dense(p, 0, 2, 3)), matrix_weights(3, 2)); }},
+       point(6),
+       [](P p) { return copy_gradient(p, transpose(dense(p, 0, 2, 3)), matrix_weights(3, 2)); }},
       {"trans of a matrix whose later row is longer",
        [](V v) {
          const dvar_matrix M = vector_matrix_cases::matrix_of(v, v.indexmin(), r0(v), c0(v), {2, 3});
          return total(trans(M), c0(v), r0(v), 2, 2);
        },
        point(5),
-       [](P p) { return copy_gradient(p, transpose(ragged(p, 0, {2, 3}, 2)), matrix_weights(2, 2)); }},
+       [](P p) {
+         return copy_gradient(p, transpose(ragged(p, 0, {2, 3}, 2)), matrix_weights(2, 2));
+       }},
       {"trans(X * M) * X, temporaries freed and their cells reused",
        [](V v) {
          const int lb = v.indexmin();
@@ -300,8 +318,8 @@ std::vector<gradient_case> product_cases() {
        },
        point(5), [](P p) { return copy_gradient(p, dense(p, 0, 1, 5), row_weights(5)); }},
       {"MAT(v, 2, 3)",
-       [](V v) { return total(MAT(operand(v, v.indexmin(), d0(v), 6), 2, 3), 1, 1, 2, 3); },
-       point(6), [](P p) { return copy_gradient(p, dense(p, 0, 2, 3), matrix_weights(2, 3)); }},
+       [](V v) { return total(MAT(operand(v, v.indexmin(), d0(v), 6), 2, 3), 1, 1, 2, 3); }, point(6),
+       [](P p) { return copy_gradient(p, dense(p, 0, 2, 3), matrix_weights(2, 3)); }},
       {"column_vector(v)",
        [](V v) { return total(column_vector(operand(v, v.indexmin(), c0(v), 3)), c0(v), 1, 3, 1); },
        point(3), [](P p) { return copy_gradient(p, dense(p, 0, 3, 1), matrix_weights(3, 1)); }},
@@ -356,7 +374,8 @@ void expect_values(const dvar_vector& z, int lb, const std::vector<double>& expe
   for (size_t k = 0; k < expected.size(); ++k)
     EXPECT_EQ(z.elem_value(lb + static_cast<int>(k)), expected[k]) << "element " << k;
 }
-void expect_values(const dvar_matrix& z, int rlb, int clb, const std::vector<std::vector<double>>& expected) {
+void expect_values(const dvar_matrix& z, int rlb, int clb,
+                   const std::vector<std::vector<double>>& expected) {
   ASSERT_EQ(z.rowmin(), rlb);
   ASSERT_EQ(z.rowmax(), rlb + static_cast<int>(expected.size()) - 1);
   for (size_t r = 0; r < expected.size(); ++r) {
@@ -369,7 +388,8 @@ void expect_values(const dvar_matrix& z, int rlb, int clb, const std::vector<std
     }
   }
 }
-void expect_values(const dmatrix& z, int rlb, int clb, const std::vector<std::vector<double>>& expected) {
+void expect_values(const dmatrix& z, int rlb, int clb,
+                   const std::vector<std::vector<double>>& expected) {
   ASSERT_EQ(z.rowmin(), rlb);
   ASSERT_EQ(z.rowmax(), rlb + static_cast<int>(expected.size()) - 1);
   for (size_t r = 0; r < expected.size(); ++r) {
@@ -377,7 +397,8 @@ void expect_values(const dmatrix& z, int rlb, int clb, const std::vector<std::ve
     ASSERT_EQ(z.elem(i).indexmin(), clb);
     ASSERT_EQ(z.elem(i).indexmax(), clb + static_cast<int>(expected[r].size()) - 1);
     for (size_t c = 0; c < expected[r].size(); ++c)
-      EXPECT_EQ(z.elem(i).elem(clb + static_cast<int>(c)), expected[r][c]) << "element " << r << ", " << c;
+      EXPECT_EQ(z.elem(i).elem(clb + static_cast<int>(c)), expected[r][c])
+          << "element " << r << ", " << c;
   }
 }
 
@@ -432,15 +453,24 @@ TEST(MatrixProductRecord, EachWholeFormPushesOneEntryNamingItsRoutine) {
   const dmatrix D = value(N);
   const dvar_vector x = variable_vector(0, {1, 2});
   const dvar_vector y = variable_vector(2, {1, 0, -1});
-  expect_one_entry("x M", [&] { dvar_vector z = x * M; }, dvdm_prod);
-  expect_one_entry("x C", [&] { dvar_vector z = x * C; }, dvcm_prod);
-  expect_one_entry("M y", [&] { dvar_vector z = M * y; }, dmdv_prod);
-  expect_one_entry("C y", [&] { dvar_vector z = C * y; }, cmdv_prod);
-  expect_one_entry("M c", [&] { dvar_vector z = M * value(y); }, dmcv_prod);
-  expect_one_entry("M N", [&] { dvar_matrix z = M * N; }, dmdm_prod);
-  expect_one_entry("M D", [&] { dvar_matrix z = M * D; }, dmcm_prod);
-  expect_one_entry("C N", [&] { dvar_matrix z = C * N; }, cmdm_prod);
-  expect_one_entry("trans", [&] { dvar_matrix t = trans(M); }, dfmattrans);
+  expect_one_entry(
+      "x M", [&] { dvar_vector z = x * M; }, dvdm_prod);
+  expect_one_entry(
+      "x C", [&] { dvar_vector z = x * C; }, dvcm_prod);
+  expect_one_entry(
+      "M y", [&] { dvar_vector z = M * y; }, dmdv_prod);
+  expect_one_entry(
+      "C y", [&] { dvar_vector z = C * y; }, cmdv_prod);
+  expect_one_entry(
+      "M c", [&] { dvar_vector z = M * value(y); }, dmcv_prod);
+  expect_one_entry(
+      "M N", [&] { dvar_matrix z = M * N; }, dmdm_prod);
+  expect_one_entry(
+      "M D", [&] { dvar_matrix z = M * D; }, dmcm_prod);
+  expect_one_entry(
+      "C N", [&] { dvar_matrix z = C * N; }, cmdm_prod);
+  expect_one_entry(
+      "trans", [&] { dvar_matrix t = trans(M); }, dfmattrans);
   // The constant vector times a variable matrix: per column, the sum set to
   // 0, a product and a sum for each row, then the assignment.
   const grad_stack_entry* before = gradient_structure::GRAD_STACK1->ptr;
@@ -459,9 +489,9 @@ TEST(MatrixProductRecord, ConstantMatrixFormsSaveNoValuesOfTheVector) {
   const std::size_t matrix_position = 2 * position_bytes + 2 * sizeof(int);
   unsigned int offset = gradient_structure::fp->offset;
   { dvar_vector z = x * M; }
-  EXPECT_EQ(gradient_structure::fp->offset - offset,
-            2 * sizeof(double) + position_bytes + matrix_values + matrix_position + position_bytes +
-                marker_bytes(24));
+  EXPECT_EQ(gradient_structure::fp->offset - offset, 2 * sizeof(double) + position_bytes +
+                                                         matrix_values + matrix_position +
+                                                         position_bytes + marker_bytes(24));
   offset = gradient_structure::fp->offset;
   { dvar_vector z = x * C; }
   EXPECT_EQ(gradient_structure::fp->offset - offset,
@@ -549,7 +579,8 @@ TEST(MatrixProductFailures, FactorsWithOtherBoundsEndTheRun) {
                " Incompatible array bounds in dvar_vector  operator * (_CONST dvector& x,_CONST "
                "dvar_matrix& m)\n");
   const char* const matrix_column =
-      " Incompatible array bounds in dvar_vector  operator * (_CONST dvar_matrix& m,_CONST dvar_vector& x)\n";
+      " Incompatible array bounds in dvar_vector  operator * (_CONST dvar_matrix& m,_CONST dvar_vector& "
+      "x)\n";
   EXPECT_FATAL(M * x12, 21, matrix_column);
   EXPECT_FATAL(M * value(x12), 21, matrix_column);
   EXPECT_FATAL(C * x12, 21,
@@ -557,12 +588,15 @@ TEST(MatrixProductFailures, FactorsWithOtherBoundsEndTheRun) {
                "dvar_vector& x)\n");
   // Columns 1..3 against rows 0..2: three each, still a mismatch.
   const dvar_matrix N = variable_matrix(0, 1, {{1, 0}, {0, 1}, {2, -1}});
-  EXPECT_FATAL(M * N, 21,
-               " Incompatible array bounds in dmatrix  operator * (_CONST dmatrix& x,_CONST dmatrix& m)\n");
-  EXPECT_FATAL(M * value(N), 21,
-               " Incompatible array bounds in dmatrix  operator * (_CONST dvar_matrix& x,_CONST dmatrix& m)\n");
-  EXPECT_FATAL(C * N, 21,
-               " Incompatible array bounds in dmatrix  operator * (_CONST dmatrix& x,_CONST dvar_matrix& m)\n");
+  EXPECT_FATAL(
+      M * N, 21,
+      " Incompatible array bounds in dmatrix  operator * (_CONST dmatrix& x,_CONST dmatrix& m)\n");
+  EXPECT_FATAL(
+      M * value(N), 21,
+      " Incompatible array bounds in dmatrix  operator * (_CONST dvar_matrix& x,_CONST dmatrix& m)\n");
+  EXPECT_FATAL(
+      C * N, 21,
+      " Incompatible array bounds in dmatrix  operator * (_CONST dmatrix& x,_CONST dvar_matrix& m)\n");
 }
 
 // A ragged operand whose shorter row the product would read past.
@@ -584,8 +618,9 @@ TEST(MatrixProductFailures, ShorterRowsEndTheRunBeforeAnythingIsRead) {
                " Incompatible array bounds in dvar_matrix trans(_CONST dvar_matrix& m)\n");
   // As the right factor, then as the left one (the rows' dot product fails).
   const dvar_matrix left = variable_matrix(1, 1, {{1, 2}, {3, 4}});
-  EXPECT_FATAL(left * short_second, 21,
-               " Incompatible array bounds in dmatrix  operator * (_CONST dmatrix& x,_CONST dmatrix& m)\n");
+  EXPECT_FATAL(
+      left * short_second, 21,
+      " Incompatible array bounds in dmatrix  operator * (_CONST dmatrix& x,_CONST dmatrix& m)\n");
   const dvar_matrix right = variable_matrix(1, 1, {{1}, {2}, {3}});
   const char* const row_dot =
       "Index bounds do not match in dvector operator * (_CONST dvector&,_CONST dvector&)\n";
@@ -602,8 +637,9 @@ TEST(MatrixProductFailures, TensorProductNeedsRowsInsideColumnsAndOneRowRange) {
   EXPECT_FATAL(tensor_prod(tall, tall), 21,
                " Incompatible array bounds in dvar_matrix tensor_prod(_CONST dvar_matrix& a,_CONST "
                "dvar_matrix& b)\n");
-  EXPECT_FATAL(tensor_prod(square, shifted), 1,
-               "Incompatible bounds in prevariable operator * (_CONST dvar_vector& v1,_CONST dvar_vector& v2)\n");
+  EXPECT_FATAL(
+      tensor_prod(square, shifted), 1,
+      "Incompatible bounds in prevariable operator * (_CONST dvar_vector& v1,_CONST dvar_vector& v2)\n");
 }
 
 #ifdef MORVIL_SAFE_BUILD

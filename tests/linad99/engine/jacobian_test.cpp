@@ -442,13 +442,14 @@ TEST(Jacobian, EarlyReturnStillConsumesTheMarkingsAndRestoresValues) {
     gradient_structure engine;
     gradient_structure::set_YES_SAVE_VARIABLES_VALUES();
     dvar_vector v(start_at(2.0, 3.0));
-    dvariable f1, f2, p = v(1) * v(2);
+    dvariable f1, f2, f3, p = v(1) * v(2);
     f1 << p;
     reset_gradient_stack();
     gradient_structure::set_NO_DERIVATIVES();
     f2 << v(1);
+    f3 << v(2);
     gradient_structure::set_YES_DERIVATIVES();
-    dmatrix jac(1, 2, 1, 2);
+    dmatrix jac(1, 3, 1, 2);
     jac = 7.0;
     testing::internal::CaptureStderr();
     if (text_form) {
@@ -463,8 +464,11 @@ TEST(Jacobian, EarlyReturnStillConsumesTheMarkingsAndRestoresValues) {
     } else {
       EXPECT_EQ(jac(1, 1), 3.0);
       EXPECT_EQ(jac(1, 2), 2.0);
-      EXPECT_EQ(jac(2, 1), 0.0);
-      EXPECT_EQ(jac(2, 2), 0.0);
+      // The warning's row and every later one are zeroed.
+      for (int k = 2; k <= 3; ++k) {
+        EXPECT_EQ(jac(k, 1), 0.0);
+        EXPECT_EQ(jac(k, 2), 0.0);
+      }
     }
     EXPECT_EQ(depvar_count(), 0);
     EXPECT_EQ(value(v(1)), 2.0);

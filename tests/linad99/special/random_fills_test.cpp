@@ -72,6 +72,21 @@ TEST(RandomFills, MatrixFillUsesTheVectorFillsDrawsInRowOrder) {
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(m(i, j), v(3 * (i - 1) + j)) << i << "," << j;
 }
 
+TEST(RandomFills, ThreeDimensionalFillUsesTheVectorFillsDrawsSliceBySlice) {
+  random_number_generator g(29);
+  random_number_generator twin(29);
+  d3_array a(0, 1, 1, 2, 1, 3);
+  dvector v(1, 12);
+  a.fill_randn(g);
+  v.fill_randn(twin);
+  for (int k = 0; k <= 1; ++k)
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ(a(k, i, j), v(6 * k + 3 * (i - 1) + j));
+  a.fill_randu(g);
+  v.fill_randu(twin);
+  EXPECT_EQ(a(1, 2, 3), v(12));
+}
+
 TEST(RandomFills, RaggedMatrixFillCoversEachRowsOwnColumns) {
   ivector lo(0, 2), hi(0, 2);
   lo(0) = 1, hi(0) = 2;

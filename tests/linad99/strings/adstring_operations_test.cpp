@@ -1,6 +1,8 @@
 // Concatenation and search on strings, and the ring of copies freeing its
 // buffer exactly once whatever the order in which its members go. Memory is
 // followed through the counting allocator's count of live blocks.
+#include <gtest/gtest.h>
+
 #include <fvar.hpp>
 
 #include <algorithm>
