@@ -88,10 +88,7 @@ void dvar_vector::deallocate() {
 }
 
 dvar_vector& dvar_vector::shift(int min) {
-  va += index_min - min;
-  index_max += min - index_min;
-  index_min = min;
-  if (shape) shape->shift(min);
+  renumber_biased(va, index_min, index_max, shape, min);
   return *this;
 }
 

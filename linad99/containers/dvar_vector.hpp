@@ -136,15 +136,11 @@ class dvar_vector {
 
   dvar_vector& shift(int min);
   dvar_vector& operator++() {
-    ++index_min;
-    ++index_max;
-    --va;
+    step_indices(va, index_min, index_max, 1);
     return *this;
   }
   dvar_vector& operator--() {
-    --index_min;
-    --index_max;
-    ++va;
+    step_indices(va, index_min, index_max, -1);
     return *this;
   }
 

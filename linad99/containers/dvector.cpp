@@ -191,28 +191,17 @@ dvector dvector::operator()(const lvector& ind) const {
 }
 
 dvector& dvector::shift(int min) {
-  // Other holders of the block keep their own numbering: only this handle's
-  // pointer moves, and the record's bounds follow the new first index.
-  if (shape) {
-    v += index_min - min;
-    shape->shift(min);
-  }
-  index_max += min - index_min;
-  index_min = min;
+  renumber_biased(v, index_min, index_max, shape, min);
   return *this;
 }
 
 dvector& dvector::operator++() {
-  ++index_min;
-  ++index_max;
-  if (v) --v;
+  step_indices(v, index_min, index_max, 1);
   return *this;
 }
 
 dvector& dvector::operator--() {
-  --index_min;
-  --index_max;
-  if (v) ++v;
+  step_indices(v, index_min, index_max, -1);
   return *this;
 }
 

@@ -140,27 +140,17 @@ ivector ivector::operator()(const ivector& ind) const {
 }
 
 ivector& ivector::shift(int min) {
-  // Other holders of the block keep their own numbering.
-  if (shape) {
-    v += index_min - min;
-    shape->shift(min);
-  }
-  index_max += min - index_min;
-  index_min = min;
+  renumber_biased(v, index_min, index_max, shape, min);
   return *this;
 }
 
 ivector& ivector::operator++() {
-  ++index_min;
-  ++index_max;
-  if (v) --v;
+  step_indices(v, index_min, index_max, 1);
   return *this;
 }
 
 ivector& ivector::operator--() {
-  --index_min;
-  --index_max;
-  if (v) ++v;
+  step_indices(v, index_min, index_max, -1);
   return *this;
 }
 

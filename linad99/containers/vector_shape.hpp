@@ -61,3 +61,25 @@ class vector_shape {
   }
   static void operator delete(void* p) { xpool->free(p); }
 };
+
+// Renumbers a vector held through a pointer biased by its first index, so that
+// its first index becomes min: the cells stay where they are and the sharing
+// record's bounds follow. Other holders of the block keep their numbering. An
+// empty vector only takes the new bounds.
+template <class Cell>
+void renumber_biased(Cell*& v, int& index_min, int& index_max, vector_shapex* shape, int min) {
+  if (shape) {
+    v += index_min - min;
+    shape->shift(min);
+  }
+  index_max += min - index_min;
+  index_min = min;
+}
+
+// Moves every index by step (+1 or -1); the sharing record is not changed.
+template <class Cell>
+void step_indices(Cell*& v, int& index_min, int& index_max, int step) {
+  index_min += step;
+  index_max += step;
+  if (v) v -= step;
+}
