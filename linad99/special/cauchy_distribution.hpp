@@ -1,7 +1,7 @@
 // The Cauchy distribution with scale sqrt(2): its distribution function and
 // inverse for constants and variables, and its density. Pi is the rounded
-// 3.1415927 in the distribution function and its inverse (which therefore
-// invert each other exactly) but full precision in the density.
+// 3.1415927 throughout, so the distribution function and its inverse undo each
+// other exactly and the density is the distribution function's slope.
 #pragma once
 
 #include "variables/prevariable.hpp"
@@ -10,8 +10,8 @@
 double cumd_cauchy(const double& x);
 // tan((p - 0.5) pi) sqrt(2), with the same pi.
 double inv_cumd_cauchy(const double& p);
-// 1 / (pi sqrt(2) (1 + x^2/2)), with pi sqrt(2) = 4.442883003792311; its
-// ratio to the slope of cumd_cauchy is 3.1415927 / pi.
+// 1 / (pi sqrt(2) (1 + x^2/2)), with pi sqrt(2) taken as 4.442883003792311
+// (3.1415927 times sqrt 2).
 double density_cauchy(const double& x);
 
 // The same formulas in recorded scalar operations.

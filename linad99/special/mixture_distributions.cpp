@@ -14,19 +14,6 @@ double cumd_mixture(const double& x) { return 0.95 * cumd_norm(x) + 0.05 * cumd_
 
 double cumd_mixture_02(const double& x) { return 0.98 * cumd_norm(x) + 0.02 * cumd_cauchy(x); }
 
-namespace {
-// R(t) = (c0 + c1 t + c2 t^2) / (1 + d1 t + d2 t^2 + d3 t^3); the upper-tail
-// quantile of tail probability q is t - R(t).
-double tail_correction(double t) {
-  const double c0 = 2.515517;
-  const double c1 = 0.802853;
-  const double c2 = 0.010328;
-  const double d1 = 1.432788;
-  const double d2 = 0.189269;
-  const double d3 = 0.001308;
-  return (c0 + t * (c1 + t * c2)) / (1.0 + t * (d1 + t * (d2 + t * d3)));
-}
-}  // namespace
 
 double inv_cumd_norm_ln(const double& x) {
   if (x >= 0) {
@@ -35,12 +22,12 @@ double inv_cumd_norm_ln(const double& x) {
   }
   if (x < std::log(0.5)) {
     const double t = std::sqrt(-2.0 * x);
-    return tail_correction(t) - t;
+    return normal_quantile_correction(t) - t;
   }
   // log(1 - e^x): near x = 0, 1 - e^x = -x (1 + x/2 + x^2/6 + ...), so the
   // series keeps the digits that 1 - exp(x) would cancel away.
   const double log_upper = x >= -1e-10 ? std::log(-x) + std::log(1.0 + x * (0.5 + 0.1666666666667 * x))
                                        : std::log(1.0 - std::exp(x));
   const double t = std::sqrt(-2.0 * log_upper);
-  return t - tail_correction(t);
+  return t - normal_quantile_correction(t);
 }

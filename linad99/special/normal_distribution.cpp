@@ -66,6 +66,11 @@ double cumd_norm(const double& x) {
   return x >= 0 ? 1.0 - tail : tail;
 }
 
+double normal_quantile_correction(double t) {
+  const rational_part r(t);
+  return r.n / r.d;
+}
+
 double bounded_cumd_norm(double x, double b) { return (cumd_norm(x) - 0.5) * b + 0.5; }
 
 // phi(x)/x (1 - 1/(y+2) + 1/((y+2)(y+4)) - 5/(...(y+6)) + 9/(...(y+8))

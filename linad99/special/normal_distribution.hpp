@@ -21,6 +21,9 @@ double normal_tail_right(const double& x);
 // Abramowitz and Stegun 26.2.23 (absolute error below 4.5e-4). An argument
 // outside (0, 1) is reported on standard error and gives 0.
 double inv_cumd_norm_inner(double p);
+// R(t) of the rational approximation 26.2.23: the upper-tail quantile of tail
+// probability q is t - R(t) with t = sqrt(-2 log q).
+double normal_quantile_correction(double t);
 // The inner approximation plus one Newton step on cumd_norm. An illegal p is
 // reported by the inner step and the step is then taken from 0.
 double inv_cumd_norm(const double& p);

@@ -63,22 +63,22 @@ double move_inside(double x, double fmin, double fmax) {
   return x;
 }
 
-}  // namespace
-
 // v = fmin + r z, z = 0.5 + a sin(x pi/2); pen -= (1e-6/r) log(4 z (1 - z))
 // dv/dx = r a (pi/2) cos(x pi/2); dpen/dx = -(1e-6/r) (1/z - 1/(1 - z)) dz/dx
-dvariable boundp(const prevariable& x, double fmin, double fmax, const prevariable& fpen) {
-  RETURN_ARRAYS_INCREMENT();
-  if (!sine_map()) {
-    dvariable v(logistic_map(x, fmin, fmax));
-    RETURN_ARRAYS_DECREMENT();
-    return v;
-  }
+prevariable& penalised_sine_map(const prevariable& x, double fmin, double fmax,
+                                const prevariable& fpen) {
   const double r = fmax - fmin;
   const prevariable& z = 0.5 + 0.4999999999999999 * sin(x * half_pi);
-  dvariable v(fmin + r * z);
   prevariable pen(fpen);
   pen -= (1e-6 / r) * (log(z + 1e-40) + log(1.0 - z + 1e-40) + std::log(4.0));
+  return fmin + r * z;
+}
+}  // namespace
+
+// The result is recorded after the penalty, so it is the last thing recorded.
+dvariable boundp(const prevariable& x, double fmin, double fmax, const prevariable& fpen) {
+  RETURN_ARRAYS_INCREMENT();
+  dvariable v(sine_map() ? penalised_sine_map(x, fmin, fmax, fpen) : logistic_map(x, fmin, fmax));
   RETURN_ARRAYS_DECREMENT();
   return v;
 }
@@ -122,20 +122,23 @@ double boundpin(const prevariable& x, double fmin, double fmax, double s) {
   return boundpin(value(x), fmin, fmax) * s;
 }
 
-// Sine: z = (r 0.499999999999999 pi/2) cos(x pi/2), dz/dx = -(r 0.499999999999999 (pi/2)^2) sin(x pi/2)
-// Logistic: z = r e/(1 + e)^2 with e = exp(-x) (exp(x) from -20 down); the same slope either way
-dvariable dfboundp(const prevariable& x, double fmin, double fmax) {
-  RETURN_ARRAYS_INCREMENT();
-  const double r = fmax - fmin;
-  if (sine_map()) {
-    dvariable d(((r * 0.499999999999999) * half_pi) * cos(x * half_pi));
-    RETURN_ARRAYS_DECREMENT();
-    return d;
-  }
+// Sine: z = (r a pi/2) cos(x pi/2) with a = 0.499999999999999; dz/dx = -(r a (pi/2)^2) sin(x pi/2)
+// Logistic: z = r e/(1 + e)^2, e = exp(-x) (exp(x) from -20 down, the same function of x);
+// dz/dx = r s (1 - s)(1 - 2 s) with s = 1/(1 + exp(-x))
+namespace {
+prevariable& logistic_slope(const prevariable& x, double r) {
   const prevariable& e = x > -20 ? exp(-x) : exp(x);
   const prevariable& t = e / square(1.0 + e);
   if (value(t) == 0) std::cout << "error in dfboundp" << std::endl;
-  dvariable d(r * t);
+  return r * t;
+}
+}  // namespace
+
+dvariable dfboundp(const prevariable& x, double fmin, double fmax) {
+  RETURN_ARRAYS_INCREMENT();
+  const double r = fmax - fmin;
+  dvariable d(sine_map() ? ((r * 0.499999999999999) * half_pi) * cos(x * half_pi)
+                         : logistic_slope(x, r));
   RETURN_ARRAYS_DECREMENT();
   return d;
 }
@@ -171,12 +174,13 @@ double nd2fboundp(double x, double fmin, double fmax, const double& fpen) {
 
 // v = fmin + r (atan(x)/3.1415926 + 0.5); pen += 0.1 (x -+ 12)^2 beyond +-12
 // dv/dx = r/(3.1415926 (1 + x^2)); dpen/dx = 0.2 (x -+ 12) beyond +-12
+// The penalty is recorded first, so the result is the last thing recorded.
 dvariable dfatan1(dvariable x, double fmin, double fmax, const prevariable& fpen) {
   RETURN_ARRAYS_INCREMENT();
-  dvariable v(fmin + (fmax - fmin) * (atan(x) / atan_pi + 0.5));
   prevariable pen(fpen);
   if (x < -12.0) pen += 0.1 * square(x + 12.0);
   if (x > 12.0) pen += 0.1 * square(x - 12.0);
+  dvariable v(fmin + (fmax - fmin) * (atan(x) / atan_pi + 0.5));
   RETURN_ARRAYS_DECREMENT();
   return v;
 }

@@ -3,10 +3,9 @@
 // active parameter object writes its values here through the inverse of its
 // bound transform and its scale, so that set_value_inv followed by set_value
 // gives the values back. Only values are read; nothing is recorded.
-#include "program/flat_vector_transfer.hpp"
-
 #include "engine/exit_hooks.hpp"
 #include "program/bound_transforms.hpp"
+#include "program/flat_vector_transfer.hpp"
 
 namespace {
 
@@ -22,8 +21,7 @@ bool has_rows(const dmatrix& x) { return x.get_shape() != nullptr; }
 // its block in a build without index tests, so it ends the run here.
 void check_partial_count(int elements, int n) {
   if (n <= elements) return;
-  ad_fatal("index out of range in set_value_inv_partial: the vector has fewer elements than requested\n",
-           1);
+  ad_fatal("index out of range in set_value_inv_partial: the vector has fewer elements than requested\n", 1);
 }
 
 int element_count(const dvar_vector& x) { return !x ? 0 : x.size(); }
@@ -81,8 +79,8 @@ void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double
   for (int i = x.indexmin(); i <= x.indexmax(); ++i) put(y, ii, boundpin(x.elem_value(i), fmin, fmax) * s);
 }
 
-void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double fmin, double fmax,
-                   double s, const ivector& flags) {
+void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double fmin, double fmax, double s,
+                   const ivector& flags) {
   if (!x) return;
   for (int i = x.indexmin(); i <= x.indexmax(); ++i) {
     if (flags(i) != 0) put(y, ii, boundpin(x.elem_value(i), fmin, fmax) * s);

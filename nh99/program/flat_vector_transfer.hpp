@@ -82,8 +82,7 @@ dvariable mf_upper_bound(const prevariable& x, double M, prevariable& pen);
 void set_value_inv(const prevariable& x, const dvector& y, const int& ii);
 void set_value_inv(const prevariable& x, const dvector& y, const int& ii, double s);
 void set_value_inv(const prevariable& x, const dvector& y, const int& ii, double fmin, double fmax);
-void set_value_inv(const prevariable& x, const dvector& y, const int& ii, double fmin, double fmax,
-                   double s);
+void set_value_inv(const prevariable& x, const dvector& y, const int& ii, double fmin, double fmax, double s);
 void set_value_inv(const dvariable& x, const dvector& y, const int& ii, double fmin, double fmax);
 void set_value_inv(double x, const dvector& y, const int& ii);
 void set_value_inv(double x, const dvector& y, const int& ii, double fmin, double fmax);
@@ -91,11 +90,10 @@ void set_value_inv(double x, const dvector& y, const int& ii, double fmin, doubl
 void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii);
 void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double s);
 void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double fmin, double fmax);
-void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double fmin, double fmax,
-                   double s);
+void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double fmin, double fmax, double s);
 // Elements whose flag is 0 are skipped and take no place in y.
-void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double fmin, double fmax,
-                   double s, const ivector& flags);
+void set_value_inv(const dvar_vector& x, const dvector& y, const int& ii, double fmin, double fmax, double s,
+                   const ivector& flags);
 void set_value_inv(const dvector& x, const dvector& y, const int& ii);
 void set_value_inv(const dvector& x, const dvector& y, const int& ii, double s);
 void set_value_inv(const dvector& x, const dvector& y, const int& ii, double fmin, double fmax);
@@ -110,8 +108,7 @@ void set_value_inv_partial(const dvector& x, const dvector& y, const int& ii, in
 void set_value_inv(const dvar_matrix& x, const dvector& y, const int& ii);
 void set_value_inv(const dvar_matrix& x, const dvector& y, const int& ii, double s);
 void set_value_inv(const dvar_matrix& x, const dvector& y, const int& ii, double fmin, double fmax);
-void set_value_inv(const dvar_matrix& x, const dvector& y, const int& ii, double fmin, double fmax,
-                   double s);
+void set_value_inv(const dvar_matrix& x, const dvector& y, const int& ii, double fmin, double fmax, double s);
 void set_value_inv_partial(const dvar_matrix& x, const dvector& y, const int& ii, int n);
 void set_value_inv(const dmatrix& x, const dvector& y, const int& ii);
 void set_value_inv(const dmatrix& x, const dvector& y, const int& ii, double fmin, double fmax);

@@ -26,6 +26,22 @@ class shareinfo {
   int& get_maxshare() { return maxshare; }
   int& get_dimension() { return dimension; }
 
+  // Each stores its own copy of the argument in place of the field's object,
+  // which it releases (shared_parameters.cpp).
+  void set_shareflags(const index_type& sf);
+  void set_original_shareflags(const index_type& sf);
+  void set_activeflags(const index_type& af);
+  void set_invflags(const index_type& inv);
+  void set_bmap(const i3_array& map);
+  void reset_shareflags(const index_type& sf);
+  void reset_bmap(const i3_array& map);
+
+  // Renumber the groups for a phase: the groups with an element active in
+  // it become 1 .. maxshare in the order of their numbers. Both return at
+  // once when the mapping is already that of the phase.
+  void get_inv_vector_shared(int phase);
+  void get_inv_matrix_shared(int phase);
+
  private:
   index_type* sflags;           // group numbers renumbered for current_phase; 0: not estimated
   index_type* original_sflags;  // group numbers as given

@@ -54,6 +54,7 @@ class DefaultSettings : public ::testing::EmptyTestEventListener {
     gradient_structure::NUM_DEPENDENT_VARIABLES = 200;
     gradient_structure::no_derivatives = 0;
     gradient_structure::save_var_flag = 0;
+    gradient_structure::Hybrid_bounded_flag = 0;
     ad_comm::argc = 0;
     ad_comm::argv = nullptr;
     ad_comm::global_logfile = nullptr;
