@@ -5,6 +5,10 @@
 #include "containers/dvar3_array.hpp"
 #include "containers/dvar_matrix.hpp"
 #include "containers/dvector.hpp"
+#include "containers/dvar_vector.hpp"
+#include "containers/dvar4_array.hpp"
+#include "containers/d4_array.hpp"
+#include "containers/d3_array.hpp"
 
 int size_count(const dvector& v) { return v.allocated() ? v.size() : 0; }
 
@@ -33,4 +37,27 @@ int size_count(const dvar3_array& a) {
   int count = 0;
   for (int i = a.slicemin(); i <= a.slicemax(); ++i) count += size_count(a.elem(i));
   return count;
+}
+
+int size_count(const dvar_vector& x) { return !!x ? x.indexmax() - x.indexmin() + 1 : 0; }
+
+int size_count(const dvar4_array& x) {
+  if (!x) return 0;
+  int n = 0;
+  for (int l = x.hslicemin(); l <= x.hslicemax(); ++l) n += size_count(x.elem(l));
+  return n;
+}
+
+int size_count(const d3_array& x) {
+  if (!x) return 0;
+  int n = 0;
+  for (int k = x.slicemin(); k <= x.slicemax(); ++k) n += size_count(x.elem(k));
+  return n;
+}
+
+int size_count(const d4_array& x) {
+  if (!x) return 0;
+  int n = 0;
+  for (int l = x.indexmin(); l <= x.indexmax(); ++l) n += size_count(x.elem(l));
+  return n;
 }

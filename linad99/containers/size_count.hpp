@@ -2,7 +2,11 @@
 // regressions and means of the arithmetic divide by them.
 #pragma once
 
+class d3_array;
+class d4_array;
 class dmatrix;
+class dvar4_array;
+class dvar_vector;
 class dvar3_array;
 class dvar_matrix;
 class dvector;
@@ -18,3 +22,9 @@ int size_count(const dvar_matrix& m);
 // The sum of the slices' counts as above, or 0 when the array has no slice
 // array or no slices.
 int size_count(const dvar3_array& a);
+// The vector's length, or 0 when it has no cells.
+int size_count(const dvar_vector& x);
+// The sums of the slices' (and hyperslices') counts; 0 when unallocated.
+int size_count(const dvar4_array& x);
+int size_count(const d3_array& x);
+int size_count(const d4_array& x);

@@ -112,9 +112,26 @@ void fill_ad_random_part();
 void null_ptr_err_message();
 char lastchar(char* s);
 
+class dvector;
+class d3_array;
+class d4_array;
+class dvar_vector;
+class dvar_matrix;
+class dvar3_array;
+class dvar4_array;
+
 // Hooks for tracing call sites; they do nothing.
 void ZORVAN_getcallindex(int);
 void ZORVAN_getcallindex(double);
+void ZORVAN_getcallindex(const dvector&);
+void ZORVAN_getcallindex(const dmatrix&);
+void ZORVAN_getcallindex(const d3_array&);
+void ZORVAN_getcallindex(const d4_array&);
+void ZORVAN_getcallindex(const prevariable&);
+void ZORVAN_getcallindex(const dvar_vector&);
+void ZORVAN_getcallindex(const dvar_matrix&);
+void ZORVAN_getcallindex(const dvar3_array&);
+void ZORVAN_getcallindex(const dvar4_array&);
 
 // Error types nothing in the system throws; kept for model code that names them.
 class spdll_exception {

@@ -111,3 +111,12 @@ char lastchar(char* s) { return s[std::strlen(s) - 1]; }
 
 void ZORVAN_getcallindex(int) {}
 void ZORVAN_getcallindex(double) {}
+void ZORVAN_getcallindex(const dvector&) {}
+void ZORVAN_getcallindex(const dmatrix&) {}
+void ZORVAN_getcallindex(const d3_array&) {}
+void ZORVAN_getcallindex(const d4_array&) {}
+void ZORVAN_getcallindex(const prevariable&) {}
+void ZORVAN_getcallindex(const dvar_vector&) {}
+void ZORVAN_getcallindex(const dvar_matrix&) {}
+void ZORVAN_getcallindex(const dvar3_array&) {}
+void ZORVAN_getcallindex(const dvar4_array&) {}

@@ -1,0 +1,65 @@
+// Allocation and flat-vector transfers of the bounded matrix parameter. The
+// other registry operations are the matrix parameter's: the elements take
+// the same places in the same order.
+#include "program/param_init_bounded_matrix.hpp"
+
+#include "program/bound_transforms.hpp"
+#include "program/flat_vector_transfer.hpp"
+#include "program/initial_value_files.hpp"
+
+namespace {
+
+bool is_allocated(const dvar_matrix& m) { return m.get_shape() != nullptr; }
+
+}  // namespace
+
+void param_init_bounded_matrix::allocate(int rmin, int rmax, int cmin, int cmax, double fmin, double fmax,
+                                         int phase, const char* name) {
+  minb = fmin;
+  maxb = fmax;
+  // Equal or reversed bounds would make every transform of the elements
+  // divide by zero or run backwards.
+  check_bounds(name, minb, maxb);
+  named_dvar_matrix::allocate(rmin, rmax, cmin, cmax, name);
+  if (!is_allocated(*this)) {
+    initial_params::allocate(-1);
+    return;
+  }
+  initial_params::allocate(phase);
+  bool start_value_known = false;
+  for (int i = rowmin(); i <= rowmax(); ++i) {
+    const dvar_vector& row = (*this)(i);
+    if (!row) continue;
+    if (read_initial_values(row)) continue;
+    if (!start_value_known) {
+      if (!(initial_value_flag && minb < initial_value && initial_value < maxb)) {
+        initial_value = 0.5 * (minb + maxb);
+      }
+      start_value_known = true;
+    }
+    for (int j = row.indexmin(); j <= row.indexmax(); ++j) row.elem_value(j) = initial_value;
+  }
+}
+
+void param_init_bounded_matrix::allocate(int rmin, int rmax, int cmin, int cmax, double fmin, double fmax,
+                                         const char* name) {
+  allocate(rmin, rmax, cmin, cmax, fmin, fmax, 1, name);
+}
+
+void param_init_bounded_matrix::set_value(const dvar_vector& x, const int& ii, const dvariable& pen) {
+  if (!is_allocated(*this)) return;
+  if (scalefactor != 0.0) {
+    ::set_value(*this, x, ii, minb, maxb, pen, scalefactor);
+  } else {
+    ::set_value(*this, x, ii, minb, maxb, pen);
+  }
+}
+
+void param_init_bounded_matrix::set_value_inv(const dvector& x, const int& ii) {
+  if (!is_allocated(*this)) return;
+  if (scalefactor != 0.0) {
+    ::set_value_inv(*this, x, ii, minb, maxb, scalefactor);
+  } else {
+    ::set_value_inv(*this, x, ii, minb, maxb);
+  }
+}
