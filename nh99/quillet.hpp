@@ -22,7 +22,6 @@
 #include "program/param_init_vector.hpp"
 #include "program/parameter_copy_restore.hpp"
 #include "program/program_name.hpp"
-#include "program/registry_wide_passes.hpp"
 #include "program/shared_parameters.hpp"
 #include "program/shareinfo.hpp"
 #include "program/signal_handlers.hpp"

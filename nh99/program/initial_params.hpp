@@ -159,6 +159,39 @@ class initial_params {
   static void set_active_only_random_effects();
   static void set_inactive_only_random_effects();
 
+  // Untransformed copies of the model's values (parameter_copy_restore.cpp).
+  // For each object active in the current phase (0 <= phase_start <=
+  // current_phase; sharing plays no part), in registration order, its
+  // copy_value_to_vector(y, ii). Callers start ii at 1 and size y from
+  // nvarcalc().
+  static void copy_all_values(const dvector& y, const int& ii);
+  // The same walk, calling restore_value_from_vector(y, ii).
+  static void restore_all_values(const dvector& y, const int& ii);
+
+  // Passes that ignore phases and sharing (registry_wide_passes.cpp), for the
+  // places where all parameters take part at once (the random-effects
+  // minimisers, the trust-region step, the parallel-evaluation blocks), and
+  // the text stream of all parameter values.
+  // The sum of every object's size_count(), whatever its phase, activity or
+  // sharing.
+  static int nvarcalc_all();
+  // From ii = 1, every object's set_value_inv(y, ii) in registration order;
+  // the objects' active flags are left as they are.
+  static void xinit_all(const dvector& y);
+  // From ii = 1, every object's set_value(x, ii, p) with one penalty
+  // accumulator p that is never cleared. After each object that took places,
+  // pen(ii - 1) (its last place) receives the value of p, and p is added to
+  // the result after every object, so the result is the sum of the running
+  // penalty totals.
+  static dvariable reset_all(const dvar_vector& x, const dvector& pen);
+  // Show-point and field width prec + 6 on s, then every object's
+  // save_value(s, prec) in registration order: no header, labels or count.
+  static void save(const std::ofstream& s, int prec);
+  // Every object's restore_value(s) in registration order; s must hold what
+  // save wrote, with nothing marking where one object ends. A short or
+  // malformed stream is left in its failed state.
+  static void restore(const std::ifstream& s);
+
   // The activity test of the passes.
   bool active_in_current_phase() const;
 };

@@ -3,6 +3,8 @@
 // the same places in the same order.
 #include "program/param_init_bounded_matrix.hpp"
 
+#include "containers/ad_integer.hpp"
+#include "containers/index_type.hpp"
 #include "program/bound_transforms.hpp"
 #include "program/flat_vector_transfer.hpp"
 #include "program/initial_value_files.hpp"
@@ -21,6 +23,32 @@ void param_init_bounded_matrix::allocate(int rmin, int rmax, int cmin, int cmax,
   // divide by zero or run backwards.
   check_bounds(name, minb, maxb);
   named_dvar_matrix::allocate(rmin, rmax, cmin, cmax, name);
+  register_and_start(phase);
+}
+
+void param_init_bounded_matrix::allocate(int rmin, int rmax, int cmin, int cmax, double fmin, double fmax,
+                                         const char* name) {
+  allocate(rmin, rmax, cmin, cmax, fmin, fmax, 1, name);
+}
+
+void param_init_bounded_matrix::allocate(const ad_integer& rmin, const ad_integer& rmax,
+                                         const index_type& cmin, const index_type& cmax, double fmin,
+                                         double fmax, int phase, const char* name) {
+  minb = fmin;
+  maxb = fmax;
+  check_bounds(name, minb, maxb);
+  dvar_matrix::allocate(rmin, rmax, cmin, cmax);
+  model_name_tag::allocate(name);
+  register_and_start(phase);
+}
+
+void param_init_bounded_matrix::allocate(const ad_integer& rmin, const ad_integer& rmax,
+                                         const index_type& cmin, const index_type& cmax, double fmin,
+                                         double fmax, const char* name) {
+  allocate(rmin, rmax, cmin, cmax, fmin, fmax, 1, name);
+}
+
+void param_init_bounded_matrix::register_and_start(int phase) {
   if (!is_allocated(*this)) {
     initial_params::allocate(-1);
     return;
@@ -39,11 +67,6 @@ void param_init_bounded_matrix::allocate(int rmin, int rmax, int cmin, int cmax,
     }
     for (int j = row.indexmin(); j <= row.indexmax(); ++j) row.elem_value(j) = initial_value;
   }
-}
-
-void param_init_bounded_matrix::allocate(int rmin, int rmax, int cmin, int cmax, double fmin, double fmax,
-                                         const char* name) {
-  allocate(rmin, rmax, cmin, cmax, fmin, fmax, 1, name);
 }
 
 void param_init_bounded_matrix::set_value(const dvar_vector& x, const int& ii, const dvariable& pen) {

@@ -21,6 +21,11 @@ class param_init_bounded_matrix : public param_init_matrix {
   void allocate(int rmin, int rmax, int cmin, int cmax, double fmin, double fmax, int phase,
                 const char* name);
   void allocate(int rmin, int rmax, int cmin, int cmax, double fmin, double fmax, const char* name);
+  // The same with row i of columns cmin[i]..cmax[i] (ragged rows).
+  void allocate(const ad_integer& rmin, const ad_integer& rmax, const index_type& cmin,
+                const index_type& cmax, double fmin, double fmax, int phase, const char* name);
+  void allocate(const ad_integer& rmin, const ad_integer& rmax, const index_type& cmin,
+                const index_type& cmax, double fmin, double fmax, const char* name);
 
   double get_minb() const { return minb; }
   double get_maxb() const { return maxb; }
@@ -32,4 +37,9 @@ class param_init_bounded_matrix : public param_init_matrix {
 
   double minb = 0.0;
   double maxb = 0.0;
+
+ private:
+  // The steps after the matrix is allocated and named: registration and the
+  // start values of every allocated row.
+  void register_and_start(int phase);
 };

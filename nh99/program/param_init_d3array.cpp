@@ -7,6 +7,8 @@
 #include <istream>
 
 #include "cmdline/ad_comm.hpp"
+#include "containers/ad_integer.hpp"
+#include "containers/index_type.hpp"
 #include "containers/size_count.hpp"
 #include "engine/exit_hooks.hpp"
 #include "io/binary_array_io.hpp"
@@ -18,6 +20,7 @@
 #include "program/initial_value_files.hpp"
 #include "program/parameter_copy_restore.hpp"
 #include "program/parameter_object_support.hpp"
+#include "program/shared_parameters.hpp"
 
 using namespace parameter_object_support;
 
@@ -64,6 +67,49 @@ void param_init_d3array::allocate(int smin, int smax, int rmin, int rmax, int cm
 void param_init_d3array::allocate(int smin, int smax, int rmin, int rmax, int cmin, int cmax,
                                   const char* name) {
   allocate(smin, smax, rmin, rmax, cmin, cmax, 1, name);
+}
+
+void param_init_d3array::allocate(const ad_integer& smin, const ad_integer& smax, const index_type& rmin,
+                                  const index_type& rmax, const index_type& cmin, const index_type& cmax,
+                                  int phase, const char* name) {
+  dvar3_array::allocate(smin, smax, rmin, rmax, cmin, cmax);
+  model_name_tag::allocate(name);
+  initial_params::allocate(phase);
+  if (!is_allocated(*this)) return;
+  const double v = initial_value;
+  for (int k = slicemin(); k <= slicemax(); ++k) {
+    const dvar_matrix& m = (*this)(k);
+    if (!m.get_shape()) continue;
+    for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
+      const dvar_vector& row = m(i);
+      if (!row) continue;
+      if (read_initial_values(row)) continue;
+      for (int j = row.indexmin(); j <= row.indexmax(); ++j) row.elem_value(j) = v;
+    }
+  }
+}
+
+void param_init_d3array::allocate(const ad_integer& smin, const ad_integer& smax, const index_type& rmin,
+                                  const index_type& rmax, const index_type& cmin, const index_type& cmax,
+                                  const char* name) {
+  allocate(smin, smax, rmin, rmax, cmin, cmax, 1, name);
+}
+
+void param_init_d3array::setshare(const index_type& sf, const index_type& af) {
+  setshare_matrix(*this, slicemin(), slicemax(), sf, af);
+}
+
+// Without a sharing record the object has no groups to move or count.
+void param_init_d3array::shared_set_value_inv(const dvector& x, const int& ii) {
+  if (share_flags) shared_set_value_inv_d3array(*share_flags, *this, x, ii);
+}
+
+void param_init_d3array::shared_set_value(const dvar_vector& x, const int& ii, const dvariable&) {
+  if (share_flags) shared_set_value_d3array(*share_flags, *this, x, ii);
+}
+
+int param_init_d3array::shared_size_count() {
+  return share_flags ? shared_size_count_d3array(*share_flags, *this) : 0;
 }
 
 void param_init_d3array::set_value(const dvar_vector& x, const int& ii, const dvariable&) {

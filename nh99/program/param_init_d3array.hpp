@@ -13,7 +13,9 @@
 #include "program/initial_params.hpp"
 #include "program/named_objects.hpp"
 
+class ad_integer;
 class cifstream;
+class index_type;
 
 class param_init_d3array : public named_dvar3_array, public initial_params {
  public:
@@ -27,6 +29,20 @@ class param_init_d3array : public named_dvar3_array, public initial_params {
   // initial_value.
   void allocate(int smin, int smax, int rmin, int rmax, int cmin, int cmax, int phase, const char* name);
   void allocate(int smin, int smax, int rmin, int rmax, int cmin, int cmax, const char* name);
+  // Ragged bounds: slice i has rows rmin[i]..rmax[i], its row k columns
+  // cmin[i][k]..cmax[i][k]. Read or filled row by row over the allocated rows.
+  void allocate(const ad_integer& smin, const ad_integer& smax, const index_type& rmin,
+                const index_type& rmax, const index_type& cmin, const index_type& cmax, int phase,
+                const char* name);
+  void allocate(const ad_integer& smin, const ad_integer& smax, const index_type& rmin,
+                const index_type& rmax, const index_type& cmin, const index_type& cmax, const char* name);
+
+  // Shared rows: share and active flags of dimension 2 over slices and
+  // rows; every row of a group takes the same values from the flat vector.
+  void setshare(const index_type& sf, const index_type& af) override;
+  void shared_set_value_inv(const dvector& x, const int& ii) override;
+  void shared_set_value(const dvar_vector& x, const int& ii, const dvariable& pen) override;
+  int shared_size_count() override;
 
   void set_value(const dvar_vector& x, const int& ii, const dvariable& pen) override;
   void dev_correction(const dmatrix& H, const int& ii) override;

@@ -7,6 +7,8 @@
 #include <istream>
 
 #include "cmdline/ad_comm.hpp"
+#include "containers/ad_integer.hpp"
+#include "containers/index_type.hpp"
 #include "containers/size_count.hpp"
 #include "io/binary_array_io.hpp"
 #include "io/binary_streams.hpp"
@@ -51,6 +53,44 @@ void param_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, int pha
 
 void param_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, const char* name) {
   allocate(rmin, rmax, cmin, cmax, 1, name);
+}
+
+void param_init_matrix::allocate(const ad_integer& rmin, const ad_integer& rmax, const index_type& cmin,
+                                 const index_type& cmax, int phase, const char* name) {
+  dvar_matrix::allocate(rmin, rmax, cmin, cmax);
+  model_name_tag::allocate(name);
+  initial_params::allocate(phase);
+  // A matrix without rows has nothing to read: reading it would take the
+  // values that belong to the objects after it.
+  if (!is_allocated(*this)) return;
+  if (read_initial_values(*this)) return;
+  const double v = initial_value;
+  for_each_element(*this, [v](const dvar_vector& row, int j) { row.elem_value(j) = v; });
+}
+
+void param_init_matrix::allocate(const ad_integer& rmin, const ad_integer& rmax, const index_type& cmin,
+                                 const index_type& cmax, const char* name) {
+  allocate(rmin, rmax, cmin, cmax, 1, name);
+}
+
+param_init_matrix& param_init_matrix::operator=(double x) {
+  dvar_matrix::operator=(x);
+  return *this;
+}
+
+param_init_matrix& param_init_matrix::operator=(const dvariable& x) {
+  dvar_matrix::operator=(x);
+  return *this;
+}
+
+param_init_matrix& param_init_matrix::operator=(const dvar_matrix& x) {
+  dvar_matrix::operator=(x);
+  return *this;
+}
+
+param_init_matrix& param_init_matrix::operator=(const dmatrix& x) {
+  dvar_matrix::operator=(x);
+  return *this;
 }
 
 void param_init_matrix::setshare(const index_type& sf, const index_type& af) {

@@ -12,7 +12,9 @@
 #include "program/initial_params.hpp"
 #include "program/named_objects.hpp"
 
+class ad_integer;
 class cifstream;
+class index_type;
 
 class param_init_matrix : public named_dvar_matrix, public initial_params {
  public:
@@ -33,6 +35,21 @@ class param_init_matrix : public named_dvar_matrix, public initial_params {
   // rows is registered with phase -1 and reads nothing.
   void allocate(int rmin, int rmax, int cmin, int cmax, int phase, const char* name);
   void allocate(int rmin, int rmax, int cmin, int cmax, const char* name);
+  // Row i with columns cmin[i]..cmax[i] (ragged rows). Registered for phase
+  // (1 when omitted) even without rows; an allocated matrix is read whole
+  // from the binary initial-value file, else the text one, else every
+  // element of each allocated row takes initial_value.
+  void allocate(const ad_integer& rmin, const ad_integer& rmax, const index_type& cmin,
+                const index_type& cmax, int phase, const char* name);
+  void allocate(const ad_integer& rmin, const ad_integer& rmax, const index_type& cmin,
+                const index_type& cmax, const char* name);
+
+  // Recorded assignments to the elements; a number or a variable goes to
+  // every element. The object is returned.
+  param_init_matrix& operator=(double x);
+  param_init_matrix& operator=(const dvariable& x);
+  param_init_matrix& operator=(const dvar_matrix& x);
+  param_init_matrix& operator=(const dmatrix& x);
 
   void set_value(const dvar_vector& x, const int& ii, const dvariable& pen) override;
   void dev_correction(const dmatrix& H, const int& ii) override;

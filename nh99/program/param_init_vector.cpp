@@ -106,6 +106,26 @@ void param_init_vector::allocate(int lb, int ub, int phase, const char* name) {
 
 void param_init_vector::allocate(int lb, int ub, const char* name) { allocate(lb, ub, 1, name); }
 
+param_init_vector& param_init_vector::operator=(double x) {
+  dvar_vector::operator=(x);
+  return *this;
+}
+
+param_init_vector& param_init_vector::operator=(const prevariable& x) {
+  dvar_vector::operator=(x);
+  return *this;
+}
+
+param_init_vector& param_init_vector::operator=(const dvar_vector& x) {
+  dvar_vector::operator=(x);
+  return *this;
+}
+
+param_init_vector& param_init_vector::operator=(const dvector& x) {
+  dvar_vector::operator=(x);
+  return *this;
+}
+
 void param_init_vector::setshare(const index_type& sf, const index_type& af) {
   setshare_vector(*this, sf, af);
 }
@@ -353,3 +373,25 @@ void param_init_bounded_vector::save_value(const std::ofstream& s, int prec) { s
 const char* param_init_bounded_vector::label() { return static_cast<const char*>(name); }
 
 void param_init_bounded_vector::restore_value(const std::ifstream& s) { restore_vector(*this, s); }
+
+// ---- assignments of param_init_bounded_vector ----
+
+param_init_bounded_vector& param_init_bounded_vector::operator=(double x) {
+  dvar_vector::operator=(x);
+  return *this;
+}
+
+param_init_bounded_vector& param_init_bounded_vector::operator=(const prevariable& x) {
+  dvar_vector::operator=(x);
+  return *this;
+}
+
+param_init_bounded_vector& param_init_bounded_vector::operator=(const dvar_vector& x) {
+  dvar_vector::operator=(x);
+  return *this;
+}
+
+param_init_bounded_vector& param_init_bounded_vector::operator=(const dvector& x) {
+  dvar_vector::operator=(x);
+  return *this;
+}

@@ -37,6 +37,13 @@ class param_init_vector : public named_dvar_vector, public initial_params {
   void allocate(int lb, int ub, int phase, const char* name);
   void allocate(int lb, int ub, const char* name);
 
+  // Recorded assignments to the elements; a number or a variable goes to
+  // every element. The object is returned.
+  param_init_vector& operator=(double x);
+  param_init_vector& operator=(const prevariable& x);
+  param_init_vector& operator=(const dvar_vector& x);
+  param_init_vector& operator=(const dvector& x);
+
   void set_value(const dvar_vector& x, const int& ii, const dvariable& pen) override;
   void dev_correction(const dmatrix& H, const int& ii) override;
   void set_simulation_bounds(const dmatrix& bounds, const int& ii) override;
@@ -74,6 +81,12 @@ class param_init_bounded_vector : public named_dvar_vector, public initial_param
   // initial_value becomes the midpoint and every element takes it.
   void allocate(int lb, int ub, double minb, double maxb, int phase, const char* name);
   void allocate(int lb, int ub, double minb, double maxb, const char* name);
+
+  // Recorded assignments as for the vector; the bounds are not checked.
+  param_init_bounded_vector& operator=(double x);
+  param_init_bounded_vector& operator=(const prevariable& x);
+  param_init_bounded_vector& operator=(const dvar_vector& x);
+  param_init_bounded_vector& operator=(const dvector& x);
 
   double get_minb() const { return minb; }
   double get_maxb() const { return maxb; }

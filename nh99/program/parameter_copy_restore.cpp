@@ -104,20 +104,16 @@ int size_count_partial(const d3_array& x, int n) {
 
 // ---- registry ----
 
-namespace registry_wide {
-
-void copy_all_values(const dvector& y, const int& ii) {
-  for (int i = 0; i < initial_params::num_initial_params; ++i) {
-    initial_params* p = initial_params::varsptr[i];
+void initial_params::copy_all_values(const dvector& y, const int& ii) {
+  for (int i = 0; i < num_initial_params; ++i) {
+    initial_params* p = varsptr[i];
     if (p->active_in_current_phase()) p->copy_value_to_vector(y, ii);
   }
 }
 
-void restore_all_values(const dvector& y, const int& ii) {
-  for (int i = 0; i < initial_params::num_initial_params; ++i) {
-    initial_params* p = initial_params::varsptr[i];
+void initial_params::restore_all_values(const dvector& y, const int& ii) {
+  for (int i = 0; i < num_initial_params; ++i) {
+    initial_params* p = varsptr[i];
     if (p->active_in_current_phase()) p->restore_value_from_vector(y, ii);
   }
 }
-
-}  // namespace registry_wide

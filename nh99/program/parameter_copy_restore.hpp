@@ -49,14 +49,5 @@ int size_count_partial(const dvector& x, int n);
 int size_count_partial(const dmatrix& x, int n);
 int size_count_partial(const d3_array& x, int n);
 
-namespace registry_wide {
-
-// For each registered object in registration order that is active in the
-// current phase (0 <= phase_start <= current_phase; sharing plays no part),
-// its copy_value_to_vector(y, ii). Callers start ii at 1 and size y from
-// initial_params::nvarcalc().
-void copy_all_values(const dvector& y, const int& ii);
-// The same walk, calling restore_value_from_vector(y, ii).
-void restore_all_values(const dvector& y, const int& ii);
-
-}  // namespace registry_wide
+// The registry-wide copy and restore that walk these transfers are
+// initial_params::copy_all_values and initial_params::restore_all_values.

@@ -99,7 +99,9 @@ dvariable initial_params::reset1(const dvar_vector& x, const dvector& g) {
 }
 
 // pen(k) receives the running penalty after the object whose last flat entry
-// is k, and the result is the sum of those running penalties.
+// is k, and the result is the sum of those running penalties. An active
+// object that takes no places has no last entry: its store is skipped, so an
+// empty object registered first cannot write pen(0) of a vector from 1.
 dvariable initial_params::reset(const dvar_vector& x, const dvector& pen) {
   dvector& pen_out = const_cast<dvector&>(pen);
   dvariable total = 0.0;
@@ -108,8 +110,9 @@ dvariable initial_params::reset(const dvar_vector& x, const dvector& pen) {
   for (int i = 0; i < num_initial_params; ++i) {
     initial_params* p = varsptr[i];
     if (p->active_in_current_phase()) {
+      const int first = ii;
       p->set_value(x, ii, running);
-      pen_out(ii - 1) = value(running);
+      if (ii > first) pen_out(ii - 1) = value(running);
       total += running;
     }
   }

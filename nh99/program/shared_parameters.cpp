@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "containers/dvar3_array.hpp"
 #include "containers/i3_array.hpp"
 #include "containers/imatrix.hpp"
 #include "containers/index_type.hpp"
@@ -333,4 +334,58 @@ void shared_set_value_inv_matrix(shareinfo& s, const dvar_matrix& m, const dvect
                                  const int& ii, double minb, double maxb) {
   for (int g = 1; g <= s.get_maxshare(); ++g)
     const_cast<dvector&>(x)(advance(ii)++) = boundpin(representative(s, m, g), minb, maxb);
+}
+
+// --- rows of 3-d arrays -------------------------------------------------------------
+
+namespace {
+
+// The rows are mapped by the matrix form only: the vector form builds no
+// member lists.
+void map_rows_for_current_phase(shareinfo& s) {
+  if (s.get_dimension() != 2) ad_fatal("error \n", 1);
+  if (initial_params::current_phase != s.get_current_phase())
+    s.get_inv_matrix_shared(initial_params::current_phase);
+}
+
+const dvar_vector& member_row(const dvar3_array& a, const i3_array& map, int g, int t) {
+  return a(map(g, t, 1))(map(g, t, 2));
+}
+
+int row_length(const dvar_vector& r) { return !r ? 0 : r.indexmax() - r.indexmin() + 1; }
+
+}  // namespace
+
+int shared_size_count_d3array(shareinfo& s, const dvar3_array& a) {
+  map_rows_for_current_phase(s);
+  const i3_array& map = s.get_bmap();
+  int n = 0;
+  for (int g = map.slicemin(); g <= map.slicemax(); ++g) n += row_length(member_row(a, map, g, 1));
+  return n;
+}
+
+void shared_set_value_d3array(shareinfo& s, const dvar3_array& a, const dvar_vector& x, const int& ii) {
+  map_rows_for_current_phase(s);
+  const i3_array& map = s.get_bmap();
+  for (int g = map.slicemin(); g <= map.slicemax(); ++g) {
+    const int start = ii;
+    int last_length = 0;
+    for (int t = map(g).rowmin(); t <= map(g).rowmax(); ++t) {
+      const dvar_vector& r = member_row(a, map, g, t);
+      last_length = row_length(r);
+      for (int k = 0; k < last_length; ++k) r(r.indexmin() + k) = x(start + k);
+    }
+    advance(ii) = start + last_length;
+  }
+}
+
+void shared_set_value_inv_d3array(shareinfo& s, const dvar3_array& a, const dvector& x, const int& ii) {
+  map_rows_for_current_phase(s);
+  const index_type& rep = *s.get_invflags();
+  for (int g = 1; g <= s.get_maxshare(); ++g) {
+    const dvar_vector& r = a(flag_at(rep, g, 1))(flag_at(rep, g, 2));
+    if (!r) continue;
+    for (int k = r.indexmin(); k <= r.indexmax(); ++k)
+      const_cast<dvector&>(x)(advance(ii)++) = r.elem_value(k);
+  }
 }

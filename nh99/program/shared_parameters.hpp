@@ -10,6 +10,7 @@
 #include "containers/dvector.hpp"
 #include "variables/prevariable.hpp"
 
+class dvar3_array;
 class index_type;
 class initial_params;
 class shareinfo;
@@ -49,3 +50,18 @@ void shared_set_value_inv_matrix(shareinfo& s, const dvar_matrix& m, const dvect
 // The bounded matrix: the representatives' values mapped back by boundpin.
 void shared_set_value_inv_matrix(shareinfo& s, const dvar_matrix& m, const dvector& x,
                                  const int& ii, double minb, double maxb);
+
+// Rows of a 3-d array: share flags of dimension 2 (set up by setshare_matrix
+// over the slice range) give one group number per row (slice, row). A group's
+// member rows all take the same values, x(ii), x(ii + 1), ... from their
+// first column. Flags of any other dimension end the run with the message of
+// the matrix mapping.
+// The sum over the groups of the length of each group's first member row,
+// remapping first when the record was mapped for another phase.
+int shared_size_count_d3array(shareinfo& s, const dvar3_array& a);
+// Group by group: every member row takes x(k), x(k + 1), ... as recorded
+// assignments, k the index at the group's start; ii then advances by the
+// length of the group's last member row.
+void shared_set_value_d3array(shareinfo& s, const dvar3_array& a, const dvar_vector& x, const int& ii);
+// The values of each group's representative row go to x(ii), x(ii + 1), ...
+void shared_set_value_inv_d3array(shareinfo& s, const dvar3_array& a, const dvector& x, const int& ii);

@@ -425,6 +425,28 @@ TEST_F(InitialParams, RunningPenaltiesAreRecordedAtEachObjectsLastEntry) {
   EXPECT_EQ(value(total), a + (a + b) + (a + b));
 }
 
+// pen is numbered from 0 here so that a stray store at pen(0) is seen rather
+// than stopped by the bounds test.
+TEST_F(InitialParams, EmptyObjectTakesNoPenaltyPlaceEvenWhenRegisteredFirst) {
+  test_param empty(1);
+  test_bounded_number first(2, 0.0, 1.0);
+  test_param empty_between(3);
+  test_bounded_number second(4, 0.0, 1.0);
+  empty.allocate(1);
+  first.allocate(1);
+  empty_between.allocate(1);
+  second.allocate(1);
+  dvar_vector x = nograd_assign(make_point(1, {1.0, 2.0}));
+  dvector pen = filled(0, 2, -1.0);
+  const double a = 0.5, b = 2.0;
+  dvariable total = initial_params::reset(x, pen);
+  EXPECT_EQ(pen(0), -1.0);
+  EXPECT_EQ(pen(1), a);
+  EXPECT_EQ(pen(2), a + b);
+  // Every active object still adds the running penalty to the result.
+  EXPECT_EQ(value(total), 0.0 + a + a + (a + b));
+}
+
 TEST_F(InitialParams, EmptyRegistryHasNothingToCountMoveOrScale) {
   EXPECT_EQ(initial_params::nvarcalc(), 0);
   EXPECT_EQ(initial_params::num_active_calc(), 0);

@@ -139,7 +139,7 @@ TEST_F(RegistryWidePasses, SaveThenRestoreRoundTripsEveryObjectThroughANewStream
   d.allocate(1);
   {
     std::ofstream s("all.par");
-    registry_wide::save(s, 10);
+    initial_params::save(s, 10);
   }
   std::ifstream text("all.par");
   std::vector<std::string> lines;
@@ -154,7 +154,7 @@ TEST_F(RegistryWidePasses, SaveThenRestoreRoundTripsEveryObjectThroughANewStream
   fill(c.m(1), 100.0);
   fill(c.m(2), 100.0);
   std::ifstream s("all.par");
-  registry_wide::restore(s);
+  initial_params::restore(s);
   EXPECT_FALSE(s.fail());
   EXPECT_NEAR(value(a.v), want_a, 1e-10);
   EXPECT_DOUBLE_EQ(value(d.v), want_d);
@@ -175,7 +175,7 @@ TEST_F(RegistryWidePasses, RestoreFromAShortStreamLeavesItFailed) {
     s << "4.5\n7 8\n";
   }
   std::ifstream s("short.par");
-  registry_wide::restore(s);
+  initial_params::restore(s);
   EXPECT_TRUE(s.fail());
   EXPECT_DOUBLE_EQ(value(a.v), 4.5);
   EXPECT_DOUBLE_EQ(b.v.elem_value(1), 7.0);
@@ -190,7 +190,7 @@ TEST_F(RegistryWidePasses, NvarcalcAllCountsEveryObjectWhateverItsPhase) {
   b.allocate(1);
   c.allocate(3);
   EXPECT_EQ(initial_params::nvarcalc(), 4);
-  EXPECT_EQ(registry_wide::nvarcalc_all(), 1 + 4 + 6);
+  EXPECT_EQ(initial_params::nvarcalc_all(), 1 + 4 + 6);
 }
 
 TEST_F(RegistryWidePasses, XinitAllThenResetAllGivesEveryObjectItsValueBack) {
@@ -201,11 +201,11 @@ TEST_F(RegistryWidePasses, XinitAllThenResetAllGivesEveryObjectItsValueBack) {
   a.allocate(-1);
   b.allocate(2);
   c.allocate(1);
-  const int n = registry_wide::nvarcalc_all();
+  const int n = initial_params::nvarcalc_all();
   ASSERT_EQ(n, 4);
   dvector y(1, n);
   y = 0.0;
-  registry_wide::xinit_all(y);
+  initial_params::xinit_all(y);
   EXPECT_EQ(a.active_flag + b.active_flag + c.active_flag, 0);
   EXPECT_DOUBLE_EQ(y(1), 1.5);
   EXPECT_DOUBLE_EQ(y(2), 3.0);
@@ -218,7 +218,7 @@ TEST_F(RegistryWidePasses, XinitAllThenResetAllGivesEveryObjectItsValueBack) {
   dvar_vector x(y);
   dvector pen(1, n);
   pen = 0.0;
-  registry_wide::reset_all(x, pen);
+  initial_params::reset_all(x, pen);
   EXPECT_DOUBLE_EQ(value(a.v), 1.5);
   EXPECT_DOUBLE_EQ(b.v.elem_value(1), 3.0);
   EXPECT_DOUBLE_EQ(b.v.elem_value(2), 4.0);
@@ -239,7 +239,7 @@ TEST_F(RegistryWidePasses, ResetAllStoresAndSumsTheRunningPenaltyTotals) {
   dvar_vector x(y);
   dvector pen(1, 4);
   pen = 99.0;
-  const dvariable total = registry_wide::reset_all(x, pen);
+  const dvariable total = initial_params::reset_all(x, pen);
   EXPECT_DOUBLE_EQ(pen(1), -pa);
   EXPECT_DOUBLE_EQ(pen(2), -(pa + pb));
   EXPECT_DOUBLE_EQ(pen(3), 99.0);
@@ -258,7 +258,7 @@ TEST_F(RegistryWidePasses, ResetAllSkipsThePenaltyStoreOfAnObjectWithoutPlaces) 
   dvar_vector x(y);
   dvector pen(1, 1);
   pen = 0.0;
-  const dvariable total = registry_wide::reset_all(x, pen);
+  const dvariable total = initial_params::reset_all(x, pen);
   EXPECT_DOUBLE_EQ(pen(1), -1.0);
   EXPECT_DOUBLE_EQ(value(total), -1.0);
   EXPECT_DOUBLE_EQ(value(a.v), 3.0);
@@ -281,7 +281,7 @@ TEST_F(RegistryWidePasses, CopyAndRestoreAllValuesVisitOnlyObjectsActiveInThePha
   dvector y(1, n);
   y = 0.0;
   int ii = 1;
-  registry_wide::copy_all_values(y, ii);
+  initial_params::copy_all_values(y, ii);
   EXPECT_EQ(ii, 5);
   EXPECT_DOUBLE_EQ(y(1), 1.5);
   EXPECT_DOUBLE_EQ(y(2), 2.5);
@@ -294,7 +294,7 @@ TEST_F(RegistryWidePasses, CopyAndRestoreAllValuesVisitOnlyObjectsActiveInThePha
   fill(c.m(1), 100.0);
   fill(c.m(2), 100.0);
   ii = 1;
-  registry_wide::restore_all_values(y, ii);
+  initial_params::restore_all_values(y, ii);
   EXPECT_EQ(ii, 5);
   EXPECT_DOUBLE_EQ(b.v.elem_value(1), 1.5);
   EXPECT_DOUBLE_EQ(b.v.elem_value(2), 2.5);
@@ -310,7 +310,7 @@ TEST_F(RegistryWidePasses, CopyAllValuesIntoATooShortVectorStops) {
   b.allocate(1);
   dvector y(1, 2);
   int ii = 1;
-  EXPECT_FATAL(registry_wide::copy_all_values(y, ii), 1,
+  EXPECT_FATAL(initial_params::copy_all_values(y, ii), 1,
                "array bound exceeded -- index too high in dvector::operator()\n index value is 3 indexmax() is 2\n");
 }
 #endif
