@@ -29,13 +29,13 @@ class d3_array_position {
   int indexmax() const { return max; }
 };
 
-class d3_array : public slice_array<dmatrix, three_array_shape> {
+class d3_array : public matrix_slices<dmatrix> {
  public:
   // Allocating members build into an empty array; they never release what
   // the array held before.
   d3_array() {}
   // Another holder of other's slices; a copy of an empty array is empty.
-  d3_array(const d3_array& other) : slice_array() { share(other); }
+  d3_array(const d3_array& other) : matrix_slices() { share(other); }
   // Slices p.min..p.max, every one an empty matrix.
   d3_array(const d3_array_position& p) { allocate(p.min, p.max); }
   d3_array(int sl, int sh) { allocate(sl, sh); }
@@ -163,24 +163,8 @@ class d3_array : public slice_array<dmatrix, three_array_shape> {
   double& operator()(int i, int j, int k) { return slice_of_element(i)(j, k); }
   const double& operator()(int i, int j, int k) const { return slice_of_element(i)(j, k); }
 
-  // Bounds. A level that does not exist (no array, no slice, a first slice
-  // without rows) reports the empty range 1..0.
-  int slicemin() const { return indexmin(); }
-  int slicemax() const { return indexmax(); }
-  int slicesize() const { return indexmax() - indexmin() + 1; }
-  // Rows of slice slice_min.
-  int rowmin() const { return has_elements() ? first().rowmin() : 1; }
-  int rowmax() const { return has_elements() ? first().rowmax() : 0; }
-  int rowsize() const { return has_elements() ? first().rowsize() : 0; }
-  // Columns of the first row of slice slice_min.
-  int colmin() const { return first_slice_has_rows() ? first().colmin() : 1; }
-  int colmax() const { return first_slice_has_rows() ? first().colmax() : 0; }
-  int colsize() const { return first_slice_has_rows() ? first().colsize() : 0; }
 
  private:
-  bool first_slice_has_rows() const {
-    return has_elements() && first().get_shape() && first().rowsize() > 0;
-  }
 
   dmatrix& checked_slice(int i) const {
 #ifdef MORVIL_SAFE_BUILD

@@ -16,13 +16,13 @@
 
 class index_type;
 
-class dvar3_array : public slice_array<dvar_matrix, three_array_shape> {
+class dvar3_array : public matrix_slices<dvar_matrix> {
  public:
   // Allocating members build into an empty array; they never release what
   // the array held before.
   dvar3_array() {}
   // Another holder of other's slices; a copy of an empty array is empty.
-  dvar3_array(const dvar3_array& other) : slice_array() { share(other); }
+  dvar3_array(const dvar3_array& other) : matrix_slices() { share(other); }
   dvar3_array(int sl, int sh) { allocate(sl, sh); }
   // sh < sl gives the unallocated array; otherwise the allocate overload
   // with the same arguments.
@@ -146,19 +146,6 @@ class dvar3_array : public slice_array<dvar_matrix, three_array_shape> {
   using slice_array::elem;
   prevariable elem(int i, int j, int k) const { return t[i].elem(j, k); }
 
-  // Bounds. A level that does not exist (no array, no slice, a first slice
-  // without rows) reports the empty range 1..0.
-  int slicemin() const { return indexmin(); }
-  int slicemax() const { return indexmax(); }
-  int slicesize() const { return indexmax() - indexmin() + 1; }
-  // Rows of slice slice_min.
-  int rowmin() const { return has_elements() ? first().rowmin() : 1; }
-  int rowmax() const { return has_elements() ? first().rowmax() : 0; }
-  int rowsize() const { return has_elements() ? first().rowsize() : 0; }
-  // Columns of the first row of slice slice_min.
-  int colmin() const { return first_slice_has_rows() ? first().colmin() : 1; }
-  int colmax() const { return first_slice_has_rows() ? first().colmax() : 0; }
-  int colsize() const { return first_slice_has_rows() ? first().colsize() : 0; }
 
  private:
   static constexpr const char* too_low_2 =
@@ -170,7 +157,6 @@ class dvar3_array : public slice_array<dvar_matrix, three_array_shape> {
   static constexpr const char* too_high_3 =
       "array bound exceeded -- slice index too high in dvar3_array::operator(int,int,int)";
 
-  bool first_slice_has_rows() const { return has_elements() && !!first() && first().rowsize() > 0; }
 
   dvar_matrix& checked_slice(int i) const {
     check_matrix_index(i, indexmin(), indexmax(),

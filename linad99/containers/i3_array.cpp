@@ -10,7 +10,7 @@ namespace {
 const char* const allocation_failure = " Error allocating memory in i3_array contructor\n";
 }  // namespace
 
-i3_array::i3_array(const i3_array& other) : slice_array() {
+i3_array::i3_array(const i3_array& other) : matrix_slices() {
   share(other);
   if (!other.shape) std::cerr << "Making a copy of an unallocated i3_array\n";
 }

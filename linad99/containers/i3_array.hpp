@@ -11,7 +11,7 @@
 #include "containers/slice_array.hpp"
 #include "containers/three_array_shape.hpp"
 
-class i3_array : public slice_array<imatrix, three_array_shape> {
+class i3_array : public matrix_slices<imatrix> {
  public:
   // Allocating members build into an empty array; they never release what
   // the array held before.
@@ -73,24 +73,8 @@ class i3_array : public slice_array<imatrix, three_array_shape> {
   int& operator()(int i, int j, int k) { return slice_of_element(i)(j, k); }
   const int& operator()(int i, int j, int k) const { return slice_of_element(i)(j, k); }
 
-  // Bounds. A level that does not exist (no array, no slice, a first slice
-  // without rows) reports the empty range 1..0.
-  int slicemin() const { return indexmin(); }
-  int slicemax() const { return indexmax(); }
-  int slicesize() const { return indexmax() - indexmin() + 1; }
-  // Rows of slice slice_min.
-  int rowmin() const { return has_elements() ? first().rowmin() : 1; }
-  int rowmax() const { return has_elements() ? first().rowmax() : 0; }
-  int rowsize() const { return has_elements() ? first().rowsize() : 0; }
-  // Columns of the first row of slice slice_min.
-  int colmin() const { return first_slice_has_rows() ? first().colmin() : 1; }
-  int colmax() const { return first_slice_has_rows() ? first().colmax() : 0; }
-  int colsize() const { return first_slice_has_rows() ? first().colsize() : 0; }
 
  private:
-  bool first_slice_has_rows() const {
-    return has_elements() && first().get_shape() && first().rowsize() > 0;
-  }
 
   imatrix& checked_slice(int i) const {
 #ifdef MORVIL_SAFE_BUILD

@@ -168,3 +168,27 @@ class slice_array : protected slice_fields<Elem, Shape> {
     for (int i = indexmin(); i <= indexmax(); ++i) this->t[i] = x.t[i];
   }
 };
+
+// The 3-dimensional arrays: slices that are matrices, with the bound queries
+// every such array answers the same way. A level that does not exist (no
+// array, no slice, a first slice without rows) reports the empty range 1..0.
+template <class Matrix>
+class matrix_slices : public slice_array<Matrix, three_array_shape> {
+ public:
+  int slicemin() const { return this->indexmin(); }
+  int slicemax() const { return this->indexmax(); }
+  int slicesize() const { return this->indexmax() - this->indexmin() + 1; }
+  // Rows of slice slice_min.
+  int rowmin() const { return this->has_elements() ? this->first().rowmin() : 1; }
+  int rowmax() const { return this->has_elements() ? this->first().rowmax() : 0; }
+  int rowsize() const { return this->has_elements() ? this->first().rowsize() : 0; }
+  // Columns of the first row of slice slice_min.
+  int colmin() const { return first_slice_has_rows() ? this->first().colmin() : 1; }
+  int colmax() const { return first_slice_has_rows() ? this->first().colmax() : 0; }
+  int colsize() const { return first_slice_has_rows() ? this->first().colsize() : 0; }
+
+ private:
+  bool first_slice_has_rows() const {
+    return this->has_elements() && this->first().get_shape() && this->first().rowsize() > 0;
+  }
+};
