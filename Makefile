@@ -1,9 +1,11 @@
 # `make test` builds both deliverable modes and runs every test on the safe
 # build plus the smoke set on the optimised build; `make run` builds the
-# optimised mode and runs the example program.
+# optimised mode and runs the example program on its data in a scratch
+# directory (build/opt/run), so the files it writes stay out of the tree.
 JOBS ?= $(shell nproc)
 SAFE_DIR := build/safe
 OPT_DIR := build/opt
+RUN_DIR := $(OPT_DIR)/run
 
 .PHONY: test run safe opt clean
 
@@ -12,7 +14,9 @@ test: safe opt
 	cd $(OPT_DIR) && ctest -L smoke -j$(JOBS) --output-on-failure --timeout 300
 
 run: opt
-	$(OPT_DIR)/examples/demo/demo
+	rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR)
+	cp $(OPT_DIR)/examples/growfit/growfit examples/growfit/growfit.dat $(RUN_DIR)/
+	cd $(RUN_DIR) && ./growfit
 
 safe:
 	cmake -S . -B $(SAFE_DIR) -DMORVIL_SAFE_BUILD=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo

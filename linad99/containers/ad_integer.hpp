@@ -5,6 +5,7 @@
 
 #include "containers/adkludge.hpp"
 
+class data_int;
 class index_type;
 
 class ad_integer {
@@ -14,6 +15,9 @@ class ad_integer {
   // The descriptor's integer(): one that is not at the number level stops
   // with status 1.
   ad_integer(const index_type& it);
+  // The value of a model's data integer (defined with the framework's data
+  // objects).
+  ad_integer(const data_int& n);
   operator int() const { return d; }
 
  protected:

@@ -1,7 +1,8 @@
 // Allocation and release of the packed symmetric matrix store. The row
 // pointers are one array apart from the block, each biased so that m[i][j]
-// with indices from 1 reaches element (i, j). A borrowed buffer is tested for room
-// before use, so a large order cannot write past the engine's buffer.
+// with indices from 1 reaches element (i, j). A borrowed buffer is tested for
+// room before use: when it is too small the store allocates a block of its
+// own, so a large order never writes past the engine's buffer.
 #include "containers/dfsdmat.hpp"
 
 #include <unistd.h>
@@ -19,14 +20,9 @@ std::size_t packed_count(int order) {
   return static_cast<std::size_t>(order) * (static_cast<std::size_t>(order) + 1) / 2;
 }
 
-// True when buffer exists and its bytes hold the packed matrix of order
-// order; otherwise the failure is reported (status 1).
-bool borrowed_buffer_fits(const double* buffer, std::size_t bytes, int order, const char* source) {
-  if (buffer && packed_count(order) <= bytes / sizeof(double)) return true;
-  ad_fatal("Error -- " + std::string(source) + " cannot hold a dfsdmat of order " +
-               std::to_string(order) + "\n",
-           1);
-  return false;
+// True when buffer exists and its bytes hold the packed matrix of order order.
+bool borrowed_buffer_fits(const double* buffer, std::size_t bytes, int order) {
+  return buffer && packed_count(order) <= bytes / sizeof(double);
 }
 
 // The gradient stack's buffer, which dfsdmat(int) borrows while the engine
@@ -35,13 +31,12 @@ bool gradient_stack_buffer_fits(int order) {
   const grad_stack* stack = gradient_structure::GRAD_STACK1;
   const std::size_t bytes =
       stack ? static_cast<std::size_t>(stack->true_length) * sizeof(grad_stack_entry) : 0;
-  return borrowed_buffer_fits(gradient_structure::hessian_ptr, bytes, order,
-                              "the gradient stack buffer");
+  return borrowed_buffer_fits(gradient_structure::hessian_ptr, bytes, order);
 }
 
 bool array_memory_block_fits(int order) {
   return borrowed_buffer_fits(gradient_structure::get_ARRAY_MEMBLOCK_BASE(),
-                              gradient_structure::ARRAY_MEMBLOCK_SIZE, order, "the array memory block");
+                              gradient_structure::ARRAY_MEMBLOCK_SIZE, order);
 }
 
 }  // namespace
@@ -73,17 +68,12 @@ void dfsdmat::allocate(int order) {
     report_bad_order(order);
     return;
   }
-  if (gradient_structure::USE_FOR_HESSIAN) {
-    if (!gradient_stack_buffer_fits(order)) return;
+  if (gradient_structure::USE_FOR_HESSIAN && gradient_stack_buffer_fits(order)) {
     disk_save_flag = 1;
     attach(order, gradient_structure::hessian_ptr, 1);
     return;
   }
-  double* block = new (std::nothrow) double[packed_count(order)];
-  memory_allocate_error("dfsdmat", block);
-  if (!block) return;
-  disk_save_flag = 0;
-  attach(order, block, 0);
+  allocate_own(order);
 }
 
 void dfsdmat::allocate(int order, const gradient_structure& gs) {
@@ -92,8 +82,21 @@ void dfsdmat::allocate(int order, const gradient_structure& gs) {
     report_bad_order(order);
     return;
   }
-  if (!array_memory_block_fits(order)) return;
-  attach(order, gradient_structure::get_ARRAY_MEMBLOCK_BASE(), 1);
+  if (array_memory_block_fits(order)) {
+    attach(order, gradient_structure::get_ARRAY_MEMBLOCK_BASE(), 1);
+    return;
+  }
+  allocate_own(order);
+}
+
+// A block of the store's own: nobody else writes it, so it never needs to
+// go to the temporary file.
+void dfsdmat::allocate_own(int order) {
+  double* block = new (std::nothrow) double[packed_count(order)];
+  memory_allocate_error("dfsdmat", block);
+  if (!block) return;
+  disk_save_flag = 0;
+  attach(order, block, 0);
 }
 
 void dfsdmat::attach(int order, double* block, int shared) {

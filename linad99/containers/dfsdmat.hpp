@@ -16,9 +16,10 @@ class dfsdmat {
   // Empty: no block, order 0.
   dfsdmat();
   // Order n: a block of its own, or the gradient stack's buffer while
-  // gradient_structure::USE_FOR_HESSIAN is set.
+  // gradient_structure::USE_FOR_HESSIAN is set and the buffer is large enough.
   explicit dfsdmat(int n);
-  // Order n over the start of the engine's array memory block.
+  // Order n over the start of the engine's array memory block, or over a
+  // block of its own when the array memory block is too small.
   dfsdmat(int n, const gradient_structure& gs);
   ~dfsdmat() { deallocate(); }
   dfsdmat(const dfsdmat&) = delete;
@@ -29,7 +30,8 @@ class dfsdmat {
   // Order n, the block taken as dfsdmat(int) takes it; tmp_file becomes 0
   // (an open file is not closed).
   void allocate(int n);
-  // Order n over the array memory block; tmp_file and disk_save_flag are kept.
+  // Order n over the array memory block; tmp_file and disk_save_flag are kept,
+  // except that a block of its own (the array block too small) needs no saving.
   void allocate(int n, const gradient_structure& gs);
   // Frees an owned block and the row pointers, makes the order 0 and closes
   // an open temporary file (the file itself stays on disk).
@@ -51,6 +53,9 @@ class dfsdmat {
   int disk_save() const { return disk_save_flag; }
 
  private:
+  // A new block of its own for order order (also when a borrowed buffer is
+  // too small for it).
+  void allocate_own(int order);
   // Takes block for order order and points the rows into it.
   void attach(int order, double* block, int shared);
   [[gnu::cold, gnu::noinline]] static void report_bad_order(int order);

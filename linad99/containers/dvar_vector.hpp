@@ -17,6 +17,8 @@ class dvar_vector;
 class independent_variables;
 class ivector;
 class lvector;
+class param_init_bounded_number_vector;
+class param_init_number_vector;
 class uistream;
 class uostream;
 
@@ -59,6 +61,11 @@ class dvar_vector {
   // A new vector holding t's values, its cells first cleared by a recorded
   // initialize(), so the adjoints they carried from earlier owners are dropped.
   dvar_vector(const dvector& t);
+  // From a family of estimated numbers: t's bounds, a recorded initialize(),
+  // then element i = member i by the recorded scalar assignment, so the
+  // derivatives reach the members. Defined with the framework's families.
+  dvar_vector(const param_init_number_vector& t);
+  dvar_vector(const param_init_bounded_number_vector& t);
   // From a literal "{1,2.5,-3}" (1..n) or a value file; fill takes a literal (io/).
   explicit dvar_vector(const char* s);
   void fill(const char* s);

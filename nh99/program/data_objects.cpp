@@ -27,8 +27,9 @@ cifstream* data_file() {
   return ad_comm::global_datafile;
 }
 
-// After the values of object s were read: a failed stream ends the run. At
-// the end of the file the reader fails with the end-of-file bit set, on a
+}  // namespace
+
+// At the end of the file the reader fails with the end-of-file bit set, on a
 // field it cannot convert without it.
 void check_data_read(cifstream& in, const char* s) {
   if (!in.fail()) return;
@@ -39,6 +40,8 @@ void check_data_read(cifstream& in, const char* s) {
   text += in.eof() ? ": the file ends before all data were read\n" : ": a field is not a number\n";
   ad_fatal(text, 1);
 }
+
+namespace {
 
 // Elements to be read; unallocated vectors, rows and slices count none.
 int element_count(const dvector& v) { return v.allocated() ? v.indexmax() - v.indexmin() + 1 : 0; }

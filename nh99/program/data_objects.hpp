@@ -10,13 +10,20 @@
 #include "containers/dvector.hpp"
 #include "containers/index_type.hpp"
 #include "containers/ivector.hpp"
+#include "program/data_higher_arrays.hpp"
 #include "program/model_name_tag.hpp"
 #include "program/named_objects.hpp"
+
+class cifstream;
 
 // When p is null: " Error trying to read in model data " and " This is usual
 // caused by a missing DAT file ", each on its own line of standard error,
 // then the exit hook with status 1. Otherwise nothing.
 void check_datafile_pointer(void* p);
+
+// After the values of the data object named s were read from in: a failed
+// stream ends the run with a message naming the object and the file.
+void check_data_read(cifstream& in, const char* s);
 
 class data_int : public model_name_tag {
  public:
@@ -29,10 +36,17 @@ class data_int : public model_name_tag {
   void allocate(int n, const char* s);
 
   operator int() const { return val; }
+  // Stores n; the name stays.
+  data_int& operator=(int n);
 
  protected:
   int val = 0;
 };
+
+// The int sums of the values (data_int_arithmetic.cpp).
+int operator+(int n, const data_int& m);
+int operator+(const data_int& n, int m);
+int operator+(const data_int& n, const data_int& m);
 
 class data_number : public model_name_tag {
  public:
@@ -101,19 +115,4 @@ class data_3array : public named_d3_array {
   void allocate(int sl, int sh, const ivector& nrl, const ivector& nrh, int ncl, int nch, const char* s);
   void allocate(int sl, int sh, const index_type& nrl, const index_type& nrh, const index_type& ncl,
                 const index_type& nch, const char* s);
-};
-
-// Constructed empty only; their allocate forms come with the data objects
-// of higher-dimensional and integer arrays.
-class data_3iarray : public named_i3_array {
- public:
-  data_3iarray() = default;
-};
-class data_4array : public named_d4_array {
- public:
-  data_4array() = default;
-};
-class data_5array : public named_d5_array {
- public:
-  data_5array() = default;
 };

@@ -11,6 +11,7 @@
 #include "containers/dmatrix.hpp"
 #include "containers/dvar_vector.hpp"
 #include "containers/dvector.hpp"
+#include "strings/adstring.hpp"
 #include "variables/prevariable.hpp"
 
 class index_type;
@@ -191,6 +192,31 @@ class initial_params {
   // save wrote, with nothing marking where one object ends. A short or
   // malformed stream is left in its failed state.
   static void restore(const std::ifstream& s);
+
+  // The parameter files of the current phase (parameter_files.cpp): the
+  // program name with ".p" and ".b", followed by "ar" in the last phase and
+  // by the two-digit phase otherwise. Every object writes its block, active
+  // or not.
+  static void save();
+  // The extension of the model's report file for the current phase: ".rep"
+  // in the last phase, else ".r" and the two-digit phase.
+  static adstring get_reportfile_name();
+
+  // Passes of the Monte Carlo and MCMC routines (monte_carlo_passes.cpp):
+  // from ii = 1 over the objects active in the current phase (sharing plays
+  // no part), in registration order.
+  // Each object's mc_scale(v, w, ii); returns the count taken.
+  static int montecarlo_scale(const dvector& v, const dvector& w);
+  // Each object's add_value(d, ii): d added to the values, unrecorded.
+  static void add_random_vector(const dvector& d);
+  // Each object's add_value(y, u, ii, step, w): the random step of scale w
+  // and standardized size u, step derivatives of bounded values into y.
+  static void add_random_vector(const dvector& y, const dvector& u, const double& step, const dvector& w);
+  // Each object's get_jacobian(y, jac, ii).
+  static void get_jacobian_value(const dvector& y, const dvector& jac);
+  // Each object's set_simulation_bounds(bounds, ii): bounds(1, k) and
+  // bounds(2, k) become the lowest and highest step of value k.
+  static void set_all_simulation_bounds(const dmatrix& bounds);
 
   // The activity test of the passes.
   bool active_in_current_phase() const;

@@ -149,6 +149,13 @@ void named_dvar3_array::allocate(int sl, int sh, const index_type& nrl, const in
   model_name_tag::allocate(s);
 }
 
+void named_dvar3_array::allocate(const ad_integer& sl, const ad_integer& sh, const index_type& nrl,
+                                 const index_type& nrh, const index_type& ncl, const index_type& nch,
+                                 const char* s) {
+  dvar3_array::allocate(sl, sh, nrl, nrh, ncl, nch);
+  model_name_tag::allocate(s);
+}
+
 named_dvar3_array& named_dvar3_array::operator=(const d3_array& x) {
   dvar3_array::operator=(x);
   return *this;

@@ -25,6 +25,10 @@
 #include "containers/index_type.hpp"
 #include "containers/ivector.hpp"
 #include "program/model_name_tag.hpp"
+// The named arrays of four to seven dimensions, the named integer
+// 3-dimensional array and the named strings, in headers of their own.
+#include "program/named_higher_arrays.hpp"
+#include "program/named_strings.hpp"
 #include "strings/adstring.hpp"
 #include "variables/prevariable.hpp"
 
@@ -78,27 +82,11 @@ class named_dvar3_array : public dvar3_array, public model_name_tag {
   void allocate(int sl, int sh, int nrl, const ivector& nrh, int ncl, int nch, const char* s);
   void allocate(int sl, int sh, const ivector& nrl, int nrh, int ncl, int nch, const char* s);
   void allocate(int sl, int sh, const index_type& nrl, const index_type& nrh, const char* s);
+  // Slice i has rows nrl[i]..nrh[i], its row j columns ncl[i][j]..nch[i][j].
+  void allocate(const ad_integer& sl, const ad_integer& sh, const index_type& nrl, const index_type& nrh,
+                const index_type& ncl, const index_type& nch, const char* s);
   named_dvar3_array& operator=(const d3_array& x);
   named_dvar3_array& operator=(const dvar3_array& x);
-};
-
-// Constructed empty only; their allocate forms come with the named
-// higher-dimensional arrays.
-class named_dvar4_array : public dvar4_array, public model_name_tag {
- public:
-  named_dvar4_array() = default;
-};
-class named_dvar5_array : public dvar5_array, public model_name_tag {
- public:
-  named_dvar5_array() = default;
-};
-class named_dvar6_array : public dvar6_array, public model_name_tag {
- public:
-  named_dvar6_array() = default;
-};
-class named_dvar7_array : public dvar7_array, public model_name_tag {
- public:
-  named_dvar7_array() = default;
 };
 
 // ---- Named constants ----
@@ -157,29 +145,3 @@ class named_d3_array : public d3_array, public model_name_tag {
   named_d3_array& operator=(const d3_array& x);
 };
 
-// Constructed empty only; their allocate forms come with the named
-// higher-dimensional arrays.
-class named_d4_array : public d4_array, public model_name_tag {
- public:
-  named_d4_array() = default;
-};
-class named_d5_array : public d5_array, public model_name_tag {
- public:
-  named_d5_array() = default;
-};
-class named_d6_array : public d6_array, public model_name_tag {
- public:
-  named_d6_array() = default;
-};
-class named_d7_array : public d7_array, public model_name_tag {
- public:
-  named_d7_array() = default;
-};
-class named_i3_array : public i3_array, public model_name_tag {
- public:
-  named_i3_array() = default;
-};
-class named_adstring : public adstring, public model_name_tag {
- public:
-  named_adstring() = default;
-};

@@ -1,6 +1,7 @@
-// Allocation and flat-vector transfers of the bounded matrix parameter. The
-// other registry operations are the matrix parameter's: the elements take
-// the same places in the same order.
+// Allocation, flat-vector transfers, scale vectors, simulation bounds and
+// random steps of the bounded matrix parameter. The other registry
+// operations are the matrix parameter's: the elements take the same places
+// in the same order.
 #include "program/param_init_bounded_matrix.hpp"
 
 #include "containers/ad_integer.hpp"
@@ -8,6 +9,9 @@
 #include "program/bound_transforms.hpp"
 #include "program/flat_vector_transfer.hpp"
 #include "program/initial_value_files.hpp"
+#include "program/parameter_object_support.hpp"
+
+using namespace parameter_object_support;
 
 namespace {
 
@@ -85,4 +89,51 @@ void param_init_bounded_matrix::set_value_inv(const dvector& x, const int& ii) {
   } else {
     ::set_value_inv(*this, x, ii, minb, maxb);
   }
+}
+
+void param_init_bounded_matrix::set_simulation_bounds(const dmatrix& bounds, const int& ii) {
+  for_each_matrix_element(*this, [&](const dvar_vector& row, int j) {
+    put_simulation_bounds(bounds, ii, minb - row.elem_value(j), maxb - row.elem_value(j));
+  });
+}
+
+void param_init_bounded_matrix::add_value(const dvector& jac, const dvector& y, const int& ii, const double&,
+                                          const dvector& scale) {
+  for_each_matrix_element(*this, [&](const dvar_vector& row, int j) {
+    row(j) = bounded_random_step(jac, y, scale, ii, row.elem_value(j), minb, maxb);
+  });
+}
+
+// The matrix has no arctangent transfer, so the sine map's slope holds in
+// every phase.
+void param_init_bounded_matrix::sd_scale(const dvector& d, const dvector& x, const int& ii) {
+  double unused_penalty = 0.0;
+  const double s = scalefactor;
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) {
+    const int i = ii;
+    entry(d, ii) = s != 0.0 ? ndfboundp(x(i) / s, minb, maxb, unused_penalty) / s
+                            : ndfboundp(x(i), minb, maxb, unused_penalty);
+  });
+}
+
+void param_init_bounded_matrix::sd_vscale(const dvar_vector& d, const dvar_vector& x, const int& ii) {
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) {
+    const int i = running(ii)++;
+    d(i) = dfboundp(x(i), minb, maxb);
+  });
+}
+
+void param_init_bounded_matrix::mc_scale(const dvector& d, const dvector& w, const int& ii) {
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) {
+    const int i = ii;
+    entry(d, ii) = monte_carlo_slope_ratio_at_flat(w(i), minb, maxb);
+  });
+}
+
+void param_init_bounded_matrix::curv_scale(const dvector& d, const dvector& x, const int& ii) {
+  double unused_penalty = 0.0;
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) {
+    const int i = ii;
+    entry(d, ii) = nd2fboundp(x(i), minb, maxb, unused_penalty);
+  });
 }

@@ -26,17 +26,6 @@ namespace {
 
 bool is_allocated(const dvar_matrix& m) { return m.get_shape() != nullptr; }
 
-// f(row, column) for every element of every allocated row, in flat order.
-template <class F>
-void for_each_element(const dvar_matrix& m, F f) {
-  if (!is_allocated(m)) return;
-  for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
-    const dvar_vector& row = m(i);
-    if (!row) continue;
-    for (int j = row.indexmin(); j <= row.indexmax(); ++j) f(row, j);
-  }
-}
-
 }  // namespace
 
 void param_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, int phase, const char* name) {
@@ -48,7 +37,7 @@ void param_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, int pha
   initial_params::allocate(phase);
   if (read_initial_values(*this)) return;
   const double v = initial_value;
-  for_each_element(*this, [v](const dvar_vector& row, int j) { row.elem_value(j) = v; });
+  for_each_matrix_element(*this, [v](const dvar_vector& row, int j) { row.elem_value(j) = v; });
 }
 
 void param_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, const char* name) {
@@ -65,7 +54,7 @@ void param_init_matrix::allocate(const ad_integer& rmin, const ad_integer& rmax,
   if (!is_allocated(*this)) return;
   if (read_initial_values(*this)) return;
   const double v = initial_value;
-  for_each_element(*this, [v](const dvar_vector& row, int j) { row.elem_value(j) = v; });
+  for_each_matrix_element(*this, [v](const dvar_vector& row, int j) { row.elem_value(j) = v; });
 }
 
 void param_init_matrix::allocate(const ad_integer& rmin, const ad_integer& rmax, const index_type& cmin,
@@ -121,7 +110,7 @@ void param_init_matrix::set_value(const dvar_vector& x, const int& ii, const dva
 void param_init_matrix::dev_correction(const dmatrix&, const int& ii) { running(ii) += size_count(); }
 
 void param_init_matrix::set_simulation_bounds(const dmatrix& bounds, const int& ii) {
-  for_each_element(*this, [&](const dvar_vector&, int) {
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) {
     put_simulation_bounds(bounds, ii, -unbounded_step, unbounded_step);
   });
 }
@@ -136,12 +125,12 @@ void param_init_matrix::set_value_inv(const dvector& x, const int& ii) {
 
 // Adds d(ii) to each value without recording.
 void param_init_matrix::add_value(const dvector& d, const int& ii) {
-  for_each_element(*this, [&](const dvar_vector& row, int j) { row.elem_value(j) += d(running(ii)++); });
+  for_each_matrix_element(*this, [&](const dvar_vector& row, int j) { row.elem_value(j) += d(running(ii)++); });
 }
 
 void param_init_matrix::add_value(const dvector&, const dvector& y, const int& ii, const double&,
                                   const dvector& scale) {
-  for_each_element(*this, [&](const dvar_vector& row, int j) {
+  for_each_matrix_element(*this, [&](const dvar_vector& row, int j) {
     const int k = running(ii)++;
     row.elem_value(j) += scale(k) * y(k);
   });
@@ -152,29 +141,29 @@ void param_init_matrix::get_jacobian(const dvector&, const dvector& g, const int
 }
 
 void param_init_matrix::copy_value_to_vector(const dvector& y, const int& ii) {
-  for_each_element(*this, [&](const dvar_vector& row, int j) { entry(y, ii) = row.elem_value(j); });
+  for_each_matrix_element(*this, [&](const dvar_vector& row, int j) { entry(y, ii) = row.elem_value(j); });
 }
 
 // Each element takes y(ii) by the recorded assignment of a number.
 void param_init_matrix::restore_value_from_vector(const dvector& y, const int& ii) {
-  for_each_element(*this, [&](const dvar_vector& row, int j) { row(j) = y(running(ii)++); });
+  for_each_matrix_element(*this, [&](const dvar_vector& row, int j) { row(j) = y(running(ii)++); });
 }
 
 void param_init_matrix::sd_scale(const dvector& d, const dvector&, const int& ii) {
   const double v = scalefactor != 0.0 ? 1.0 / scalefactor : 1.0;
-  for_each_element(*this, [&](const dvar_vector&, int) { entry(d, ii) = v; });
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) { entry(d, ii) = v; });
 }
 
 void param_init_matrix::sd_vscale(const dvar_vector& d, const dvar_vector&, const int& ii) {
-  for_each_element(*this, [&](const dvar_vector&, int) { d(running(ii)++) = 1.0; });
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) { d(running(ii)++) = 1.0; });
 }
 
 void param_init_matrix::mc_scale(const dvector& d, const dvector&, const int& ii) {
-  for_each_element(*this, [&](const dvar_vector&, int) { entry(d, ii) = 1.0; });
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) { entry(d, ii) = 1.0; });
 }
 
 void param_init_matrix::curv_scale(const dvector& d, const dvector&, const int& ii) {
-  for_each_element(*this, [&](const dvar_vector&, int) { entry(d, ii) = 0.0; });
+  for_each_matrix_element(*this, [&](const dvar_vector&, int) { entry(d, ii) = 0.0; });
 }
 
 void param_init_matrix::hess_scale(const dvector&, const dvector&, const int&) {}

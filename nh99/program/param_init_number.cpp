@@ -181,9 +181,11 @@ void param_init_bounded_number::add_value(const dvector& d, const int& ii) {
   param_init_number::add_value(d, ii);
 }
 
-void param_init_bounded_number::add_value(const dvector&, const dvector&, const int& ii, const double&,
-                                          const dvector&) {
-  bounded_random_step_unavailable(ii, 1);
+// The soft-bounded step; the new value is assigned through the variable, so
+// it is recorded only while recording is on.
+void param_init_bounded_number::add_value(const dvector& jac, const dvector& y, const int& ii, const double&,
+                                          const dvector& scale) {
+  prevariable::operator=(bounded_random_step(jac, y, scale, ii, value(*this), minb, maxb));
 }
 
 void param_init_bounded_number::get_jacobian(const dvector& y, const dvector& g, const int& ii) {

@@ -291,9 +291,14 @@ void param_init_bounded_vector::set_value_inv(const dvector& x, const int& ii) {
 
 void param_init_bounded_vector::add_value(const dvector& d, const int& ii) { add_to_values(*this, d, ii); }
 
-void param_init_bounded_vector::add_value(const dvector&, const dvector&, const int& ii, const double&,
-                                          const dvector&) {
-  bounded_random_step_unavailable(ii, size_count());
+// The soft-bounded step of each element, assigned through the element's
+// variable (recorded only while recording is on).
+void param_init_bounded_vector::add_value(const dvector& jac, const dvector& y, const int& ii, const double&,
+                                          const dvector& scale) {
+  if (is_empty(*this)) return;
+  for (int i = indexmin(); i <= indexmax(); ++i) {
+    (*this)(i) = bounded_random_step(jac, y, scale, ii, elem_value(i), minb, maxb);
+  }
 }
 
 void param_init_bounded_vector::get_jacobian(const dvector& y, const dvector& g, const int& ii) {
@@ -343,12 +348,9 @@ void param_init_bounded_vector::sd_vscale(const dvar_vector& d, const dvar_vecto
 
 // w holds the flat values on the arctangent map's scale.
 void param_init_bounded_vector::mc_scale(const dvector& d, const dvector& w, const int& ii) {
-  double unused_penalty = 0.0;
   for (int k = 0; k < size_count(); ++k) {
     const int i = ii;
-    const double b = set_value_mc(w(i), minb, maxb);
-    const double mc_slope = ndfboundp_mc(w(i), minb, maxb, unused_penalty);
-    entry(d, ii) = mc_slope / ndfboundp(boundpin(b, minb, maxb), minb, maxb, unused_penalty);
+    entry(d, ii) = monte_carlo_slope_ratio_at_flat(w(i), minb, maxb);
   }
 }
 

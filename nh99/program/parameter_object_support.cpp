@@ -1,22 +1,29 @@
 // The out-of-line pieces of parameter_object_support.hpp.
 #include "program/parameter_object_support.hpp"
 
-#include <iostream>
-
 #include "program/bound_transforms.hpp"
 #include "program/monte_carlo_transforms.hpp"
+#include "program/soft_bounded_step.hpp"
 
 namespace parameter_object_support {
 
-void bounded_random_step_unavailable(const int& ii, int n) {
-  std::cerr << "The random step of bounded parameters (add_value with a step scale) is not available yet\n";
-  running(ii) += n;
+double bounded_random_step(const dvector& jac, const dvector& y, const dvector& scale, const int& ii,
+                           double x0, double lo, double hi) {
+  const int i = running(ii)++;
+  return new_value_mc(jac(i), x0, lo, hi, y(i), scale(i));
 }
 
 double monte_carlo_slope_ratio(double v, double fmin, double fmax) {
   double unused_penalty = 0.0;
   const double mc_slope = ndfboundp_mc(set_value_inv_mc(v, fmin, fmax), fmin, fmax, unused_penalty);
   return mc_slope / ndfboundp(boundpin(v, fmin, fmax), fmin, fmax, unused_penalty);
+}
+
+double monte_carlo_slope_ratio_at_flat(double w, double fmin, double fmax) {
+  double unused_penalty = 0.0;
+  const double b = set_value_mc(w, fmin, fmax);
+  const double mc_slope = ndfboundp_mc(w, fmin, fmax, unused_penalty);
+  return mc_slope / ndfboundp(boundpin(b, fmin, fmax), fmin, fmax, unused_penalty);
 }
 
 }  // namespace parameter_object_support

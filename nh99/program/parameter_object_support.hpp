@@ -1,13 +1,15 @@
 // Small pieces the parameter classes share in their registry operations: the
 // running index and the vectors that the operations write through constant
-// references, the step limits of the simulation bounds, the label line of
-// the text parameter file, and the stand-in for the bounded random step.
+// references, the walk over a matrix's elements in flat order, the step
+// limits of the simulation bounds, the bounded random step, the slope ratio
+// of the sampling map, and the label line of the text parameter file.
 // Internal to the parameter classes' sources; not part of quillet.hpp.
 #pragma once
 
 #include <ostream>
 
 #include "containers/dmatrix.hpp"
+#include "containers/dvar_matrix.hpp"
 #include "containers/dvector.hpp"
 
 namespace parameter_object_support {
@@ -18,6 +20,19 @@ inline int& running(const int& ii) { return const_cast<int&>(ii); }
 
 // Element ii of v, then ii + 1.
 inline double& entry(const dvector& v, const int& ii) { return const_cast<dvector&>(v)(running(ii)++); }
+
+// f(row, column) for every element of every allocated row of m, in flat
+// order: rows ascending, each row from its lowest column. An unallocated
+// matrix has no elements.
+template <class F>
+void for_each_matrix_element(const dvar_matrix& m, F f) {
+  if (m.get_shape() == nullptr) return;
+  for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
+    const dvar_vector& row = m(i);
+    if (!row) continue;
+    for (int j = row.indexmin(); j <= row.indexmax(); ++j) f(row, j);
+  }
+}
 
 // The step limit an unbounded value is given.
 constexpr double unbounded_step = 1e90;
@@ -30,16 +45,20 @@ inline void put_simulation_bounds(const dmatrix& bounds, const int& ii, double l
   b(2, i) = highest;
 }
 
+// The random step of a bounded value x0 in [lo, hi]: new_value_mc with the
+// standardized step y(ii) and the step scale scale(ii); the step's derivative
+// goes to jac(ii). Returns the new value; ii + 1.
+double bounded_random_step(const dvector& jac, const dvector& y, const dvector& scale, const int& ii,
+                           double x0, double lo, double hi);
+
 // "# name:" and a line end.
 inline void write_label_line(std::ostream& s, const char* name) { s << "# " << name << ":\n"; }
-
-// The soft-bounded random step of bounded parameters is not part of this
-// build yet: says so on standard error, leaves the n values as they are and
-// steps ii over them so the objects after stay in place.
-void bounded_random_step_unavailable(const int& ii, int n);
 
 // The ratio of the slopes of the sampling phases' arctangent map and of the
 // sine map at the same model value v.
 double monte_carlo_slope_ratio(double v, double fmin, double fmax);
+// The same ratio at the model value that the arctangent map gives the flat
+// value w.
+double monte_carlo_slope_ratio_at_flat(double w, double fmin, double fmax);
 
 }  // namespace parameter_object_support

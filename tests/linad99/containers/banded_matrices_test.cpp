@@ -384,7 +384,7 @@ TEST(Dfsdmat, BorrowedBlocksComeFromTheEngine) {
   EXPECT_EQ(gradient_structure::get_ARRAY_MEMBLOCK_BASE()[14], 2.0);
 }
 
-TEST(DfsdmatDeath, BorrowedBlockTooSmallOrNegativeOrderEndsTheRun) {
+TEST(Dfsdmat, BorrowedBufferTooSmallGivesABlockOfItsOwn) {
   gradient_structure engine;
   const long entries = gradient_structure::GRAD_STACK1->true_length;
   // An order whose n(n+1)/2 doubles exceed the gradient stack's buffer.
@@ -393,9 +393,29 @@ TEST(DfsdmatDeath, BorrowedBlockTooSmallOrNegativeOrderEndsTheRun) {
          entries * static_cast<long long>(sizeof(grad_stack_entry)))
     order *= 2;
   gradient_structure::set_USE_FOR_HESSIAN(1);
-  EXPECT_FATAL(dfsdmat big(order), 1,
-               "Error -- the gradient stack buffer cannot hold a dfsdmat of order " + std::to_string(order));
+  {
+    dfsdmat big(order);
+    EXPECT_EQ(big.size(), order);
+    EXPECT_NE(big.getminp(), gradient_structure::hessian_ptr);
+    EXPECT_EQ(big.disk_save(), 0);
+    big(order, order) = 4.0;
+    big(1, 1) = 5.0;
+    EXPECT_EQ(big.getminp()[0], 5.0);
+  }
   gradient_structure::set_USE_FOR_HESSIAN(0);
+  // The same for the array memory block.
+  int block_order = 1;
+  while (static_cast<unsigned long long>(block_order) * (block_order + 1) / 2 * 8 <=
+         gradient_structure::ARRAY_MEMBLOCK_SIZE)
+    block_order *= 2;
+  dfsdmat over_memblock(block_order, engine);
+  EXPECT_EQ(over_memblock.size(), block_order);
+  EXPECT_NE(over_memblock.getminp(), gradient_structure::get_ARRAY_MEMBLOCK_BASE());
+  EXPECT_EQ(over_memblock.disk_save(), 0);
+  over_memblock(block_order, 1) = 6.0;
+}
+
+TEST(DfsdmatDeath, NegativeOrderEndsTheRun) {
   EXPECT_FATAL(dfsdmat wrong(-1), 1, "Error -- the order of a dfsdmat must not be negative, it was -1\n");
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fatal_expect.hpp"
+#include "program_fixture.hpp"
 #include "gradient_check.hpp"
 
 namespace {
@@ -155,16 +156,7 @@ std::vector<double> values_of(const dvector& x) {
 class InitialParams : public ::testing::Test {
  protected:
   void SetUp() override {
-    initial_params::varsptr.~adlist_ptr();
-    new (&initial_params::varsptr) adlist_ptr(initial_params::max_num_initial_params);
-    initial_params::num_initial_params = 0;
-    initial_params::max_number_phases = 1;
-    initial_params::current_phase = 1;
-    initial_params::restart_phase = 0;
-    initial_params::sd_phase = 0;
-    initial_params::mc_phase = 0;
-    initial_params::mceval_phase = 0;
-    initial_params::straight_through_flag = 0;
+    program_test::reset_model_registries();
     gs = std::make_unique<gradient_structure>();
   }
   void TearDown() override { initial_params::num_initial_params = 0; }

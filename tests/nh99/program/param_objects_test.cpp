@@ -94,9 +94,7 @@ class ParamObjects : public program_test::in_fresh_directory {
   }
 
   static void reset_registry() {
-    initial_params::varsptr.~adlist_ptr();
-    new (&initial_params::varsptr) adlist_ptr(initial_params::max_num_initial_params);
-    initial_params::num_initial_params = 0;
+    program_test::reset_model_registries();
   }
 
   // Allocates a fresh model the way the model program does: the command

@@ -21,16 +21,7 @@ class ParameterMembers : public program_test::in_fresh_directory {
  protected:
   void SetUp() override {
     in_fresh_directory::SetUp();
-    initial_params::varsptr.~adlist_ptr();
-    new (&initial_params::varsptr) adlist_ptr(initial_params::max_num_initial_params);
-    initial_params::num_initial_params = 0;
-    initial_params::max_number_phases = 1;
-    initial_params::current_phase = 1;
-    initial_params::mc_phase = 0;
-    ad_comm::global_parfile = nullptr;
-    ad_comm::global_bparfile = nullptr;
-    ad_comm::global_savefile = nullptr;
-    ad_comm::global_bsavefile = nullptr;
+    program_test::reset_model_registries();
     gs = std::make_unique<gradient_structure>();
   }
   void TearDown() override {

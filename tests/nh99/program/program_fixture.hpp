@@ -57,6 +57,30 @@ inline std::vector<std::string> entries_below(const fs::path& dir) {
   return names;
 }
 
+// Puts the registries of model objects back at their starting state: an
+// empty parameter list at one phase, no reported quantities or profiles, no
+// initial-value or parameter file open, the sine bound map.
+inline void reset_model_registries() {
+  initial_params::varsptr.~adlist_ptr();
+  new (&initial_params::varsptr) adlist_ptr(initial_params::max_num_initial_params);
+  initial_params::num_initial_params = 0;
+  initial_params::max_number_phases = 1;
+  initial_params::current_phase = 1;
+  initial_params::restart_phase = 0;
+  initial_params::sd_phase = 0;
+  initial_params::mc_phase = 0;
+  initial_params::mceval_phase = 0;
+  initial_params::straight_through_flag = 0;
+  gradient_structure::Hybrid_bounded_flag = 0;
+  stddev_params::num_stddev_params = 0;
+  stddev_params::num_stddev_number_params = 0;
+  likeprof_params::num_likeprof_params = 0;
+  ad_comm::global_parfile = nullptr;
+  ad_comm::global_bparfile = nullptr;
+  ad_comm::global_savefile = nullptr;
+  ad_comm::global_bsavefile = nullptr;
+}
+
 class in_fresh_directory : public ::testing::Test {
  protected:
   fs::path home;

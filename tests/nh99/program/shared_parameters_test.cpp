@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fatal_expect.hpp"
+#include "program_fixture.hpp"
 
 namespace {
 
@@ -112,11 +113,7 @@ dvar_vector tens(int n) {
 class SharedParameters : public ::testing::Test {
  protected:
   void SetUp() override {
-    initial_params::varsptr.~adlist_ptr();
-    new (&initial_params::varsptr) adlist_ptr(initial_params::max_num_initial_params);
-    initial_params::num_initial_params = 0;
-    initial_params::max_number_phases = 1;
-    initial_params::current_phase = 1;
+    program_test::reset_model_registries();
     gs = std::make_unique<gradient_structure>();
   }
   void TearDown() override { initial_params::num_initial_params = 0; }

@@ -1,0 +1,22 @@
+// The naming rule of the analyses' exchange files, in one place so that the
+// writer of each file and all its readers agree.
+#include "analysis/result_files.hpp"
+
+#include <iostream>
+
+#include "cmdline/ad_comm.hpp"
+
+adstring result_file_name(const char* extension) {
+  if (ad_comm::wd_flag) return ad_comm::adprogram_name + adstring(extension);
+  return adstring("quillet") + adstring(extension);
+}
+
+adstring program_file_name(const char* extension) {
+  return ad_comm::adprogram_name + adstring(extension);
+}
+
+bool check_created(const std::ios& s, const adstring& name) {
+  if (!s.fail()) return true;
+  std::cerr << "Error trying to create file " << name << '\n';
+  return false;
+}

@@ -1,0 +1,174 @@
+// The estimation driver of the limited-memory BFGS method (-lmn N): it plays
+// the evaluating side of lbfgs_'s reverse communication, evaluating penalty
+// plus objective and its gradient wherever the routine asks, prints the
+// progress statistics, and keeps the best point seen, which it returns.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "arith/dvector_reductions.hpp"
+#include "cmdline/ad_comm.hpp"
+#include "cmdline/option_match.hpp"
+#include "engine/exit_hooks.hpp"
+#include "engine/gradient_structure.hpp"
+#include "engine/reverse_sweep.hpp"
+#include "estimation/function_minimizer.hpp"
+#include "minimizers/lbfgs.hpp"
+#include "minimizers/progress_table.hpp"
+#include "program/initial_params.hpp"
+#include "program/objective_function_value.hpp"
+
+namespace {
+
+int checked_steps(int m) {
+  if (m >= 1) return m;
+  std::cerr << "illegal value for number of steps in limited memory quasi-newton method -- set "
+               "equal to 10\n";
+  return 10;
+}
+
+// -crit with its messages; the value when it is positive, else 0.
+double read_crit_option() {
+  int nopt = 0;
+  const int on = option_match(ad_comm::argc, ad_comm::argv, "-crit", nopt);
+  if (on < 0) return 0.0;
+  if (nopt == 0) {
+    std::cerr << "Usage -crit option needs number  -- ignored\n";
+    return 0.0;
+  }
+  const double c = std::atof(ad_comm::argv[on + 1]);
+  if (!(c > 0.0)) {
+    std::cerr << "Usage -crit option needs positive number  -- ignored\n";
+    return 0.0;
+  }
+  return c;
+}
+
+void print_statistics(int n, int iter, int ifn, double f, double gmax) {
+  if (!ad_printf) return;
+  ad_printf("%d variables; iteration %ld; function evaluation %ld\n", n, static_cast<long>(iter),
+            static_cast<long>(ifn));
+  ad_printf("Function value %12.4le; maximum gradient component mag %12.4le\n", f, gmax);
+}
+
+// The settings one run of the iteration reads.
+struct lbfgs_run {
+  int quiet;
+  int maxfn;
+  int iprint;
+};
+
+// The common iteration of both forms. x receives the best point; returns the
+// best value, fills g with the last gradient and gbest with the gradient at
+// the best point.
+double run_lbfgs(function_minimizer& model, independent_variables& x, int m, const lbfgs_run& run,
+                 dvector& g, dvector& gbest) {
+  const int n = x.indexmax() - x.indexmin() + 1;
+  dvector diag(1, n);
+  g.allocate(1, n);
+  g.initialize();
+  dvector xbest(1, n);
+  gbest.allocate(1, n);
+  gbest.initialize();
+  dvector w(1, n + (2 * n + 2) * m);
+  int iflag = 0;
+  int iter = 0;
+  int ifn = 0;
+  double fbest = 1e100;
+  const int diagco = 0;
+  const double eps = 1e-5;
+  const double xtol = 1e-16;
+  double f = 0.0;
+  objective_function_value& objective = *objective_function_value::pobjfun;
+  do {
+    {
+      dvariable vf = initial_params::reset(dvar_vector(x));
+      objective = 0.0;
+      model.userfunction();
+      vf += objective;
+      f = value(vf);
+      const bool new_best = f < fbest;
+      if (new_best) {
+        xbest = x;
+        fbest = f;
+      }
+      gradcalc(n, g);
+      // The gradient of the best point is the one just computed there.
+      if (new_best) gbest = g;
+    }
+    ++ifn;
+    if (run.iprint > 0 && iter % run.iprint == 0) {
+      if (iter == 0 && ad_printf) ad_printf("\nInitial statistics: ");
+      if (iter == 0) {
+        print_statistics(n, iter, ifn, f, max(g));
+        if (!run.quiet) fmmdisp(x, g, n, 0, 0);
+      } else {
+        print_statistics(n, iter, ifn, fbest, max(gbest));
+        if (!run.quiet) fmmdisp(xbest, gbest, n, 0, 0);
+      }
+    }
+    lbfgs_(&n, &m, &x(x.indexmin()), &f, &g(1), &diagco, &diag(1), &run.iprint, &eps, &xtol,
+           &w(1), &iflag, &iter);
+  } while (iflag > 0 && run.maxfn >= ifn);
+
+  if (run.iprint > 0) {
+    if (ad_printf) ad_printf("\nfinal statistics: ");
+    print_statistics(n, iter, ifn, f, max(g));
+    fmmdisp(x, g, n, 0, run.quiet);
+  }
+  x = xbest;
+  objective_function_value::gmax = std::fabs(max(gbest));
+  return fbest;
+}
+
+}  // namespace
+
+void function_minimizer::limited_memory_quasi_newton(const independent_variables& x_io, int m) {
+  independent_variables& x = const_cast<independent_variables&>(x_io);
+  m = checked_steps(m);
+  const int argc = ad_comm::argc;
+  char** argv = ad_comm::argv;
+  const bool maxfn_option = option_match(argc, argv, "-maxfn") > -1;
+  const int quiet = option_match(argc, argv, "-nox") > -1 ? 1 : 0;
+  initial_params::nvarcalc();
+  const double crit_option = read_crit_option();
+  gradient_structure::set_YES_DERIVATIVES();
+
+  const int phase = initial_params::current_phase;
+  if (convergence_criteria.allocated()) {
+    crit = convergence_criteria(std::min(convergence_criteria.indexmax(), phase));
+  }
+  if (crit_option > 0.0) crit = crit_option;
+  if (maximum_function_evaluations.allocated() && !maxfn_option) {
+    maxfn = static_cast<int>(
+        maximum_function_evaluations(std::min(maximum_function_evaluations.indexmax(), phase)));
+  }
+  int nopt = 0;
+  const int on = option_match(argc, argv, "-iprint", nopt);
+  if (on > -1) {
+    if (nopt > 0) {
+      iprint = std::atoi(argv[on + 1]);
+    } else {
+      std::cerr << "Usage -iprint option needs integer  -- ignored\n";
+    }
+  }
+  // The routine's tolerance is fixed; the criterion read above does not reach it.
+  crit = 1e-5;
+
+  dvector g;
+  dvector gbest;
+  run_lbfgs(*this, x, m, lbfgs_run{quiet, maxfn, iprint}, g, gbest);
+  gradient_structure::set_NO_DERIVATIVES();
+}
+
+void function_minimizer::limited_memory_quasi_newton(double& f, const independent_variables& x_io,
+                                                     int m, int quiet, int maxfn_limit, double) {
+  independent_variables& x = const_cast<independent_variables&>(x_io);
+  m = checked_steps(m);
+  read_crit_option();
+  gradient_structure::set_YES_DERIVATIVES();
+  dvector g;
+  dvector gbest;
+  f = run_lbfgs(*this, x, m, lbfgs_run{quiet, maxfn_limit, iprint}, g, gbest);
+}

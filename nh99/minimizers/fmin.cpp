@@ -1,0 +1,490 @@
+// The full-memory quasi-Newton step fmm::fmin: B = L D L' is updated after
+// each accepted step by the BFGS formula (y's <= s'Bs) or the DFP formula,
+// each as two rank-one modifications of the factors (Gill, Golub, Murray and
+// Saunders 1974); step lengths come from a cubic line search. fmin never
+// evaluates the objective: it leaves a point in x and asks for f and g there.
+#include "minimizers/fmm.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cmath>
+#include <iostream>
+#include <string>
+
+#include "engine/derivative_checker.hpp"
+#include "engine/exit_hooks.hpp"
+#include "minimizers/progress_table.hpp"
+#include "program/minimizer_logs.hpp"
+#include "program/signal_handlers.hpp"
+
+namespace {
+
+// Set by the interrupt handler; the prompt is printed by fmin when it reads
+// the answer, since printing is not safe inside a signal handler.
+volatile std::sig_atomic_t prompt_pending = 0;
+
+// The value an objective returns where it cannot be evaluated: the step
+// shrinks a thousandfold instead of being interpolated.
+const double no_value_marker = 1.0e95;
+
+void print_counts(int n, int iter, int ifn) {
+  ad_printf("%d variables; iteration %ld; function evaluation %ld\n", n, static_cast<long>(iter),
+            static_cast<long>(ifn));
+}
+
+// The answer to an interrupt: one character of standard input, upper-cased.
+int read_interrupt_answer() {
+  if (prompt_pending) {
+    prompt_pending = 0;
+    if (ad_printf) {
+      ad_printf("\npress q to quit or c to invoke derivative checker: ");
+      std::fflush(stdout);
+    }
+  }
+  const int c = std::getchar();
+  return c == EOF ? 0 : std::toupper(c);
+}
+
+}  // namespace
+
+void onintr(int signal_number) {
+  (void)signal_number;
+  std::signal(SIGINT, exit_handler);
+  ctlc_flag = 1;
+  prompt_pending = 1;
+}
+
+void fmm::fmin(double& f, independent_variables& x, dvector& g) {
+  if (log_values_switch) print_values(f, x, g);
+  tracing_message(traceflag, "A3");
+  tracing_message(traceflag, "A4");
+  if (ireturn <= 0) std::signal(SIGINT, onintr);
+  tracing_message(traceflag, "A5");
+  if (ireturn <= 0) {
+    start(x, g);
+  } else if (ireturn == 1) {
+    run_from(first_values(f, x, g), f, x, g);
+  } else if (ireturn == 2) {
+    run_from(trial_values(f, x, g), f, x, g);
+  } else {
+    derch(f, x, g, n, ireturn);
+  }
+}
+
+// Runs the blocks from b on until one hands control back to the caller.
+void fmm::run_from(block b, double& f, independent_variables& x, dvector& g) {
+  while (b != block::to_caller) {
+    switch (b) {
+      case block::converge:
+        b = converge_test(f, x, g);
+        break;
+      case block::direction:
+        b = new_direction(f, x, g);
+        break;
+      case block::step:
+        b = take_step(f, x, g);
+        break;
+      case block::finish:
+        finish(f, x, g);
+        b = block::to_caller;
+        break;
+      case block::to_caller:
+        break;
+    }
+  }
+}
+
+void fmm::check_sizes(const dvector& x, const dvector& g) const {
+  if (n <= 0) {
+    ad_fatal("Error -- the number of active parameters fmin must be > 0\n", 1);
+    return;
+  }
+  if (x.indexmin() != 1) {
+    ad_fatal("Error -- minimum valid index for independent_variables in fmin must be 1\n it is " +
+                 std::to_string(x.indexmin()) + "\n",
+             1);
+    return;
+  }
+  if (x.size() < n) {
+    ad_fatal("Error -- the size of the independent_variables which is " + std::to_string(x.size()) +
+                 " must be >= " + std::to_string(n) + "\n the number of independent variables in fmin\n",
+             1);
+    return;
+  }
+  if (g.indexmin() != 1) {
+    ad_fatal("Error -- minimum valid index for the gradient vector in fmin must be 1\n it is " +
+                 std::to_string(g.indexmin()) + "\n",
+             1);
+    return;
+  }
+  if (g.size() < n) {
+    ad_fatal("Error -- the size of the gradient vector which is " + std::to_string(g.size()) +
+                 " must be >=\n the number of independent variables in fmin\n",
+             1);
+  }
+}
+
+void fmm::save_hessian() {
+  if (!hess.disk_save()) return;
+  std::cout << "starting hessian save" << std::endl;
+  hess.save();
+  std::cout << "finished hessian save" << std::endl;
+}
+
+void fmm::restore_hessian() {
+  if (!hess.disk_save()) return;
+  std::cout << "starting hessian restore" << std::endl;
+  hess.restore();
+  std::cout << "finished hessian restore" << std::endl;
+}
+
+// A new minimisation from x: B = I, and the caller evaluates at x.
+void fmm::start(independent_variables& x, dvector& g) {
+  tracing_message(traceflag, "A6");
+  fbest = 1.0e100;
+  if (!hess) hess.allocate(n);
+  tracing_message(traceflag, "A7");
+  work.initialize();
+  alpha = 1.0;
+  ihflag = 0;
+  tracing_message(traceflag, "A8");
+  check_sizes(x, g);
+  tracing_message(traceflag, "A9");
+  for (int i = 1; i <= n; ++i) x_trial.elem(i) = x.elem(i);
+  tracing_message(traceflag, "A10");
+  iter = 0;
+  fhist.initialize();
+  ihang = 0;
+  llog = 1;
+  iexit = 0;
+  tracing_message(traceflag, "A11");
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j < i; ++j) hess(i, j) = 0.0;
+    hess(i, i) = 1.0;
+  }
+  tracing_message(traceflag, "A12");
+  dmin = 1.0;
+  tracing_message(traceflag, "A13");
+  for (int i = 1; i <= n; ++i) x_hold.elem(i) = x.elem(i);
+  tracing_message(traceflag, "A14");
+  ireturn = 1;
+  tracing_message(traceflag, "A15");
+  save_hessian();
+  tracing_message(traceflag, "A16");
+}
+
+// f and g are the values at the start point.
+fmm::block fmm::first_values(double& f, independent_variables& x, dvector& g) {
+  if (check_at_ifn == 0) {
+    ireturn = 3;
+    derch(f, x, g, n, ireturn);
+    return block::to_caller;
+  }
+  restore_hessian();
+  for (int i = 1; i <= n; ++i) {
+    x.elem(i) = x_hold.elem(i);
+    g_best.elem(i) = g.elem(i);
+  }
+  fhist.elem(10) = f;
+  df = dfn;
+  if (dfn == 0.0) df = f;
+  if (dfn < 0.0) df = std::fabs(dfn * f);
+  if (df <= 0.0) df = 1.0;
+  return block::converge;
+}
+
+// f and g are the values at the trial point x_trial.
+fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
+  restore_hessian();
+  double* const w = work.get_v();  // w[1..n] new gradient, w[n+1..2n] direction
+  const double* const s = w + n;   // s[i] is the direction's element i
+  for (int i = 1; i <= n; ++i) {
+    x.elem(i) = x_hold.elem(i);
+    w[i] = g.elem(i);
+    g.elem(i) = g_hold.elem(i);
+  }
+  f1 = f;
+  f = fsave;
+  ireturn = -1;
+  if (f1 <= fbest) {
+    fbest = f1;
+    for (int i = 1; i <= n; ++i) {
+      x.elem(i) = x_trial.elem(i);
+      g_best.elem(i) = w[i];
+    }
+  }
+
+  bool checker = false;
+  if (!ctlc_flag) {
+    if (ifn == check_at_ifn) {
+      checker = true;
+    } else if (quit_flag) {
+      if (quit_flag == 1) quit_flag = 'Q';
+      if (quit_flag == 2) quit_flag = 'N';
+      return block::finish;
+    }
+  } else if (ifn == check_at_ifn) {
+    checker = true;
+  } else {
+    const int c = read_interrupt_answer();
+    if (c == 'C') {
+      checker = true;
+    } else if (c == 'Q' || c == 'N') {
+      quit_flag = c;
+      return block::finish;
+    } else {
+      quit_flag = 0;
+    }
+  }
+  if (checker) {
+    for (int i = 1; i <= n; ++i) x.elem(i) = x_trial.elem(i);
+    ireturn = 3;
+    derch(f, x, work.sub(1, n), n, ireturn);
+    return block::to_caller;
+  }
+
+  ++ic;
+  if (ic > imax) {
+    if (iprint > 0 && ad_printf) {
+      ad_printf("  ic > imax  in fminim is answer attained ?\n");
+      fmmdisp(x, g, n, scroll_flag, quiet_flag);
+    }
+    ihflag = 1;
+    ihang = 1;
+    return block::finish;
+  }
+  ++ifn;
+  gys = 0.0;
+  for (int i = 1; i <= n; ++i) gys += w[i] * s[i];
+
+  bool interpolate;
+  if (f1 > f + fslack) {
+    interpolate = true;
+  } else {
+    const double r = std::fabs(gys / gso);
+    if (r <= 0.9 || (r <= 0.95 && ic > 4)) {
+      accept_step(f, g);
+      return block::converge;
+    }
+    interpolate = !(gys <= 0.0);
+  }
+
+  if (interpolate) {
+    for (int i = 1; i <= n; ++i) x_trial.elem(i) -= alpha * s[i];
+    if (alpha == 0.0) {
+      ialph = 1;
+      return block::to_caller;
+    }
+    double z = 3.0 * (f - f1) / alpha + gys + gs;
+    const double q = z * z - gs * gys;
+    const double root = q > 0.0 ? std::sqrt(q) : 0.0;
+    z = 1.0 - (gys + root - z) / (gys - gs + 2.0 * root);
+    if (std::fabs(f1 - no_value_marker) >= 1.0e-66) {
+      if (z > 10.0) {
+        std::cout << "large z" << z << std::endl;
+        z = 10.0;
+      }
+      alpha *= z;
+    } else {
+      alpha *= 0.001;
+    }
+    if (alpha == 0.0) {
+      ialph = 1;
+      if (ad_printf) ad_printf("\nFunction minimizer: Step size  too small -- ialph=1");
+      return block::to_caller;
+    }
+    return block::step;
+  }
+
+  // Extrapolation: the trial point becomes the base of the next trial.
+  tot += alpha;
+  double z = 10.0;
+  if (gys > gs) z = std::min(10.0, gys / (gs - gys));
+  alpha *= z;
+  if (alpha == 0.0) {
+    ialph = 1;
+    return block::to_caller;
+  }
+  f = f1;
+  gs = gys;
+  return block::step;
+}
+
+// The step is accepted: B is updated with the step s = alpha d and the
+// gradient change y = w - g, so that the new B satisfies B s = y.
+void fmm::accept_step(double& f, dvector& g) {
+  double* const w = work.get_v();
+  double* const u = w + n;  // the direction's storage, now the update vector
+  alpha += tot;
+  f = f1;
+  df -= f1;
+  dgs = gys - gso;
+  if (dgs + alpha * gso <= 0.0) {
+    // BFGS: B + y y'/(y's) - (B s)(B s)'/(s'Bs), with B s = -alpha g.
+    for (int i = 1; i <= n; ++i) u[i] = w[i] - g.elem(i);
+    update_factors(1.0 / (alpha * dgs));
+    for (int i = 1; i <= n; ++i) u[i] = g.elem(i);
+    update_factors(1.0 / gso);
+  } else {
+    // DFP, written as two rank-one terms in the old and the new gradient.
+    const double zz = alpha / (dgs - alpha * gso);
+    const double z = zz * dgs - 1.0;
+    for (int i = 1; i <= n; ++i) u[i] = z * g.elem(i) + w[i];
+    update_factors(1.0 / (dgs * dgs * zz));
+    for (int i = 1; i <= n; ++i) u[i] = g.elem(i);
+    update_factors(-zz);
+  }
+  for (int i = 1; i <= n; ++i) g.elem(i) = w[i];
+}
+
+// L D L' becomes L D L' + scale u u' for u in work(n+1..2n), which the
+// update overwrites. A diagonal element that would not stay positive is
+// replaced by the smallest one seen, so B stays positive definite.
+void fmm::update_factors(double scale) {
+  double* const w = work.get_v();
+  double* const u = w + n;
+  double* const v = w + 2 * n;
+  double* const b = w + 3 * n;
+  sig = scale;
+  for (int i = 1; i <= n; ++i) {
+    double sum = u[i];
+    for (int j = 1; j < i; ++j) sum -= hess(i, j) * v[j];
+    v[i] = sum;
+  }
+  for (int i = 1; i <= n; ++i) {
+    double d = hess(i, i) + sig * v[i] * v[i];
+    if (d <= 0.0) d = dmin;
+    if (d < dmin) dmin = d;
+    hess(i, i) = d;
+    b[i] = v[i] * sig / d;
+    sig -= b[i] * b[i] * d;
+  }
+  for (int j = 2; j <= n; ++j) {
+    for (int i = 1; i < j; ++i) {
+      u[j] -= hess(j, i) * v[i];
+      hess(j, i) += b[i] * u[j];
+    }
+  }
+}
+
+// Convergence and progress: every |g(i)| within crit, or too little change
+// of f over the last ten iterations, ends the minimisation.
+fmm::block fmm::converge_test(double& f, independent_variables& x, dvector& g) {
+  ic = 0;
+  for (int k = 1; k <= 9; ++k) fhist.elem(k) = fhist.elem(k + 1);
+  fhist.elem(10) = f;
+  if (iter > 15 && std::fabs(fhist.elem(1) - fhist.elem(10)) < min_improve) ihang = 1;
+  gmax = 0.0;
+  bool converged = true;
+  for (int i = 1; i <= n; ++i) {
+    const double gi = g.elem(i);
+    if (std::fabs(gi) > crit) converged = false;
+    if (std::fabs(gi) > std::fabs(gmax)) gmax = gi;
+  }
+  if (converged || ihang == 1) {
+    ireturn = -1;
+    return block::finish;
+  }
+  if (iprint > 0) {
+    bool report = false;
+    if (iter == 0) {
+      if (ad_printf) ad_printf("\nInitial statistics: ");
+      report = true;
+    } else if (iter % iprint == 0) {
+      if (llog) {
+        if (ad_printf) ad_printf("\nIntermediate statistics: ");
+        llog = 0;
+      }
+      report = true;
+    }
+    if (report && ad_printf) {
+      print_counts(n, iter, ifn);
+      ad_printf("Function value %15.7le; maximum gradient component mag %12.4le\n", f, gmax);
+      fmmdisp(x, g, n, scroll_flag, quiet_flag);
+    }
+  }
+  return block::direction;
+}
+
+// The quasi-Newton direction s solving L D L' s = -g, and the first step
+// length along it from the expected decrease df.
+fmm::block fmm::new_direction(double& f, independent_variables& x, dvector& g) {
+  ++iter;
+  for (int i = 1; i <= n; ++i) x.elem(i) = x_trial.elem(i);
+  double* const w = work.get_v();
+  double* const s = w + n;
+  for (int i = 1; i <= n; ++i) {
+    double sum = -g.elem(i);
+    for (int j = 1; j < i; ++j) sum -= hess(i, j) * w[j];
+    w[i] = sum;
+  }
+  s[n] = w[n] / hess(n, n);
+  for (int m = n - 1; m >= 1; --m) {
+    double sum = w[m] / hess(m, m);
+    for (int r = m + 1; r <= n; ++r) sum -= hess(r, m) * s[r];
+    s[m] = sum;
+  }
+  gs = 0.0;
+  for (int i = 1; i <= n; ++i) gs += s[i] * g.elem(i);
+  iexit = 2;
+  if (gs >= 0.0) return block::finish;
+  gso = gs;
+  alpha = -2.0 * df / gs;
+  if (alpha > 1.0) alpha = 1.0;
+  df = f;
+  tot = 0.0;
+  return block::step;
+}
+
+// A trial point alpha further along s, unless a limit stops the search.
+fmm::block fmm::take_step(double& f, independent_variables& x, dvector& g) {
+  iexit = 3;
+  if (ialph) return block::finish;
+  if (ifn >= maxfn) {
+    maxfn_flag = 1;
+    return block::finish;
+  }
+  maxfn_flag = 0;
+  iexit = 1;
+  if (quit_flag) return block::finish;
+  const double* const s = work.get_v() + n;
+  for (int i = 1; i <= n; ++i) {
+    x_trial.elem(i) += alpha * s[i];
+    x_hold.elem(i) = x.elem(i);
+    g_hold.elem(i) = g.elem(i);
+    x.elem(i) = x_trial.elem(i);
+  }
+  fsave = f;
+  ireturn = 2;
+  save_hessian();
+  return block::to_caller;
+}
+
+// The reason for stopping and the final statistics.
+void fmm::finish(double& f, independent_variables& x, dvector& g) {
+  if (ad_printf) {
+    if (iprint > 0) {
+      if (ialph) ad_printf("\nFunction minimizer: Step size too small -- ialph=1");
+      if (ihang == 1) {
+        ad_printf("Function minimizer not making progress ... is minimum attained?\n");
+        ad_printf("Minimprove criterion = %12.4le\n", min_improve);
+      }
+      if (iexit == 2) {
+        ad_printf("*** grad transpose times delta x greater >= 0\n"
+                  " --- convergence critera may be too strict\n");
+      }
+      if (maxfn_flag == 1) ad_printf("Maximum number of function evaluations exceeded");
+      if (quit_flag == 'Q') ad_printf("User initiated interrupt");
+    }
+    if (iprint != 0) {
+      ad_printf("\n - final statistics:\n");
+      print_counts(n, iter, ifn);
+      ad_printf("Function value %12.4le; maximum gradient component mag %12.4le\n", f, gmax);
+      ad_printf("Exit code = %ld;  converg criter %12.4le\n", static_cast<long>(iexit), crit);
+      fmmdisp(x, g, n, scroll_flag, quiet_flag);
+    }
+  }
+  ireturn = -1;
+}

@@ -1,0 +1,4 @@
+// The banner pause: no pause takes place.
+#include "program/banner_pause.hpp"
+
+void adwait(double) {}

@@ -1,0 +1,19 @@
+// The parameter files written after every estimation phase: a text file
+// (P.par or P.pNN) and a binary file (P.bar or P.bNN), P the program name,
+// "ar" in the last phase and the two-digit phase otherwise. Both hold every
+// registered object in registration order, whatever its phase, in the layouts
+// the objects read as initial values, so the files of one run start the next.
+// The writers are the static members initial_params::save() and
+// initial_params::get_reportfile_name() (declared with the registry); each
+// object writes its own block through its save_value() and bsave_value().
+#pragma once
+
+#include <ostream>
+
+#include "program/initial_params.hpp"
+#include "program/model_name_tag.hpp"
+#include "strings/adstring.hpp"
+
+// The label line of an object's block in the text file: "# ", the label's
+// text, ":" and a line end.
+std::ostream& operator<<(std::ostream& s, const label_class& label);
