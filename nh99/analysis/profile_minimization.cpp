@@ -13,21 +13,11 @@
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/phase_settings.hpp"
 #include "minimizers/fmm.hpp"
 #include "program/initial_params.hpp"
 #include "program/likeprof_params.hpp"
 #include "program/objective_function_value.hpp"
-
-namespace {
-
-// Element min(indexmax, current phase) of a per-phase list.
-double phase_entry(const dvector& list) {
-  const int i = list.indexmax() < initial_params::current_phase ? list.indexmax()
-                                                                 : initial_params::current_phase;
-  return list(i);
-}
-
-}  // namespace
 
 void function_minimizer::prof_minimize(int iprof, double sigma, double target, double& fprof,
                                        int stop, double global_min, double& penalty,
@@ -58,7 +48,7 @@ void function_minimizer::prof_minimize(int iprof, double sigma, double target, d
       fmc.crit = phase_entry(convergence_criteria);
     }
     if (maximum_function_evaluations.allocated()) {
-      fmc.maxfn = static_cast<int>(phase_entry(maximum_function_evaluations));
+      fmc.maxfn = evaluation_limit(phase_entry(maximum_function_evaluations));
     }
     gradient_structure::set_YES_DERIVATIVES();
 

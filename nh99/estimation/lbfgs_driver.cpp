@@ -14,6 +14,7 @@
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/phase_settings.hpp"
 #include "minimizers/lbfgs.hpp"
 #include "minimizers/progress_table.hpp"
 #include "program/initial_params.hpp"
@@ -135,14 +136,12 @@ void function_minimizer::limited_memory_quasi_newton(const independent_variables
   const double crit_option = read_crit_option();
   gradient_structure::set_YES_DERIVATIVES();
 
-  const int phase = initial_params::current_phase;
   if (convergence_criteria.allocated()) {
-    crit = convergence_criteria(std::min(convergence_criteria.indexmax(), phase));
+    crit = phase_entry(convergence_criteria);
   }
   if (crit_option > 0.0) crit = crit_option;
   if (maximum_function_evaluations.allocated() && !maxfn_option) {
-    maxfn = static_cast<int>(
-        maximum_function_evaluations(std::min(maximum_function_evaluations.indexmax(), phase)));
+    maxfn = evaluation_limit(phase_entry(maximum_function_evaluations));
   }
   int nopt = 0;
   const int on = option_match(argc, argv, "-iprint", nopt);

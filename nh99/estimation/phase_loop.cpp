@@ -5,6 +5,7 @@
 // block (or L-BFGS with -lmn), one more evaluation at the result, the phase's
 // parameter files and the model's report.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -121,6 +122,14 @@ void probe_along_vector(function_minimizer& model, independent_variables& x, dve
   }
 }
 
+// The block takes its criterion as an integer: c (0 or positive) truncated
+// towards zero, saturating at the largest int where it does not fit, since
+// converting a double beyond the int range is undefined.
+int integer_criterion(double c) {
+  if (c >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(c);
+}
+
 // Number of stored steps for -lmn.
 int read_lbfgs_steps(const option_value& o) {
   if (!o.has_value) {
@@ -230,7 +239,7 @@ void function_minimizer::minimize() {
       const int m = read_lbfgs_steps(lmn);
       if (maxfn > 0) limited_memory_quasi_newton(x, m);
     } else {
-      if (negative_eigenvalue_flag) trust_region_update(nvar, static_cast<int>(c), x, g, f);
+      if (negative_eigenvalue_flag) trust_region_update(nvar, integer_criterion(c), x, g, f);
       if (ad_comm::pvm_manager) ad_fatal("PVM not included with this distribution\n", 1);
       do {
         if (spminflag) {
@@ -240,7 +249,7 @@ void function_minimizer::minimize() {
           repeatminflag = 0;
         }
         // The block's criterion is an integer: a -crit below 1 does not reach it.
-        if (maxfn > 0) quasi_newton_block(nvar, static_cast<int>(c), x, g, f);
+        if (maxfn > 0) quasi_newton_block(nvar, integer_criterion(c), x, g, f);
       } while (repeatminflag);
     }
 

@@ -14,18 +14,10 @@
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/phase_settings.hpp"
 #include "minimizers/fmm.hpp"
 #include "program/initial_params.hpp"
 #include "program/objective_function_value.hpp"
-
-namespace {
-
-// Element min(indexmax, current phase) of a per-phase list.
-double phase_entry(const dvector& list) {
-  return list(std::min(list.indexmax(), initial_params::current_phase));
-}
-
-}  // namespace
 
 void function_minimizer::quasi_newton_block(int nvar, int crit_override, independent_variables& x,
                                             const dvector& g_out, const double& f_out) {
@@ -59,7 +51,7 @@ void function_minimizer::quasi_newton_block(int nvar, int crit_override, indepen
   if (crit_override != 0) fmc.crit = crit_override;
   if (convergence_criteria.allocated()) fmc.crit = phase_entry(convergence_criteria);
   if (maximum_function_evaluations.allocated()) {
-    fmc.maxfn = static_cast<int>(phase_entry(maximum_function_evaluations));
+    fmc.maxfn = evaluation_limit(phase_entry(maximum_function_evaluations));
   }
   {
     // Whatever setting the parameters records here is dropped from the stack.

@@ -177,21 +177,25 @@ void fmm::start(independent_variables& x, dvector& g) {
 
 // f and g are the values at the start point.
 fmm::block fmm::first_values(double& f, independent_variables& x, dvector& g) {
+  tracing_message(traceflag, "A17");
   if (check_at_ifn == 0) {
     ireturn = 3;
     derch(f, x, g, n, ireturn);
     return block::to_caller;
   }
   restore_hessian();
+  tracing_message(traceflag, "A18");
   for (int i = 1; i <= n; ++i) {
     x.elem(i) = x_hold.elem(i);
     g_best.elem(i) = g.elem(i);
   }
   fhist.elem(10) = f;
+  tracing_message(traceflag, "A19");
   df = dfn;
   if (dfn == 0.0) df = f;
   if (dfn < 0.0) df = std::fabs(dfn * f);
   if (df <= 0.0) df = 1.0;
+  tracing_message(traceflag, "A20");
   return block::converge;
 }
 

@@ -57,13 +57,13 @@ double fmm::minimize(independent_variables& x, double (*pf)(const dvar_vector&))
 }
 
 fmmq::fmmq(int nvar) : fmm_control() {
-  h.allocate(1, nvar * (nvar + 1) / 2);
-  w.allocate(1, 4 * nvar);
-  funval.allocate(1, 10);
-  xx.allocate(1, nvar);
-  gbest.allocate(1, nvar);
-  xsave.allocate(1, nvar);
-  gsave.allocate(1, nvar);
+  hess.allocate(1, nvar * (nvar + 1) / 2);
+  work.allocate(1, 4 * nvar);
+  fhist.allocate(1, 10);
+  x_trial.allocate(1, nvar);
+  g_best.allocate(1, nvar);
+  x_hold.allocate(1, nvar);
+  g_hold.allocate(1, nvar);
   scale.allocate(1, nvar);
   xa.allocate(1, nvar);
   xb.allocate(1, nvar);
@@ -86,7 +86,7 @@ fmmq::fmmq(int nvar) : fmm_control() {
   dmin = fbest = df = z = zz = gs = gso = alpha = gys = dgs = sig = tot = f1 = fsave = gmax = 0.0;
   llog = ic = iter = i = j = link = is = iu = iv = ib = 0;
   min_improve = 1.0e-6;
-  funval.initialize();
+  fhist.initialize();
 }
 
 double dafsqrt(double x) { return x > 0.0 ? std::sqrt(x) : 0.0; }

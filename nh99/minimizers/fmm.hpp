@@ -132,9 +132,9 @@ class fmm : public fmm_control {
 // member of its own.
 class fmmq : public fmm_control {
  public:
-  dvector h;       // 1..n(n+1)/2 packed Hessian
-  dvector w;       // 1..4n
-  dvector funval;  // 1..10, zeros
+  dvector hess;    // 1..n(n+1)/2 packed Hessian
+  dvector work;    // 1..4n
+  dvector fhist;   // 1..10, zeros
 
   double dmin;
   double fbest;
@@ -162,10 +162,10 @@ class fmmq : public fmm_control {
   int iv;
   int ib;
 
-  dvector xx;
-  dvector gbest;
-  dvector xsave;
-  dvector gsave;
+  dvector x_trial;
+  dvector g_best;
+  dvector x_hold;
+  dvector g_hold;
   dvector scale;  // all ones
   dvector xa;
   dvector xb;

@@ -59,6 +59,30 @@ TEST_F(QuadraticModel, HessianFileHoldsTheExactRowsInItsLayout) {
   EXPECT_EQ(m.b.elem_value(1), -0.4);
 }
 
+// Far from 0, x + 1e-5 is not x plus exactly 1e-5: the differences are
+// divided by the steps actually taken (about 4e-6 and 8e-6 relative away
+// from the nominal ones here), which leaves the exact curvature.
+class far_quadratic : public function_minimizer {
+ public:
+  param_init_number a;
+  objective_function_value f;
+  far_quadratic() : function_minimizer(200000L) {
+    a.allocate("a");
+    f.allocate("f");
+  }
+  void userfunction() override { f = 1.5 * ((a - 1e6) * (a - 1e6)); }
+};
+
+TEST_F(QuadraticModel, RowsAreDividedByTheRepresentableSteps) {
+  far_quadratic m;
+  initial_params::reset(dvec({1e6 + 0.3}));
+  ad_printf = nullptr;
+  m.hess_routine();
+  const result_file h = read_result_file("quillet.hes", 1);
+  EXPECT_NEAR(h.rows[0][0], 3.0, 1e-9);
+  EXPECT_EQ(value(m.a), 1e6 + 0.3);
+}
+
 TEST_F(QuadraticModel, HessianRoutineIsSilentWithoutTheOutputHookAndNamesItsFileAfterWd) {
   quadratic_model m(false);
   m.set_flat(x0);

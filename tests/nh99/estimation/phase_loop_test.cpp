@@ -3,6 +3,7 @@
 // phase loop (phases, files, hooks, no active parameter), the L-BFGS driver
 // (its messages, the evaluation limit and the gradient kept at the best
 // point) and the simplex start.
+#include <climits>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,32 @@ TEST_F(PhaseLoop, PerPhaseListsWinOverTheOtherSettings) {
   EXPECT_EQ(m.evaluations, 1);
 }
 
+// A per-phase limit beyond the int range saturates instead of wrapping to a
+// negative limit that would stop the block after its first evaluation; both
+// minimisers read the list.
+TEST_F(PhaseLoop, PerPhaseLimitBeyondTheIntRangeSaturates) {
+  two_phase_model m;
+  m.iprint = 0;
+  initial_params::current_phase = 2;
+  m.set_runtime_maxfn("1e20");
+  independent_variables x = start_point(2);
+  dvector g(1, 2);
+  double f = 0.0;
+  m.quasi_newton_block(2, 0, x, g, f);
+  EXPECT_EQ(m.maxfn_flag, 0);
+  initial_params::reset(dvector(x));
+  EXPECT_NEAR(value(m.x), x_optimum, 1e-5);
+
+  m.x = 0.0;
+  m.evaluations = 0;
+  x = start_point(2);
+  m.limited_memory_quasi_newton(x, 5);
+  EXPECT_EQ(m.maxfn, INT_MAX);
+  EXPECT_GT(m.evaluations, 1);
+  initial_params::reset(dvector(x));
+  EXPECT_NEAR(value(m.x), x_optimum, 1e-4);
+}
+
 TEST_F(PhaseLoop, RunsEachPhaseWritesItsFilesAndCallsTheHooks) {
   two_phase_model m;
   m.iprint = 0;
@@ -125,6 +152,23 @@ TEST_F(PhaseLoop, StartPhaseIsKeptWithinTheModelsPhases) {
     EXPECT_EQ(out, c.out) << c.words[0];
     EXPECT_EQ(err, c.err) << c.words[0];
     EXPECT_EQ(initial_params::current_phase, 2) << c.words[0];
+  }
+}
+
+// The -crit value reaches the block truncated to an integer; one beyond the
+// int range saturates (its conversion would be undefined), so the block's
+// criterion stays huge and positive rather than wrapping to a negative one.
+TEST_F(PhaseLoop, CriterionBeyondTheIntRangeSaturates) {
+  for (const char* value : {"1e300", "inf"}) {
+    empty_registry();
+    command_line({"-crit", value});
+    two_phase_model m;
+    m.iprint = 1000;  // the first and the final report
+    ::testing::internal::CaptureStdout();
+    m.minimize();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contains(out, "converg criter   2.1475e+09")) << value << "\n" << out;
+    EXPECT_EQ(m.evaluations, 2 + 2) << value;  // one in each block, one after each phase
   }
 }
 

@@ -563,13 +563,96 @@ TEST(Fmin, TraceTagsAndValueLog) {
   g.initialize();
   double f = 0.0;
   m.fmin(f, x, g);
-  traceflag = 0;
   EXPECT_EQ(read_file("adtrace"), "A3\nA4\nA5\nA6\nA7\nA8\nA9\nA10\nA11\nA12\nA13\nA14\nA15\nA16\n");
+  // The first values: the every-call tags, then those of the first-values block.
+  std::remove("adtrace");
   f = unit_quadratic(x, g);
   m.fmin(f, x, g);
+  traceflag = 0;
+  EXPECT_EQ(read_file("adtrace"), "A3\nA4\nA5\nA17\nA18\nA19\nA20\n");
   log_values_switch = 0;
   value_log().flush();
   const std::string log = read_file("fmin.log");
   EXPECT_EQ(count_of(log, "\n"), 6) << log;
   EXPECT_EQ(log.rfind("0\n", 0), 0u) << log;
+}
+
+namespace {
+
+// B = L D L' from the factors the minimiser keeps.
+std::vector<std::vector<double>> hessian_of(const fmm& m) {
+  const int n = m.n;
+  std::vector<std::vector<double>> b(n + 1, std::vector<double>(n + 1, 0.0));
+  auto l = [&](int i, int k) { return i == k ? 1.0 : (k < i ? m.hess(i, k) : 0.0); };
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j)
+      for (int k = 1; k <= n; ++k) b[i][j] += l(i, k) * m.hess(k, k) * l(j, k);
+  return b;
+}
+
+}  // namespace
+
+// After each accepted step s with gradient change y, both update formulas
+// (BFGS when y's <= s'Bs, DFP otherwise) give a new B with B s = y. The
+// accepted point and its gradient are those the minimiser keeps when it
+// hands out the first trial of the next line search.
+TEST(Fmin, EveryUpdateSatisfiesTheSecantCondition) {
+  struct secant_case {
+    objective fg;
+    std::vector<double> start;
+  };
+  int bfgs = 0, dfp = 0;
+  for (const secant_case& c : {secant_case{coupled_quadratic, {0.0, 0.0, 0.0}},
+                               secant_case{rosenbrock, {-1.2, 1.0}}}) {
+    const int n = static_cast<int>(c.start.size());
+    fmm m(n);
+    m.iprint = 0;
+    independent_variables x(1, n);
+    for (int i = 1; i <= n; ++i) x(i) = c.start[i - 1];
+    dvector g(1, n);
+    g.initialize();
+    double f = 0.0;
+    std::vector<double> x_prev, g_prev;
+    std::vector<std::vector<double>> b_prev;
+    int last_iter = 0, checked = 0;
+    while (m.ireturn >= 0) {
+      m.fmin(f, x, g);
+      if (m.ireturn == 2 && m.iter != last_iter) {
+        last_iter = m.iter;
+        std::vector<double> xk(n + 1), gk(n + 1);
+        for (int i = 1; i <= n; ++i) {
+          xk[i] = m.x_hold(i);
+          gk[i] = m.g_hold(i);
+        }
+        const auto b = hessian_of(m);
+        if (!x_prev.empty()) {
+          double ys = 0.0, sbs = 0.0, scale = 0.0;
+          std::vector<double> s(n + 1), y(n + 1);
+          for (int i = 1; i <= n; ++i) {
+            s[i] = xk[i] - x_prev[i];
+            y[i] = gk[i] - g_prev[i];
+            ys += y[i] * s[i];
+            scale = std::max(scale, std::fabs(y[i]));
+          }
+          for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) sbs += s[i] * b_prev[i][j] * s[j];
+          (ys <= sbs ? bfgs : dfp) += 1;
+          for (int i = 1; i <= n; ++i) {
+            double bs = 0.0;
+            for (int j = 1; j <= n; ++j) bs += b[i][j] * s[j];
+            EXPECT_NEAR(bs, y[i], 1e-6 * scale) << "n " << n << " iteration " << m.iter << " row " << i;
+          }
+          ++checked;
+        }
+        x_prev = xk;
+        g_prev = gk;
+        b_prev = b;
+      }
+      if (m.ireturn > 0) f = c.fg(x, g);
+    }
+    EXPECT_GT(checked, 2) << n;
+  }
+  // Both formulas took part.
+  EXPECT_GT(bfgs, 0);
+  EXPECT_GT(dfp, 0);
 }

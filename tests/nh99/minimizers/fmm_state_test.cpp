@@ -143,9 +143,9 @@ TEST(Fmm, ConstructionSizesTheStateAndClearsTheInterruptFlag) {
 
 TEST(Fmmq, ConstructionSizesItsVectors) {
   fmmq q(4);
-  EXPECT_EQ(q.h.indexmin(), 1);
-  EXPECT_EQ(q.h.indexmax(), 10);
-  EXPECT_EQ(q.w.indexmax(), 16);
+  EXPECT_EQ(q.hess.indexmin(), 1);
+  EXPECT_EQ(q.hess.indexmax(), 10);
+  EXPECT_EQ(q.work.indexmax(), 16);
   EXPECT_EQ(q.min_improve, 1e-6);
   EXPECT_EQ(q.maxfn, 500);
   EXPECT_EQ(q.crit, 1e-4);
@@ -153,8 +153,8 @@ TEST(Fmmq, ConstructionSizesItsVectors) {
   EXPECT_EQ(q.lp, 2);
   EXPECT_EQ(q.n, 4);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(q.scale(i), 1.0);
-  for (int i = 1; i <= 10; ++i) EXPECT_EQ(q.funval(i), 0.0);
-  EXPECT_EQ(q.xx.indexmax(), 4);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(q.fhist(i), 0.0);
+  EXPECT_EQ(q.x_trial.indexmax(), 4);
   EXPECT_EQ(q.gb.indexmax(), 4);
 }
 
