@@ -44,7 +44,10 @@ dvariable robust_regression(const dvector& obs, const dvar_vector& pred, const d
   v = mean(q) + 1e-80;
   dvar_vector t = q / ((9.0 * A) * v);
   dvar_vector c = tail_weight / (1.0 + pow(t, 2));
-  dvar_vector e = 0.95 * exp((-q) / ((2.0 * A) * v));
+  // Its own statement: the negation is recorded before the divisor, which an
+  // operand of the same division might not be.
+  const dvar_vector minus_q = -q;
+  dvar_vector e = 0.95 * exp(minus_q / ((2.0 * A) * v));
   dvariable f = -sum(log(e + c));
   f += (0.5 * static_cast<double>(n)) * log(A * v);
   RETURN_ARRAYS_DECREMENT();
@@ -63,7 +66,10 @@ dvariable robust_regression(const dvector& obs, const dvar_vector& pred, double 
   v = mean(q) + 1e-80;
   dvar_vector t = q / (A * v);
   dvar_vector c = tail_weight / (1.0 + pow(t, 2));
-  dvar_vector e = 0.95 * exp((-q) / ((2.0 * A) * v));
+  // Its own statement: the negation is recorded before the divisor, which an
+  // operand of the same division might not be.
+  const dvar_vector minus_q = -q;
+  dvar_vector e = 0.95 * exp(minus_q / ((2.0 * A) * v));
   dvariable f = -sum(log(e + c));
   f += (0.5 * static_cast<double>(n)) * log(A * v);
   RETURN_ARRAYS_DECREMENT();

@@ -155,6 +155,60 @@ TEST(RobustRegression, ConstantFormGradientIsTheFormulasInThePredictions) {
   }
 }
 
+namespace {
+
+// The functions of the gradient-stack entries recorded while f runs, in order.
+template <class F>
+std::vector<void (*)()> recorded_functions(F f) {
+  grad_stack_entry* const first = gradient_structure::GRAD_STACK1->ptr;
+  f();
+  std::vector<void (*)()> out;
+  for (grad_stack_entry* e = first; e != gradient_structure::GRAD_STACK1->ptr; ++e) out.push_back(e->func);
+  return out;
+}
+
+// The same operations written one at a time in the documented order: in the
+// exponent the negation of q is recorded before the divisor (2 A) v.
+dvariable robust_in_documented_order(const dvector& obs, const dvar_vector& pred, const dvariable* a_var,
+                                     double a_const) {
+  RETURN_ARRAYS_INCREMENT();
+  const int n = obs.indexmax() - obs.indexmin() + 1;
+  dvariable v;
+  dvariable A;
+  if (a_var) {
+    A = *a_var * *a_var;
+  } else {
+    A = a_const * a_const;
+  }
+  dvar_vector r = obs - pred;
+  dvar_vector q = a_var ? pow(r, 2) : square(r);
+  v = mean(q) + 1e-80;
+  dvar_vector t = a_var ? q / ((9.0 * A) * v) : q / (A * v);
+  dvar_vector c = tail / (1.0 + pow(t, 2));
+  dvar_vector minus_q = -q;
+  dvar_vector e = 0.95 * exp(minus_q / ((2.0 * A) * v));
+  dvariable f = -sum(log(e + c));
+  f += (0.5 * static_cast<double>(n)) * log(A * v);
+  RETURN_ARRAYS_DECREMENT();
+  return f;
+}
+
+}  // namespace
+
+TEST(RobustRegression, RecordsItsOperationsInTheDocumentedOrder) {
+  gradient_structure engine;
+  const dvector obs = to_dvector(1, observed);
+  dvar_vector pred(to_dvector(1, predicted));
+  dvariable a = 0.8;
+  const auto variable_actual = recorded_functions([&] { robust_regression(obs, pred, a); });
+  const auto variable_expected = recorded_functions([&] { robust_in_documented_order(obs, pred, &a, 0.0); });
+  EXPECT_FALSE(variable_expected.empty());
+  EXPECT_TRUE(variable_actual == variable_expected);
+  const auto constant_actual = recorded_functions([&] { robust_regression(obs, pred, 0.8); });
+  const auto constant_expected = recorded_functions([&] { robust_in_documented_order(obs, pred, nullptr, 0.8); });
+  EXPECT_TRUE(constant_actual == constant_expected);
+}
+
 TEST(RobustRegressionDeathTest, UnequalBoundsAreReportedAndTheSubtractionEndsTheRun) {
   gradient_structure engine;
   dvector obs = make_point(1, {1.0, 2.0, 3.0});

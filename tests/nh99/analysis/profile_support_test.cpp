@@ -268,6 +268,51 @@ TEST_F(ProfileSupport, BlockDiagonalCovarianceOfFixedAndRandomEffects) {
   }
 }
 
+// Not block diagonal: D = A Bu from "model.luu" (A 2 x 2, Bu 2 x 2 by
+// rows), the random-effects block D S D' + A, the columns of D unscaled.
+TEST_F(ProfileSupport, CovarianceOfRandomEffectsFromTheLuuFile) {
+  vector_model m(2);
+  m.lapprox = new laplace_approximation_calculator(2, 2, 0, 4, &m);
+  m.lapprox->hesstype = 3;
+  write_file("quillet.dep", "4  0\n");
+  const matrix a = {{2.0, 0.5}, {0.5, 1.0}};
+  const matrix bu = {{1.0, -1.0}, {0.0, 3.0}};
+  write_file("model.luu", byte_writer()
+                              .i32(2).i32(2)
+                              .f64(a[0][0]).f64(a[0][1]).f64(a[1][0]).f64(a[1][1])
+                              .f64(bu[0][0]).f64(bu[0][1]).f64(bu[1][0]).f64(bu[1][1])
+                              .bytes());
+  dmatrix S(1, 2, 1, 2);
+  S(1, 1) = 1.0, S(1, 2) = 0.2, S(2, 1) = 0.2, S(2, 2) = 2.0;
+  const matrix s = {{1.0, 0.2}, {0.2, 2.0}};
+  dmatrix B(1, 4, 1, 4);
+  B = 9.0;
+  dvector scale(1, 4);
+  scale(1) = 3.0, scale(2) = 7.0, scale(3) = 5.0, scale(4) = 5.0;
+  m.get_bigS(0, 4, 2, S, B, scale);
+
+  matrix d(2, std::vector<double>(2, 0.0));
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j) d[k][j] = a[k][0] * bu[0][j] + a[k][1] * bu[1][j];
+  for (int k = 0; k < 2; ++k) {
+    for (int j = 0; j < 2; ++j) {
+      const double t1 = d[k][0] * s[0][j] + d[k][1] * s[1][j];
+      EXPECT_DOUBLE_EQ(B(3 + k, 1 + j), t1) << k << "," << j;
+      EXPECT_DOUBLE_EQ(B(1 + j, 3 + k), t1);
+      EXPECT_DOUBLE_EQ(B(1 + k, 1 + j), s[k][j]);
+    }
+    for (int l = 0; l < 2; ++l) {
+      double t2 = a[k][l];
+      for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) t2 += d[k][i] * s[i][j] * d[l][j];
+      EXPECT_NEAR(B(3 + k, 3 + l), t2, 1e-12) << k << "," << l;
+    }
+  }
+  EXPECT_EQ(scale(1), 3.0);
+  EXPECT_EQ(scale(3), 1.0);
+  EXPECT_EQ(scale(4), 1.0);
+}
+
 TEST_F(ProfileSupportDeathTest, CovarianceOfRandomEffectsStopsOnInconsistentFiles) {
   vector_model m(2);
   m.lapprox = new laplace_approximation_calculator(2, 1, 0, 3, &m);

@@ -55,6 +55,29 @@ TEST_F(DataArraysAndStrings, RaggedArraysReadExactlyTheElementsTheyHave) {
   EXPECT_EQ(static_cast<int>(last), 7);
 }
 
+TEST_F(DataArraysAndStrings, FourAndFiveDimensionalArraysReadInStorageOrder) {
+  // Distinct bounds at every level: a bound on the wrong level changes the
+  // count read or the place a value lands.
+  write_file("model.dat", "1 2 3 4 5 6 7 8\n10 20 30 40 50 60 70 80 90 100 110 120\n99\n");
+  data_file_guard data("model.dat");
+  data_5array b;
+  b.allocate(1, 2, 0, 1, 2, 2, 1, 1, 3, 4, "b");
+  data_4array a;
+  a.allocate(2, 3, 1, 1, 0, 2, 5, 6, "a");
+  data_int last;
+  last.allocate("last");
+
+  double expected = 1.0;
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 0; j <= 1; ++j)
+      for (int k = 3; k <= 4; ++k) EXPECT_EQ(b(i, j, 2, 1, k), expected++) << i << j << k;
+  expected = 10.0;
+  for (int l = 2; l <= 3; ++l)
+    for (int j = 0; j <= 2; ++j)
+      for (int k = 5; k <= 6; ++k, expected += 10.0) EXPECT_EQ(a(l, 1, j, k), expected) << l << j << k;
+  EXPECT_EQ(static_cast<int>(last), 99);
+}
+
 TEST_F(DataArraysAndStringsDeathTest, DataArraysAndStringsNeedTheDataFile) {
   const char* text = " Error trying to read in model data \n This is usual caused by a missing DAT file \n";
   data_4array a;

@@ -1,6 +1,10 @@
 // Named arrays of four to seven dimensions and the named integer 3-d array:
 // the shapes their allocation forms build, the names they carry, and
 // assignment through the array's own.
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "model_objects_fixture.hpp"
 
 namespace {
@@ -8,6 +12,23 @@ namespace {
 using namespace model_objects_test;
 
 using NamedHigherArrays = model_objects;
+
+using bounds = std::vector<std::pair<int, int>>;
+
+// Every level of a has the range b[level], at the lowest and the highest
+// index of each enclosing level: a bound passed to the wrong level shows.
+template <class A>
+void expect_levels(const A& a, const bounds& b, std::size_t level = 0) {
+  ASSERT_LT(level, b.size());
+  EXPECT_EQ(a.indexmin(), b[level].first) << "level " << level;
+  EXPECT_EQ(a.indexmax(), b[level].second) << "level " << level;
+  if constexpr (!std::is_same_v<A, dvector> && !std::is_same_v<A, dvar_vector>) {
+    expect_levels(a(b[level].first), b, level + 1);
+    expect_levels(a(b[level].second), b, level + 1);
+  } else {
+    EXPECT_EQ(level + 1, b.size());
+  }
+}
 
 TEST_F(NamedHigherArrays, OuterBoundsAloneGiveEmptyElements) {
   named_d4_array x;
@@ -81,6 +102,49 @@ TEST_F(NamedHigherArrays, FiveToSevenDimensionsTakeEveryBound) {
   EXPECT_EQ(v7(1, 1, 2).indexmax(), 1);
   EXPECT_STREQ(d5.label().mychar(), "d5");
   EXPECT_STREQ(v7.label().mychar(), "v7");
+}
+
+TEST_F(NamedHigherArrays, FiveToSevenDimensionsPassEachBoundToItsOwnLevel) {
+  using ix = index_type;
+  const bounds b5 = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+  const bounds b6 = {{0, 1}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+  const bounds b7 = {{-1, 0}, {0, 1}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+  named_d5_array d5, d5i;
+  named_dvar5_array v5, v5i;
+  named_d6_array d6, d6i;
+  named_dvar6_array v6, v6i;
+  named_d7_array d7, d7i;
+  named_dvar7_array v7, v7i;
+  d5.allocate(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "d5");
+  v5.allocate(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "v5");
+  d6.allocate(0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "d6");
+  v6.allocate(0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "v6");
+  d7.allocate(-1, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "d7");
+  v7.allocate(-1, 0, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "v7");
+  d5i.allocate(ad_integer(1), ad_integer(2), ix(3), ix(4), ix(5), ix(6), ix(7), ix(8), ix(9), ix(10), "d5i");
+  v5i.allocate(ad_integer(1), ad_integer(2), ix(3), ix(4), ix(5), ix(6), ix(7), ix(8), ix(9), ix(10), "v5i");
+  d6i.allocate(ad_integer(0), ad_integer(1),
+               ix(1), ix(2), ix(3), ix(4), ix(5), ix(6), ix(7), ix(8), ix(9), ix(10), "d6i");
+  v6i.allocate(ad_integer(0), ad_integer(1),
+               ix(1), ix(2), ix(3), ix(4), ix(5), ix(6), ix(7), ix(8), ix(9), ix(10), "v6i");
+  d7i.allocate(ad_integer(-1), ad_integer(0),
+               ix(0), ix(1), ix(1), ix(2), ix(3), ix(4), ix(5), ix(6), ix(7), ix(8), ix(9), ix(10), "d7i");
+  v7i.allocate(ad_integer(-1), ad_integer(0),
+               ix(0), ix(1), ix(1), ix(2), ix(3), ix(4), ix(5), ix(6), ix(7), ix(8), ix(9), ix(10), "v7i");
+  expect_levels(d5, b5);
+  expect_levels(v5, b5);
+  expect_levels(d5i, b5);
+  expect_levels(v5i, b5);
+  expect_levels(d6, b6);
+  expect_levels(v6, b6);
+  expect_levels(d6i, b6);
+  expect_levels(v6i, b6);
+  expect_levels(d7, b7);
+  expect_levels(v7, b7);
+  expect_levels(d7i, b7);
+  expect_levels(v7i, b7);
+  EXPECT_STREQ(v6i.label().mychar(), "v6i");
+  EXPECT_STREQ(d7i.label().mychar(), "d7i");
 }
 
 TEST_F(NamedHigherArrays, AssignmentCopiesValuesAndKeepsTheName) {

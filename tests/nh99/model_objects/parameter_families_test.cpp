@@ -136,6 +136,39 @@ TEST_F(ParameterFamilies, MatrixFamiliesHaveRaggedMembersAndBoundedStarts) {
   EXPECT_EQ(label_of(3), "b[2]");
 }
 
+TEST_F(ParameterFamilies, MatrixFamiliesPassEachBoundToItsPlace) {
+  // Member 1: rows 2..3, columns 4..5; member 2: rows 0..1, columns -1..0.
+  param_init_matrix_vector m;
+  m.allocate(1, 2, ivec({2, 0}), ivec({3, 1}), ivec({4, -1}), ivec({5, 0}), ivec({3, 2}), "m");
+  param_init_bounded_matrix_vector b;
+  b.allocate(1, 2, ivec({2, 0}), ivec({3, 1}), ivec({4, -1}), ivec({5, 0}), dvec({0.0, -6.0}),
+             dvec({4.0, -2.0}), ivec({2, 4}), "b");
+  ASSERT_EQ(initial_params::num_initial_params, 4);
+  EXPECT_EQ(label_of(3), "b[2]");
+  const int rows[2][2] = {{2, 3}, {0, 1}};
+  const int cols[2][2] = {{4, 5}, {-1, 0}};
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(m[i].rowmin(), rows[i - 1][0]) << i;
+    EXPECT_EQ(m[i].rowmax(), rows[i - 1][1]) << i;
+    EXPECT_EQ(b[i].rowmin(), rows[i - 1][0]) << i;
+    EXPECT_EQ(b[i].rowmax(), rows[i - 1][1]) << i;
+    for (int r = rows[i - 1][0]; r <= rows[i - 1][1]; ++r) {
+      EXPECT_EQ(m(i, r).indexmin(), cols[i - 1][0]) << i << "," << r;
+      EXPECT_EQ(m(i, r).indexmax(), cols[i - 1][1]) << i << "," << r;
+      EXPECT_EQ(b(i, r).indexmin(), cols[i - 1][0]) << i << "," << r;
+      EXPECT_EQ(b(i, r).indexmax(), cols[i - 1][1]) << i << "," << r;
+    }
+  }
+  EXPECT_EQ(m[1].phase_start, 3);
+  EXPECT_EQ(m[2].phase_start, 2);
+  EXPECT_EQ(b[1].phase_start, 2);
+  EXPECT_EQ(b[2].phase_start, 4);
+  EXPECT_EQ(b[2].get_minb(), -6.0);
+  EXPECT_EQ(b[2].get_maxb(), -2.0);
+  EXPECT_EQ(value(b(1, 3, 5)), 2.0);
+  EXPECT_EQ(value(b(2, 0, -1)), -4.0);
+}
+
 TEST_F(ParameterFamilies, BoundedNumberFamilyTakesBoundsPerMember) {
   param_init_bounded_number_vector p;
   p.allocate(1, 3, dvec({0.0, 1.0, 2.0}), 10.0, ivec({1, 1, 3}), "p");
