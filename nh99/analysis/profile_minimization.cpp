@@ -44,12 +44,8 @@ void function_minimizer::prof_minimize(int iprof, double sigma, double target, d
     fmc.dfn = dfn;
     fmc.scroll_flag = scroll_flag;
     fmc.min_improve = min_improve;
-    if (convergence_criteria.allocated()) {
-      fmc.crit = phase_entry(convergence_criteria);
-    }
-    if (maximum_function_evaluations.allocated()) {
-      fmc.maxfn = evaluation_limit(phase_entry(maximum_function_evaluations));
-    }
+    fmc.crit = phase_criterion(convergence_criteria, fmc.crit);
+    fmc.maxfn = phase_evaluation_limit(maximum_function_evaluations, fmc.maxfn);
     gradient_structure::set_YES_DERIVATIVES();
 
     const double w = sigma == 0.0 ? std::pow(120.0, pass) : std::pow(120.0, pass) / (sigma * sigma);

@@ -2,7 +2,8 @@
 // loop, then (unless options say otherwise) the Hessian, the reported-quantity
 // derivatives, the covariance and the standard-deviation report, likelihood
 // profiles and MCMC, with a new estimation whenever the Hessian analysis asks
-// for one. Also the per-phase -crit and -maxfn lists and the MCMC dispatch.
+// for one; a run that lost a parameter file ends with status 1. Also the
+// per-phase -crit and -maxfn lists and the MCMC dispatch.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -12,10 +13,12 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/phase_settings.hpp"
 #include "program/initial_params.hpp"
 #include "program/likeprof_params.hpp"
 #include "program/banner_pause.hpp"
 #include "program/minimizer_logs.hpp"
+#include "program/parameter_files.hpp"
 #include "program/stddev_params.hpp"
 #include "special/random_number_generator.hpp"
 #include "tools/sleep.hpp"
@@ -29,13 +32,18 @@ bool has_option(int argc, char** argv, const char* option) {
 void pvm_not_included() { ad_fatal("PVM not included with this distribution\n", 1); }
 
 // A braced list "{a,b,...}" made from the option's text becomes elements 1..n.
-void set_phase_list(dvector& list, const char* s) {
+// An entry that is not usable is left out where the list is used; the
+// option's reader reports the first one, so the later ones are reported here.
+void set_phase_list(dvector& list, const char* s, bool (*usable)(double), const char* report) {
   const std::string literal = std::string("{") + (s ? s : "") + "}";
   dvector values(literal.c_str());
   if (list.allocated()) list.deallocate();
   if (!values.allocated()) return;
   list.allocate(values.indexmin(), values.indexmax());
   list = values;
+  for (int i = list.indexmin() + 1; i <= list.indexmax(); ++i) {
+    if (!usable(list(i))) std::cerr << report << "  -- entry " << i << " ignored\n";
+  }
 }
 
 }  // namespace
@@ -51,6 +59,11 @@ void function_minimizer::computations(int argc, char** argv) {
   }
   other_calculations();
   final_calcs();
+  // A lost parameter file loses estimates, so the run fails; it ends here,
+  // after every other result it could write.
+  if (parameter_file_failed()) {
+    ad_fatal("Error -- the run could not write all of its parameter files\n", 1);
+  }
 }
 
 int function_minimizer::computations1(int argc, char** argv) {
@@ -138,10 +151,13 @@ void function_minimizer::computationsx(int argc, char** argv) {
 
 void function_minimizer::computations() { minimize(); }
 
-void function_minimizer::set_runtime_crit(const char* s) { set_phase_list(convergence_criteria, s); }
+void function_minimizer::set_runtime_crit(const char* s) {
+  set_phase_list(convergence_criteria, s, usable_criterion, "Usage -crit option needs positive number");
+}
 
 void function_minimizer::set_runtime_maxfn(const char* s) {
-  set_phase_list(maximum_function_evaluations, s);
+  set_phase_list(maximum_function_evaluations, s, usable_evaluation_limit,
+                 "Usage -maxfn option needs positive integer");
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The estimation driver of the limited-memory BFGS method (-lmn N): it plays
 // the evaluating side of lbfgs_'s reverse communication, evaluating penalty
 // plus objective and its gradient wherever the routine asks, prints the
-// progress statistics, and keeps the best point seen, which it returns.
+// progress statistics, and keeps the best point seen, which it returns. The
+// start point must be finite; a trial point that is not is a failed trial.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/phase_settings.hpp"
+#include "minimizers/evaluation_check.hpp"
 #include "minimizers/lbfgs.hpp"
 #include "minimizers/progress_table.hpp"
 #include "program/initial_params.hpp"
@@ -39,7 +41,7 @@ double read_crit_option() {
     return 0.0;
   }
   const double c = std::atof(ad_comm::argv[on + 1]);
-  if (!(c > 0.0)) {
+  if (!usable_criterion(c)) {
     std::cerr << "Usage -crit option needs positive number  -- ignored\n";
     return 0.0;
   }
@@ -81,6 +83,10 @@ double run_lbfgs(function_minimizer& model, independent_variables& x, int m, con
   const double eps = 1e-5;
   const double xtol = 1e-16;
   double f = 0.0;
+  // The values of the last trial that failed, to name them should the line
+  // search accept that point.
+  double failed_f = 0.0;
+  dvector failed_g(1, n);
   objective_function_value& objective = *objective_function_value::pobjfun;
   do {
     {
@@ -89,16 +95,28 @@ double run_lbfgs(function_minimizer& model, independent_variables& x, int m, con
       model.userfunction();
       vf += objective;
       f = value(vf);
-      const bool new_best = f < fbest;
-      if (new_best) {
-        xbest = x;
-        fbest = f;
-      }
       gradcalc(n, g);
-      // The gradient of the best point is the one just computed there.
-      if (new_best) gbest = g;
     }
     ++ifn;
+    const bool failed = !is_finite_evaluation(f, &g(1), n);
+    if (failed) {
+      if (ifn == 1) {
+        require_finite_evaluation(f, &g(1), n, "start point", ifn);
+        return fbest;
+      }
+      // A failed trial: the line search sees the failure value and a level
+      // gradient, which bracket the step; its interpolation sends the step
+      // back to (or next to) its base point, where the search usually ends
+      // for want of progress, and the minimisation stops at its best point.
+      failed_f = f;
+      failed_g = g;
+      f = failed_trial_value;
+      g.initialize();
+    } else if (f < fbest) {
+      xbest = x;
+      fbest = f;
+      gbest = g;
+    }
     if (run.iprint > 0 && iter % run.iprint == 0) {
       if (iter == 0 && ad_printf) ad_printf("\nInitial statistics: ");
       if (iter == 0) {
@@ -109,8 +127,15 @@ double run_lbfgs(function_minimizer& model, independent_variables& x, int m, con
         if (!run.quiet) fmmdisp(xbest, gbest, n, 0, 0);
       }
     }
+    const int iter_before = iter;
     lbfgs_(&n, &m, &x(x.indexmin()), &f, &g(1), &diagco, &diag(1), &run.iprint, &eps, &xtol,
            &w(1), &iflag, &iter);
+    // The point just evaluated was accepted when a new iteration began or
+    // the minimisation ended converged.
+    if (failed && (iter != iter_before || iflag == 0)) {
+      require_finite_evaluation(failed_f, &failed_g(1), n, "accepted point", ifn);
+      return fbest;
+    }
   } while (iflag > 0 && run.maxfn >= ifn);
 
   if (run.iprint > 0) {
@@ -136,13 +161,9 @@ void function_minimizer::limited_memory_quasi_newton(const independent_variables
   const double crit_option = read_crit_option();
   gradient_structure::set_YES_DERIVATIVES();
 
-  if (convergence_criteria.allocated()) {
-    crit = phase_entry(convergence_criteria);
-  }
+  crit = phase_criterion(convergence_criteria, crit);
   if (crit_option > 0.0) crit = crit_option;
-  if (maximum_function_evaluations.allocated() && !maxfn_option) {
-    maxfn = evaluation_limit(phase_entry(maximum_function_evaluations));
-  }
+  if (!maxfn_option) maxfn = phase_evaluation_limit(maximum_function_evaluations, maxfn);
   int nopt = 0;
   const int on = option_match(argc, argv, "-iprint", nopt);
   if (on > -1) {

@@ -16,7 +16,9 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/phase_settings.hpp"
 #include "laplace/laplace_approximation_calculator.hpp"
+#include "minimizers/evaluation_check.hpp"
 #include "program/initial_params.hpp"
 #include "program/minimizer_logs.hpp"
 #include "program/objective_function_value.hpp"
@@ -87,7 +89,7 @@ double read_crit() {
   }
   char* end = nullptr;
   const double c = std::strtod(o.text, &end);
-  if (end == o.text || !(c > 0.0)) {
+  if (end == o.text || !usable_criterion(c)) {
     std::cerr << "Usage -crit option needs positive number  -- ignored\n";
     return 0.0;
   }
@@ -297,6 +299,9 @@ void function_minimizer::set_initial_simplex(const dmatrix& p_const, const dvect
     dvariable pen = initial_params::reset(dvar_vector(row));
     *objective_function_value::pobjfun = 0.0;
     userfunction();
-    y(k) = value(pen) + value(*objective_function_value::pobjfun);
+    const double v = value(pen) + value(*objective_function_value::pobjfun);
+    // x itself is the start point; the other vertices are trial points.
+    if (k == 1 && !require_finite_evaluation(v, nullptr, 0, "start point", 1)) return;
+    y(k) = trial_value(v);
   }
 }

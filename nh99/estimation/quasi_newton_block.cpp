@@ -49,10 +49,8 @@ void function_minimizer::quasi_newton_block(int nvar, int crit_override, indepen
 
   gradient_structure::set_YES_DERIVATIVES();
   if (crit_override != 0) fmc.crit = crit_override;
-  if (convergence_criteria.allocated()) fmc.crit = phase_entry(convergence_criteria);
-  if (maximum_function_evaluations.allocated()) {
-    fmc.maxfn = evaluation_limit(phase_entry(maximum_function_evaluations));
-  }
+  fmc.crit = phase_criterion(convergence_criteria, fmc.crit);
+  fmc.maxfn = phase_evaluation_limit(maximum_function_evaluations, fmc.maxfn);
   {
     // Whatever setting the parameters records here is dropped from the stack.
     dvariable start_penalty = initial_params::reset(dvar_vector(x));

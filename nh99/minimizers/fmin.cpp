@@ -15,6 +15,7 @@
 
 #include "engine/derivative_checker.hpp"
 #include "engine/exit_hooks.hpp"
+#include "minimizers/evaluation_check.hpp"
 #include "minimizers/progress_table.hpp"
 #include "program/minimizer_logs.hpp"
 #include "program/signal_handlers.hpp"
@@ -24,10 +25,6 @@ namespace {
 // Set by the interrupt handler; the prompt is printed by fmin when it reads
 // the answer, since printing is not safe inside a signal handler.
 volatile std::sig_atomic_t prompt_pending = 0;
-
-// The value an objective returns where it cannot be evaluated: the step
-// shrinks a thousandfold instead of being interpolated.
-const double no_value_marker = 1.0e95;
 
 void print_counts(int n, int iter, int ifn) {
   ad_printf("%d variables; iteration %ld; function evaluation %ld\n", n, static_cast<long>(iter),
@@ -175,9 +172,13 @@ void fmm::start(independent_variables& x, dvector& g) {
   tracing_message(traceflag, "A16");
 }
 
-// f and g are the values at the start point.
+// f and g are the values at the start point, which must be finite.
 fmm::block fmm::first_values(double& f, independent_variables& x, dvector& g) {
   tracing_message(traceflag, "A17");
+  if (!require_finite_evaluation(f, &g.elem(1), n, "start point", ifn + 1)) {
+    ireturn = -1;
+    return block::to_caller;
+  }
   if (check_at_ifn == 0) {
     ireturn = 3;
     derch(f, x, g, n, ireturn);
@@ -212,7 +213,13 @@ fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
   f1 = f;
   f = fsave;
   ireturn = -1;
-  if (f1 <= fbest) {
+  // A trial point where the objective or its gradient is not finite failed,
+  // like one whose objective returned the failure value: it is never the
+  // best point, and the search always backs off from it, so every accepted
+  // point is finite.
+  if (!is_finite_evaluation(f1, w + 1, n)) f1 = failed_trial_value;
+  const bool failed = f1 == failed_trial_value;
+  if (!failed && f1 <= fbest) {
     fbest = f1;
     for (int i = 1; i <= n; ++i) {
       x.elem(i) = x_trial.elem(i);
@@ -264,7 +271,7 @@ fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
   for (int i = 1; i <= n; ++i) gys += w[i] * s[i];
 
   bool interpolate;
-  if (f1 > f + fslack) {
+  if (failed || f1 > f + fslack) {
     interpolate = true;
   } else {
     const double r = std::fabs(gys / gso);
@@ -285,7 +292,7 @@ fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
     const double q = z * z - gs * gys;
     const double root = q > 0.0 ? std::sqrt(q) : 0.0;
     z = 1.0 - (gys + root - z) / (gys - gs + 2.0 * root);
-    if (std::fabs(f1 - no_value_marker) >= 1.0e-66) {
+    if (!failed) {
       if (z > 10.0) {
         std::cout << "large z" << z << std::endl;
         z = 10.0;
@@ -374,7 +381,8 @@ void fmm::update_factors(double scale) {
 }
 
 // Convergence and progress: every |g(i)| within crit, or too little change
-// of f over the last ten iterations, ends the minimisation.
+// of f over the last ten iterations, ends the minimisation. The test asks
+// for |g(i)| <= crit, so a NaN element or criterion never passes it.
 fmm::block fmm::converge_test(double& f, independent_variables& x, dvector& g) {
   ic = 0;
   for (int k = 1; k <= 9; ++k) fhist.elem(k) = fhist.elem(k + 1);
@@ -384,7 +392,7 @@ fmm::block fmm::converge_test(double& f, independent_variables& x, dvector& g) {
   bool converged = true;
   for (int i = 1; i <= n; ++i) {
     const double gi = g.elem(i);
-    if (std::fabs(gi) > crit) converged = false;
+    if (!(std::fabs(gi) <= crit)) converged = false;
     if (std::fabs(gi) > std::fabs(gmax)) gmax = gi;
   }
   if (converged || ihang == 1) {

@@ -3,11 +3,15 @@
 // contract when it is no better than the second worst, and shrink towards the
 // best vertex when the contraction fails too. The search also stops once its
 // evaluations reach the limit, so a tolerance the values cannot meet ends.
+// A value that is not finite counts as the failure value, which no
+// comparison prefers, so such a point never becomes the best vertex.
 #include "minimizers/simplex.hpp"
 
 #include <cmath>
 #include <iostream>
 #include <utility>
+
+#include "minimizers/evaluation_check.hpp"
 
 namespace {
 
@@ -35,7 +39,7 @@ double simplex_trial(dmatrix& p, dvector& y, dvector& psum, int n, int ihi, doub
   const double fac1 = (1.0 - fac) / n;
   const double fac2 = fac1 - fac;
   for (int j = 1; j <= n; ++j) ptry(j) = psum(j) * fac1 - p(ihi, j) * fac2;
-  const double ytry = f(ptry);
+  const double ytry = trial_value(f(ptry));
   if (ytry < y(ihi)) {
     y(ihi) = ytry;
     for (int j = 1; j <= n; ++j) {
@@ -99,7 +103,7 @@ int simplex_minimize(dmatrix& p, dvector& y, int n, double ftol, const simplex_o
             psum(j) = 0.5 * (p(i, j) + p(ilo, j));
             p(i, j) = psum(j);
           }
-          y(i) = f(psum);
+          y(i) = trial_value(f(psum));
         }
         nfunk += n;
         column_sums(p, psum, n);

@@ -3,9 +3,10 @@
 // component), so the comment-skipping reader sees exactly the values; the
 // binary file holds the values alone as 8-byte doubles. While the objects
 // write, ad_comm::global_savefile and global_bsavefile point at the open
-// files; they are null before and after. A file that cannot be created is
-// named on standard error and skipped, so the run goes on and the objects
-// write nothing to it.
+// files; they are null before and after. A file that cannot be created or
+// written is named on standard error and skipped, so the run goes on and the
+// objects write nothing to it; the run then ends with a failure status once
+// everything else it can write is written (see parameter_file_failed).
 #include "program/parameter_files.hpp"
 
 #include <fstream>
@@ -32,12 +33,17 @@ std::string phase_suffix() {
 
 std::string program_name() { return static_cast<const char*>(ad_comm::adprogram_name); }
 
+// Set once a parameter file of the run is lost.
+bool file_lost = false;
+
 void report_not_created(const std::string& name) {
   std::cerr << "Error trying to create parameter file " << name << "\n";
+  file_lost = true;
 }
 
 void report_not_written(const std::string& name) {
   std::cerr << "Error writing parameter file " << name << "\n";
+  file_lost = true;
 }
 
 // Without an objective object there is no value to report; 0 stands in.
@@ -80,6 +86,8 @@ void write_binary_file(const std::string& name) {
 }
 
 }  // namespace
+
+bool parameter_file_failed() { return file_lost; }
 
 void initial_params::save() {
   const std::string stem = program_name();

@@ -17,3 +17,8 @@
 // The label line of an object's block in the text file: "# ", the label's
 // text, ":" and a line end.
 std::ostream& operator<<(std::ostream& s, const label_class& label);
+
+// Whether a parameter file of this run could not be created or written. The
+// run goes on, since later phases and analyses may still write what it
+// found, and ends with a failure status at its end.
+bool parameter_file_failed();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -184,11 +185,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {"converg criter   1.0000e-03", "converg criter   1.0000e-05"},
                     {},
                     {"growfit.par"}},
+        // An ignored criterion or limit is not used: the phases run with the
+        // default criterion and without a limit that stops them.
         option_case{"crit_zero",
                     {"-crit", "0", "-est"},
-                    {},
+                    {"converg criter   1.0000e-04"},
                     {"Usage -crit option needs positive number  -- ignored\n"},
                     {}},
+        option_case{"crit_nan",
+                    {"-crit", "nan", "-est"},
+                    {"converg criter   1.0000e-04", "!converg criter          nan"},
+                    {"Usage -crit option needs positive number  -- ignored\n"},
+                    {"growfit.par"}},
+        option_case{"crit_list_with_zero",
+                    {"-crit", "1e-3,0", "-est"},
+                    {"converg criter   1.0000e-03", "converg criter   1.0000e-04"},
+                    {"Usage -crit option needs positive number  -- entry 2 ignored\n"},
+                    {"growfit.par"}},
+        option_case{"maxfn_negative",
+                    {"-maxfn", " -5", "-est"},
+                    {phase2, "!Maximum number of function evaluations exceeded"},
+                    {"Usage -maxfn option needs positive integer  -- ignored\n"},
+                    {"growfit.par"}},
+        option_case{"maxfn_list_with_negative",
+                    {"-maxfn", "100,-5", "-est"},
+                    {phase2, "!Maximum number of function evaluations exceeded"},
+                    {"Usage -maxfn option needs positive integer  -- entry 2 ignored\n"},
+                    {"growfit.par"}},
         option_case{"phase2",
                     {"-phase", "2"},
                     {"Set current phase to 2\n", "!" + phase1, phase2},
@@ -308,6 +331,66 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {"growfit.par"}}),
     [](const ::testing::TestParamInfo<option_case>& info) { return std::string(info.param.name); });
+
+// A start point where the objective is not finite ends the run with status 1
+// before any parameter file, whichever minimiser runs; a NaN there used to
+// pass the convergence test and leave "nan" in the parameter files.
+struct non_finite_case {
+  const char* name;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> files;
+};
+
+void PrintTo(const non_finite_case& c, std::ostream* os) { *os << c.name; }
+
+class GrowfitNonFiniteStart : public ::testing::TestWithParam<non_finite_case> {};
+
+// One fish 1e160 cm long: the squared residual overflows.
+const std::map<std::string, std::string> overflowing_data = {{"growfit.dat", "1\n2 1e160\n"}};
+
+// A binary initial-value file with K a NaN.
+std::map<std::string, std::string> nan_start_file() {
+  const double values[4] = {40.0, std::nan(""), 0.0, 0.5};
+  return {{"start.bin", std::string(reinterpret_cast<const char*>(values), sizeof values)}};
+}
+
+TEST_P(GrowfitNonFiniteStart, EndsTheRunNamingThePoint) {
+  const non_finite_case& c = GetParam();
+  const run_result r = run_growfit(scratch(c.name), c.args, "", c.files);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(contains(r.err, "Error -- the objective function value is nan at the start point "
+                              "in phase 1 (function evaluation 1)\n"))
+      << r.err;
+  EXPECT_FALSE(r.has("growfit.p01"));
+  EXPECT_FALSE(r.has("growfit.par"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GrowfitNonFiniteStart,
+    ::testing::Values(
+        non_finite_case{"overflowing_data", {"-nohess"}, overflowing_data},
+        non_finite_case{"overflowing_data_lbfgs", {"-nohess", "-lmn", "5"}, overflowing_data},
+        non_finite_case{"overflowing_data_simplex", {"-nohess", "-simplex"}, overflowing_data},
+        non_finite_case{"nan_in_binary_start", {"-binp", "start.bin", "-nohess"}, nan_start_file()}),
+    [](const ::testing::TestParamInfo<non_finite_case>& info) {
+      return std::string(info.param.name);
+    });
+
+// A parameter file that cannot be created (a directory holds its name) is
+// named and skipped; the run goes on, writes everything else, and then fails.
+TEST(GrowfitRun, LostParameterFileFailsTheRunAtItsEnd) {
+  const fs::path dir = scratch("lost_parameter_file");
+  growfit_test::prepare_run_dir(dir);
+  fs::create_directory(dir / "growfit.p01");
+  const run_result r = growfit_test::run_prepared(dir, {});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(contains(r.err, "Error trying to create parameter file ./growfit.p01\n")) << r.err;
+  EXPECT_TRUE(contains(r.err, "Error -- the run could not write all of its parameter files\n"))
+      << r.err;
+  for (const char* file : {"growfit.b01", "growfit.par", "growfit.bar", "growfit.std"}) {
+    EXPECT_TRUE(r.has(file)) << file;
+  }
+}
 
 // Runs that must reach the default run's optimum.
 class GrowfitSameOptimum : public ::testing::TestWithParam<std::vector<std::string>> {};

@@ -214,9 +214,10 @@ TEST_F(ParameterFiles, FilesOfOneRunAreTheStartValuesOfTheNext) {
   }
 }
 
-// A file that cannot be created is named on standard error and skipped: the
-// objects write nothing (the matrix's binary writer, which ends the run on a
-// failed stream, is not reached), and later saves work as before.
+// A file that cannot be created is named on standard error, skipped and
+// remembered: the objects write nothing (the matrix's binary writer, which
+// ends the run on a failed stream, is not reached), and later saves work as
+// before.
 TEST_F(ParameterFiles, FileThatCannotBeCreatedIsNamedAndTheRunGoesOn) {
   param_init_number a;
   param_init_matrix m;
@@ -244,6 +245,8 @@ TEST_F(ParameterFiles, FileThatCannotBeCreatedIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(ad_comm::global_bsavefile, nullptr);
   }
   if (fs::exists("locked")) fs::permissions("locked", fs::perms::owner_all);
+  // The run will end with a failure status for it.
+  EXPECT_TRUE(parameter_file_failed());
 
   ad_comm::adprogram_name = "model";
   initial_params::save();
