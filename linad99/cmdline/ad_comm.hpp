@@ -34,7 +34,8 @@ class ad_comm {
   // Replaces a path by the text after its last "\\", "/" or ":" (the last
   // character is not examined, so "dir/" stays whole).
   static void strip_full_path(adstring& path);
-  // exit_handler for SIGFPE, SIGSEGV, SIGILL and SIGINT.
+  // exit_handler for SIGFPE, SIGSEGV, SIGILL and SIGINT, and for the signals
+  // that end a process from outside (SIGTERM, SIGHUP, SIGQUIT, SIGABRT, ...).
   static void set_signal_handlers();
 
   // The command line as the framework stored it at start-up; 0 and null

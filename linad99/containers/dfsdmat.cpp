@@ -5,14 +5,13 @@
 // own, so a large order never writes past the engine's buffer.
 #include "containers/dfsdmat.hpp"
 
-#include <unistd.h>
-
 #include <new>
 #include <string>
 
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/gradient_structure.hpp"
+#include "engine/temp_file.hpp"
 
 namespace {
 
@@ -126,7 +125,7 @@ void dfsdmat::deallocate() {
   maxp = nullptr;
   n = 0;
   if (tmp_file) {
-    ::close(tmp_file);
+    close_temp_file(tmp_file);
     tmp_file = 0;
   }
 }

@@ -34,11 +34,11 @@ class dfsdmat {
   // except that a block of its own (the array block too small) needs no saving.
   void allocate(int n, const gradient_structure& gs);
   // Frees an owned block and the row pointers, makes the order 0 and closes
-  // an open temporary file (the file itself stays on disk).
+  // and removes an open temporary file.
   void deallocate();
 
-  // The matrix to and from the temporary file "fmm_tmp.tmp" around function
-  // evaluations, defined with the minimiser's Hessian store.
+  // The matrix to and from the temporary file "fmm_tmp.<suffix>" around
+  // function evaluations, defined with the minimiser's Hessian store.
   void save();
   void restore();
 

@@ -2,4 +2,5 @@
 #include "engine/ad_sbuffer.hpp"
 
 ad_sbuffer::ad_sbuffer(unsigned long n, const char* name)
-    : lifo_file_buffer(n, name ? name : "", "ad_sbuffer", false), file_name(name) {}
+    : lifo_file_buffer(n, name ? name : "", temp_file_mode::replace, "ad_sbuffer", false),
+      file_name(name) {}

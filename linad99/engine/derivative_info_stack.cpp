@@ -3,6 +3,7 @@
 // the buffer are inline in the header; only whole blocks touch the file.
 #include "engine/derivative_info_stack.hpp"
 
+#include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <new>
@@ -36,8 +37,8 @@ std::size_t transfer_all(Transfer transfer, int fd, Byte* data, std::size_t n) {
 
 }  // namespace
 
-lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name, const char* owner,
-                                   bool clear)
+lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name,
+                                   temp_file_mode mode, const char* owner, bool clear)
     : buff(nullptr),
       buff_end(0),
       buff_size(0),
@@ -58,10 +59,9 @@ lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name
   buff_size = static_cast<unsigned int>(n);
   buff_end = static_cast<unsigned int>(n - block_reserve);
 
-  file_ptr = open_spill_file(cmpdif_file_name);
+  file_ptr = create_temp_file(cmpdif_file_name, mode);
   if (file_ptr < 0) {
-    if (ad_printf) ad_printf("Error opening temporary gradient file %s\n", cmpdif_file_name.c_str());
-    ad_exit(1);
+    temp_file_fatal("Error opening temporary gradient file", cmpdif_file_name, errno);
   }
 }
 
@@ -69,10 +69,9 @@ lifo_file_buffer::~lifo_file_buffer() {
   delete[] buff;
   buff = nullptr;
   buff_end = 0;
-  if (file_ptr >= 0 && ::close(file_ptr) != 0) {
+  if (file_ptr >= 0 && close_temp_file(file_ptr) != 0) {
     std::cerr << "Error closing file " << cmpdif_file_name << "\n";
   }
-  ::unlink(cmpdif_file_name.c_str());
 }
 
 bool lifo_file_buffer::start_new_block(std::size_t n) {
@@ -126,7 +125,8 @@ void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
 }
 
 DF_FILE::DF_FILE(unsigned long n)
-    : lifo_file_buffer(n, temp_file_name("ADTMP1", "cmpdiff"), "DF_FILE", true) {}
+    : lifo_file_buffer(n, temp_file_name("ADTMP1", "cmpdiff"), temp_file_mode::exclusive, "DF_FILE",
+                       true) {}
 
 DF_FILE::~DF_FILE() {
   if (ad_comm::global_logfile && option_match(ad_comm::argc, ad_comm::argv, "-fsize") > -1) {

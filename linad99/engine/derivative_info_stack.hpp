@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/gradient_structure.hpp"
+#include "engine/temp_file.hpp"
 
 class lifo_file_buffer {
  public:
@@ -107,8 +108,11 @@ class lifo_file_buffer {
   void read_cmpdif_stack_buffer(long& pos);
 
  protected:
-  // owner names the class in messages; a cleared buffer starts zero-filled.
-  lifo_file_buffer(unsigned long n, const std::string& file_name, const char* owner, bool clear);
+  // mode says whether file_name must be new (the engine's own names) or
+  // replaces a file (a caller's name); owner names the class in messages; a
+  // cleared buffer starts zero-filled.
+  lifo_file_buffer(unsigned long n, const std::string& file_name, temp_file_mode mode,
+                   const char* owner, bool clear);
   // Frees the buffer, closes the file and removes it.
   ~lifo_file_buffer();
 

@@ -59,20 +59,13 @@ grad_stack::grad_stack() {
 }
 
 void grad_stack::create_gradfile() {
-  _GRADFILE_PTR1 = open_spill_file(gradfile_name1);
+  _GRADFILE_PTR1 = create_temp_file(gradfile_name1);
   if (_GRADFILE_PTR1 == -1) {
-    // The message's only route is the print hook; without one it goes to
-    // standard error, so the run never ends silently.
-    if (ad_printf) {
-      ad_printf("Error opening temporary gradient file %s\n", gradfile_name1.c_str());
-    } else {
-      std::cerr << "Error opening temporary gradient file " << gradfile_name1 << "\n";
-    }
-    ad_exit(1);
+    temp_file_fatal("Error opening temporary gradient file", gradfile_name1, errno);
   }
   for (auto [fd, name] : {std::pair<int*, const std::string*>{&_VARSSAV_PTR, &var_store_file_name},
                           {&_GRADFILE_PTR2, &gradfile_name2}}) {
-    *fd = open_spill_file(*name);
+    *fd = create_temp_file(*name);
     if (*fd == -1) {
       std::perror("Error opening temporary gradient file");
       ad_fatal("  Attempting to open " + *name + "\n", 1);
@@ -89,11 +82,12 @@ grad_stack::~grad_stack() {
                                << std::endl;
     }
   }
+  // Only files this stack created are removed: a name that could not be
+  // created exclusively belongs to someone else.
   for (auto [fd, name] : {std::pair<int, const std::string*>{_GRADFILE_PTR1, &gradfile_name1},
                           {_GRADFILE_PTR2, &gradfile_name2},
                           {_VARSSAV_PTR, &var_store_file_name}}) {
-    if (fd != -1 && ::close(fd) != 0) std::cerr << "Error closing file " << *name << "\n";
-    ::unlink(name->c_str());
+    if (fd != -1 && close_temp_file(fd) != 0) std::cerr << "Error closing file " << *name << "\n";
   }
   delete[] true_ptr_first;
 }
@@ -111,7 +105,7 @@ void grad_stack::write_grad_stack_buffer() {
   const long nbytes = window_bytes();
   const ssize_t written = ::write(_GRADFILE_PTR, ptr_first, nbytes);
   if (written < nbytes) {
-    std::cout << "Wrote " << written << " not " << nbytes << std::endl;
+    std::cerr << "Wrote " << written << " not " << nbytes << std::endl;
     ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
     end_pos1 = end_pos;
     increment_current_gradfile_ptr();
@@ -174,7 +168,7 @@ int grad_stack::read_grad_stack_buffer(long& pos) {
       std::perror("IO error trying to read temporary gradient file\n");
     } else {
       std::perror("End of file encountered trying to read temporary gradient file\n");
-      std::cout << "Read " << nread << "bytes from temp. grad. file\n" << std::flush;
+      std::cerr << "Read " << nread << "bytes from temp. grad. file\n" << std::flush;
     }
     ad_exit(1);
   }

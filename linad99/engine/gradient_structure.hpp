@@ -105,9 +105,11 @@ class gradient_structure {
   static void jacobcalc(int nvar, const uostream& uos);
 };
 
-// Suffix of every temporary file name of the engine.
-extern char ad_random_part[6];
-// Leaves the suffix as it is ("tmp"); the constructor calls it.
+// Suffix of every temporary file name of the run: "<pid>-<random hex>.tmp",
+// unique to the process (temp_file.cpp).
+extern char ad_random_part[32];
+// Fills the suffix once per process (again in a forked child); the
+// constructor and every temporary file name call it.
 void fill_ad_random_part();
 void null_ptr_err_message();
 char lastchar(char* s);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
-#include <unistd.h>
 
 #include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
@@ -63,11 +62,10 @@ void enter_ring_level(int level) {
   gradient_structure::MAX_RETURN = gradient_structure::RETURN_ARRAYS[level] + ring_level_size - 1;
 }
 
-// Closes a descriptor of a temporary file and deletes the file.
+// Closes a descriptor of a temporary file and deletes the file it created.
 void close_and_unlink(int& fd, const std::string& name) {
-  if (fd != -1 && ::close(fd) != 0) std::cerr << "Error closing file " << name << "\n";
+  if (fd != -1 && close_temp_file(fd) != 0) std::cerr << "Error closing file " << name << "\n";
   fd = -1;
-  ::unlink(name.c_str());
 }
 
 }  // namespace

@@ -42,8 +42,6 @@ dvariable* gradient_structure::MAX_RETURN = nullptr;
 arr_list* gradient_structure::ARR_LIST1 = nullptr;
 long gradient_structure::max_last_offset = 0;
 
-char ad_random_part[6] = "tmp";
-
 void gradient_structure::check_set_error(const char* name) {
   if (instances > 0) {
     ad_fatal(std::string("Error -- variable '") + name +
@@ -100,8 +98,6 @@ long gradient_structure::NUM_GRADSTACK_BYTES_WRITTEN() {
   PREVIOUS_TOTAL_BYTES = TOTAL_BYTES;
   return written;
 }
-
-void fill_ad_random_part() {}
 
 void null_ptr_err_message() {
   std::cerr << "Trying to delete a NULL pointer in ~gradient_structure" << std::endl;

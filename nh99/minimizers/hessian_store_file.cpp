@@ -1,23 +1,23 @@
 // Saving the packed Hessian store to its temporary file and reading it back.
-// The file is private to the run (mode 0600, never through a symbolic link).
-// A matrix that cannot be written or read whole ends the run: the minimiser
-// must never go on with a Hessian approximation that is partly stale.
+// The file, "fmm_tmp.<suffix>" in the working directory, is private to the run
+// (created afresh with mode 0600, never through a symbolic link, its suffix
+// unique to the process) and removed when the matrix comes back. A matrix that
+// cannot be written or read whole ends the run: the minimiser must never go
+// on with a Hessian approximation that is partly stale.
 #include "minimizers/hessian_store_file.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/exit_hooks.hpp"
 #include "engine/temp_file.hpp"
 #include "io/binary_streams.hpp"
 
 namespace {
-
-const char* const hessian_file_name = "fmm_tmp.tmp";
 
 std::size_t packed_count(int order) {
   return static_cast<std::size_t>(order) * (static_cast<std::size_t>(order) + 1) / 2;
@@ -50,24 +50,15 @@ bool read_all(int fd, void* data, std::size_t bytes) {
   return true;
 }
 
-// A descriptor of 0 would read as "no file open", so it is moved up.
-int open_hessian_file() {
-  int fd = open_spill_file(hessian_file_name);
-  if (fd == 0) {
-    const int moved = ::fcntl(fd, F_DUPFD, 1);
-    ::close(fd);
-    fd = moved;
-  }
-  return fd;
-}
-
 }  // namespace
 
 void dfsdmat::save() {
+  // A temporary file's descriptor is never 0, which reads as "no file open".
   if (tmp_file == 0) {
-    const int fd = open_hessian_file();
+    const std::string name = temp_file_name(nullptr, "fmm_tmp");
+    const int fd = create_temp_file(name);
     if (fd < 0) {
-      ad_fatal("error trying to open temporary hessian file\n", 1);
+      temp_file_fatal("error trying to open temporary hessian file", name, errno);
       return;
     }
     tmp_file = fd;
@@ -88,7 +79,7 @@ void dfsdmat::restore() {
     ad_fatal("Error reading from temporary hess file in dfsdmat::save()\n", 1);
     return;
   }
-  ::close(tmp_file);
+  close_temp_file(tmp_file);
   tmp_file = 0;
 }
 

@@ -1,7 +1,13 @@
-// The handler that ends a model program on a floating-point error, a bad
-// memory access, an illegal instruction or an interrupt. The quasi-Newton
-// minimiser replaces the interrupt handler with its own while it runs.
+// The handler that ends a model program on a signal: a floating-point error,
+// a bad memory access, an illegal instruction, an interrupt, and the signals
+// that end a process from outside (termination, hang-up, quit, abort, and the
+// like). The quasi-Newton minimiser replaces the interrupt handler with its
+// own while it runs.
 #pragma once
 
-// Installed as a signal handler: ends the process with exit(1).
+// Installed as a signal handler: removes the run's temporary files and names
+// the signal on standard error. A floating-point error, a bad memory access,
+// an illegal instruction and an interrupt then end the process with status 1;
+// every other signal ends it by the signal's own default action, so that the
+// parent sees the run as ended by that signal.
 void exit_handler(int signal_number);

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/temp_file.hpp"
 #include "fatal_expect.hpp"
+#include "temp_file_names.hpp"
 
 namespace {
 
@@ -299,7 +299,9 @@ TEST_F(DerivativeInfoStackDeathTest, PopBelowTheBottomEndsTheRun) {
 }
 
 TEST_F(DerivativeInfoStackDeathTest, ShortBlockReadOrWriteEndsTheRun) {
-  EXPECT_FATAL(
+  // The child names its file with its own process's suffix.
+  const std::string file = std::string(std::getenv("ADTMP1")) + "/cmpdiff\\." + random_part_regex;
+  EXPECT_EXIT(
       {
         DF_FILE s(20);
         s.fwrite(1.0);
@@ -309,8 +311,9 @@ TEST_F(DerivativeInfoStackDeathTest, ShortBlockReadOrWriteEndsTheRun) {
         s.fread(x);
         s.fread(x);
       },
-      1, "End of file trying to read " + temp_file_name("ADTMP1", "cmpdiff") + "\n");
-  EXPECT_FATAL(
+      ::testing::ExitedWithCode(1),
+      ::testing::ContainsRegex("End of file trying to read " + file + "\n"));
+  EXPECT_EXIT(
       {
         DF_FILE s(20);
         ::close(s.file_ptr);
@@ -318,23 +321,26 @@ TEST_F(DerivativeInfoStackDeathTest, ShortBlockReadOrWriteEndsTheRun) {
         s.fwrite(1.0);
         s.fwrite(2.0);
       },
-      1,
-      "End of file trying to write to file " + temp_file_name("ADTMP1", "cmpdiff") +
-          "\nThere is probably no more room on the TMP1 (if defined) device\n"
-          "If possible set TMP1 environment string to a device with more room\n");
+      ::testing::ExitedWithCode(1),
+      ::testing::ContainsRegex("End of file trying to write to file " + file +
+                               "\nThere is probably no more room on the TMP1 \\(if defined\\) "
+                               "device\nIf possible set TMP1 environment string to a device with "
+                               "more room\n"));
 }
 
 TEST_F(DerivativeInfoStack, SpillFileIsPrivateNamedAfterADTMP1AndRemovedAtTheEnd) {
   const std::string scratch = std::getenv("ADTMP1");
   std::filesystem::create_directory("df_subdir");
+  fill_ad_random_part();
+  const std::string file = std::string("cmpdiff.") + ad_random_part;
   struct Case {
     const char* adtmp1;
     std::string expected;
   };
-  const Case cases[] = {{scratch.c_str(), scratch + "/cmpdiff.tmp"},
-                        {"df_subdir", "df_subdir/cmpdiff.tmp"},
-                        {"", "cmpdiff.tmp"},
-                        {nullptr, "cmpdiff.tmp"}};
+  const Case cases[] = {{scratch.c_str(), scratch + "/" + file},
+                        {"df_subdir", "df_subdir/" + file},
+                        {"", file},
+                        {nullptr, file}};
   for (const Case& c : cases) {
     scoped_env env("ADTMP1", c.adtmp1);
     {
@@ -351,32 +357,42 @@ TEST_F(DerivativeInfoStack, SpillFileIsPrivateNamedAfterADTMP1AndRemovedAtTheEnd
   std::filesystem::remove("df_subdir");
 }
 
-TEST_F(DerivativeInfoStackDeathTest, SpillFileIsNeverOpenedThroughASymbolicLink) {
+// The name is planted in the child, which names its file after its own pid;
+// the run ends and what was there stays as it was.
+TEST_F(DerivativeInfoStackDeathTest, SpillFileIsNeverOpenedThroughAnExistingNameOrLink) {
   std::ofstream("target") << "keep";
-  std::filesystem::remove("cmpdiff.tmp");  // left by a death test's child
-  std::filesystem::create_symlink("target", "cmpdiff.tmp");
   scoped_env env("ADTMP1", "");
-  // The report goes through the print hook to standard output; the child
-  // sends that to standard error, where the death test looks.
-  EXPECT_FATAL(
-      {
-        dup2(2, 1);
-        DF_FILE s(20);
-      },
-      1, "Error opening temporary gradient file cmpdiff.tmp\n");
+  for (bool link : {true, false}) {
+    EXPECT_EXIT(
+        {
+          fill_ad_random_part();
+          const std::string name = std::string("cmpdiff.") + ad_random_part;
+          if (link) {
+            std::filesystem::create_symlink("target", name);
+          } else {
+            std::ofstream(name) << "someone else's";
+          }
+          DF_FILE s(20);
+        },
+        ::testing::ExitedWithCode(1),
+        ::testing::ContainsRegex("Error opening temporary gradient file cmpdiff\\." +
+                                 random_part_regex + ": File exists\n"));
+    const std::vector<std::string> left = temp_files_in(".");
+    ASSERT_EQ(left.size(), 1u) << link;
+    EXPECT_EQ(std::filesystem::is_symlink(left[0]), link);
+    EXPECT_EQ(read_text(left[0]), link ? "keep" : "someone else's");
+    std::filesystem::remove(left[0]);
+  }
   EXPECT_EQ(read_text("target"), "keep");
-  std::filesystem::remove("cmpdiff.tmp");
   std::filesystem::remove("target");
 }
 
-TEST_F(DerivativeInfoStackDeathTest, UnopenableSpillFileIsReportedThroughThePrintHook) {
+TEST_F(DerivativeInfoStackDeathTest, UnopenableSpillFileIsReportedWithItsReason) {
   scoped_env env("ADTMP1", "no-such-directory");
-  EXPECT_FATAL(
-      {
-        dup2(2, 1);
-        DF_FILE s(20);
-      },
-      1, "Error opening temporary gradient file no-such-directory/cmpdiff.tmp\n");
+  EXPECT_EXIT(DF_FILE s(20), ::testing::ExitedWithCode(1),
+              ::testing::ContainsRegex("Error opening temporary gradient file "
+                                       "no-such-directory/cmpdiff\\." +
+                                       random_part_regex + ": No such file or directory\n"));
 }
 
 TEST_F(DerivativeInfoStack, FileSizeIsLoggedOnlyWithTheOptionAndAnOpenLog) {

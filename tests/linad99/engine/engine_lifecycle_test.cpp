@@ -8,6 +8,7 @@
 
 #include "fatal_expect.hpp"
 #include "gradient_check.hpp"
+#include "temp_file_names.hpp"
 
 namespace {
 
@@ -29,9 +30,14 @@ class CommandLine {
   std::vector<char*> argv_;
 };
 
-bool exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
-
 std::string temp_dir() { return std::getenv("ADTMP"); }
+
+// This process's names for the stems.
+std::vector<std::string> temp_names(std::initializer_list<const char*> stems) {
+  std::vector<std::string> names;
+  for (const char* stem : stems) names.push_back(std::string(stem) + "." + ad_random_part);
+  return names;
+}
 
 }  // namespace
 
@@ -48,8 +54,9 @@ TEST(EngineLifecycle, DestructionNullsEverythingAndAllowsANewEngine) {
     {
       gradient_structure engine;
       EXPECT_EQ(gradient_structure::instances, 1);
-      EXPECT_TRUE(exists(temp_dir() + "/gradfil1.tmp"));
-      EXPECT_TRUE(exists(temp_dir() + "/cmpdiff.tmp"));
+      EXPECT_THAT(temp_files_in(temp_dir()),
+                  ::testing::UnorderedElementsAreArray(temp_names({"gradfil1", "gradfil2",
+                                                                   "varssave", "cmpdiff"})));
       dvariable x = 1.5;
       EXPECT_EQ(value(x), 1.5);
     }
@@ -61,9 +68,7 @@ TEST(EngineLifecycle, DestructionNullsEverythingAndAllowsANewEngine) {
     EXPECT_EQ(gradient_structure::INDVAR_LIST, nullptr);
     EXPECT_EQ(gradient_structure::DEPVARS_INFO, nullptr);
     EXPECT_EQ(gradient_structure::RETURN_ARRAYS, nullptr);
-    for (const char* name : {"/gradfil1.tmp", "/gradfil2.tmp", "/varssave.tmp", "/cmpdiff.tmp"}) {
-      EXPECT_FALSE(exists(temp_dir() + name)) << name;
-    }
+    EXPECT_THAT(temp_files_in(temp_dir()), ::testing::IsEmpty());
   }
 }
 
@@ -81,9 +86,24 @@ TEST(EngineLifecycleDeathTest, ExitThroughTheHookRemovesTheTemporaryFiles) {
     ad_exit(3);
   };
   EXPECT_EXIT(exit_with_engine_alive(), ::testing::ExitedWithCode(3), "");
-  for (const char* name : {"/gradfil1.tmp", "/gradfil2.tmp", "/varssave.tmp", "/cmpdiff.tmp"}) {
-    EXPECT_FALSE(exists(temp_dir() + name)) << name;
-  }
+  EXPECT_THAT(temp_files_in(temp_dir()), ::testing::IsEmpty());
+}
+
+// A death test's child inherits the engine and its files; its exit removes
+// only what it created itself.
+TEST(EngineLifecycleDeathTest, ForkedChildLeavesTheParentsFilesInPlace) {
+  gradient_structure engine;
+  EXPECT_EXIT(ad_exit(0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        delete gradient_structure::GRAD_STACK1;
+        gradient_structure::GRAD_STACK1 = nullptr;
+        ad_exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_THAT(temp_files_in(temp_dir()),
+              ::testing::UnorderedElementsAreArray(
+                  temp_names({"gradfil1", "gradfil2", "varssave", "cmpdiff"})));
 }
 
 TEST(EngineOptions, CommandLineSizesTakeEffect) {

@@ -12,6 +12,7 @@
 
 #include "engine/gradient_stack.hpp"
 #include "fatal_expect.hpp"
+#include "temp_file_names.hpp"
 
 namespace {
 
@@ -152,48 +153,63 @@ TEST(GradStackFiles, NamesFollowTheDirectoryVariables) {
   struct Case {
     const char* adtmp;   // null: unset
     const char* adtmp1;  // null: unset
-    const char* first;
+    const char* first;   // directory part of each name
     const char* second;
     const char* save;
   };
   const Case cases[] = {
-      {nullptr, nullptr, "gradfil1.tmp", "gradfil2.tmp", "varssave.tmp"},
-      {"sub", "sub", "sub/gradfil1.tmp", "sub/gradfil2.tmp", "sub/varssave.tmp"},
-      {"sub", "", "sub/gradfil1.tmp", "gradfil2.tmp", "varssave.tmp"},
-      {"", nullptr, "gradfil1.tmp", "gradfil2.tmp", "varssave.tmp"},
+      {nullptr, nullptr, "", "", ""},
+      {"sub", "sub", "sub/", "sub/", "sub/"},
+      {"sub", "", "sub/", "", ""},
+      {"", nullptr, "", "", ""},
   };
   const std::string adtmp = std::getenv("ADTMP"), adtmp1 = std::getenv("ADTMP1");
   ASSERT_EQ(::mkdir("sub", 0700), 0);
+  fill_ad_random_part();
+  const std::string suffix = ad_random_part;
   for (const Case& c : cases) {
     c.adtmp ? setenv("ADTMP", c.adtmp, 1) : unsetenv("ADTMP");
     c.adtmp1 ? setenv("ADTMP1", c.adtmp1, 1) : unsetenv("ADTMP1");
+    const std::string first = c.first + ("gradfil1." + suffix);
+    const std::string second = c.second + ("gradfil2." + suffix);
+    const std::string save = c.save + ("varssave." + suffix);
     {
       grad_stack stack;
-      EXPECT_EQ(stack.gradfile_name1, c.first);
-      EXPECT_EQ(stack.gradfile_name2, c.second);
-      EXPECT_EQ(stack.var_store_file_name, c.save);
-      EXPECT_EQ(std::string(stack.get_gradfile_name()), c.first);
-      for (const char* name : {c.first, c.second, c.save}) EXPECT_EQ(::access(name, F_OK), 0) << name;
+      EXPECT_EQ(stack.gradfile_name1, first);
+      EXPECT_EQ(stack.gradfile_name2, second);
+      EXPECT_EQ(stack.var_store_file_name, save);
+      EXPECT_EQ(std::string(stack.get_gradfile_name()), first);
+      for (const std::string& name : {first, second, save}) {
+        EXPECT_EQ(::access(name.c_str(), F_OK), 0) << name;
+      }
       struct stat st;
-      ::stat(c.first, &st);
+      ::stat(first.c_str(), &st);
       EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
-    for (const char* name : {c.first, c.second, c.save}) EXPECT_NE(::access(name, F_OK), 0) << name;
+    for (const std::string& name : {first, second, save}) {
+      EXPECT_NE(::access(name.c_str(), F_OK), 0) << name;
+    }
   }
   setenv("ADTMP", adtmp.c_str(), 1);
   setenv("ADTMP1", adtmp1.c_str(), 1);
   ::rmdir("sub");
 }
 
-TEST(GradStackFilesDeathTest, UnopenableFirstFileIsReportedThroughThePrintHook) {
-  auto open_in_missing_dir = [](bool with_print_hook) {
-    setenv("ADTMP", "no/such/dir", 1);
-    if (!with_print_hook) ad_printf = nullptr;
-    grad_stack stack;
-  };
-  EXPECT_EXIT(open_in_missing_dir(true), ::testing::ExitedWithCode(1), "");
-  EXPECT_FATAL(open_in_missing_dir(false), 1,
-               "Error opening temporary gradient file no/such/dir/gradfil1.tmp\n");
+// On standard error with the system's reason, whether or not the print hook
+// is set.
+TEST(GradStackFilesDeathTest, UnopenableFirstFileIsReportedWithItsReason) {
+  for (bool with_print_hook : {true, false}) {
+    EXPECT_EXIT(
+        {
+          setenv("ADTMP", "no/such/dir", 1);
+          if (!with_print_hook) ad_printf = nullptr;
+          grad_stack stack;
+        },
+        ::testing::ExitedWithCode(1),
+        ::testing::ContainsRegex("Error opening temporary gradient file no/such/dir/gradfil1\\." +
+                                 random_part_regex + ": No such file or directory\n"))
+        << with_print_hook;
+  }
 }
 
 TEST(GradStackFilesDeathTest, OverlongDirectoryIsAnError) {
@@ -216,10 +232,12 @@ TEST(GradStackFiles, FileSizesAreLoggedOnlyWithTheOption) {
     log.close();
     std::ifstream in("prog.log");
     std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string dir = std::getenv("ADTMP");
+    const std::string dir = std::getenv("ADTMP") + std::string("/");
+    const std::string suffix = std::string(".") + ad_random_part;
     if (argv == with_option) {
-      EXPECT_EQ(contents, "size of file " + dir + "/gradfil1.tmp = 0\nsize of file " + dir +
-                              "/gradfil2.tmp = 0\nsize of file " + dir + "/varssave.tmp = 0\n");
+      EXPECT_EQ(contents, "size of file " + dir + "gradfil1" + suffix + " = 0\n" +
+                              "size of file " + dir + "gradfil2" + suffix + " = 0\n" +
+                              "size of file " + dir + "varssave" + suffix + " = 0\n");
     } else {
       EXPECT_EQ(contents, "");
     }

@@ -1,5 +1,9 @@
 // Engine settings: defaults, guarded setters and the byte counters.
 #include <fvar.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "fatal_expect.hpp"
 
@@ -11,7 +15,24 @@ TEST(EngineSettings, DefaultsAreTheDocumentedOnes) {
   EXPECT_EQ(gradient_structure::RETURN_ARRAYS_SIZE, 70);
   EXPECT_EQ(gradient_structure::MAX_NVAR_OFFSET, 500u);
   EXPECT_EQ(gradient_structure::NUM_DEPENDENT_VARIABLES, 200);
-  EXPECT_STREQ(ad_random_part, "tmp");
+}
+
+// The suffix of the temporary file names is the process's own: its pid, a
+// random part and ".tmp", the same for every file of the process, and new in
+// a forked child.
+TEST(EngineSettingsDeathTest, RandomPartIsUniqueToTheProcess) {
+  fill_ad_random_part();
+  const std::string mine = ad_random_part;
+  EXPECT_THAT(mine, ::testing::MatchesRegex(std::to_string(::getpid()) + "-[0-9a-f]{8}\\.tmp"));
+  fill_ad_random_part();
+  EXPECT_EQ(ad_random_part, mine);
+  EXPECT_EXIT(
+      {
+        fill_ad_random_part();
+        const std::string child = ad_random_part;
+        std::exit(child.rfind(std::to_string(::getpid()) + "-", 0) == 0 && child != mine ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(EngineSettings, SettersTakeEffectBeforeAnEngineExists) {

@@ -1,10 +1,12 @@
 // Runs the example program as a subprocess in a scratch directory of its own:
 // the program is linked in as ./growfit (files are named after argv[0]) next
 // to a copy of its data file, standard input comes from a given text, and the
-// exit status, both output streams and the files left behind are returned.
+// exit status (or ending signal), both output streams and the files left
+// behind are returned. A run may also be started and waited for later.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +35,7 @@ inline void write_text(const fs::path& p, const std::string& text) {
 
 struct run_result {
   int status = -1;  // exit status; -1 when the program did not exit normally
+  int signal = 0;   // the signal that ended the program, 0 when it exited
   std::string out;
   std::string err;
   fs::path dir;
@@ -72,24 +75,38 @@ inline void prepare_run_dir(const fs::path& dir,
   for (const auto& [name, contents] : files) write_text(dir / name, contents);
 }
 
-// Runs ./growfit args < input in dir, which already holds what the run needs.
-inline run_result run_prepared(const fs::path& dir, const std::vector<std::string>& args,
-                               const std::string& input = "") {
-  write_text(dir / "stdin.txt", input);
+// A run started in dir and not waited for yet; its standard streams go to
+// files named after the run (stdin.txt, stdout.txt, stderr.txt for the
+// unnamed one, <name>.stdout.txt and so on otherwise).
+struct started_run {
+  pid_t pid = -1;
+  fs::path dir;
+  std::string streams;  // prefix of the stream files' names
+};
+
+// Starts ./growfit args < input in dir, which already holds what the run
+// needs. The run makes no core file, whatever the signal that may end it.
+inline started_run start_prepared(const fs::path& dir, const std::vector<std::string>& args,
+                                  const std::string& input = "", const std::string& name = "") {
+  started_run run{-1, dir, name.empty() ? std::string() : name + "."};
+  write_text(dir / (run.streams + "stdin.txt"), input);
   std::vector<std::string> words{"./growfit"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  const std::string in_name = run.streams + "stdin.txt";
+  const std::string out_name = run.streams + "stdout.txt";
+  const std::string err_name = run.streams + "stderr.txt";
 
-  run_result r;
-  r.dir = dir;
-  const pid_t pid = fork();
-  if (pid == 0) {
+  run.pid = fork();
+  if (run.pid == 0) {
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    const int in = open("stdin.txt", O_RDONLY);
-    const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = open(in_name.c_str(), O_RDONLY);
+    const int out = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
@@ -97,12 +114,26 @@ inline run_result run_prepared(const fs::path& dir, const std::vector<std::strin
     execv("./growfit", argv.data());
     _exit(127);
   }
+  return run;
+}
+
+// Waits for the run to end and collects how it ended and what it wrote.
+inline run_result wait_for(const started_run& run) {
+  run_result r;
+  r.dir = run.dir;
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  waitpid(run.pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  r.out = read_text(dir / "stdout.txt");
-  r.err = read_text(dir / "stderr.txt");
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+  r.out = read_text(run.dir / (run.streams + "stdout.txt"));
+  r.err = read_text(run.dir / (run.streams + "stderr.txt"));
   return r;
+}
+
+// Runs ./growfit args < input in dir, which already holds what the run needs.
+inline run_result run_prepared(const fs::path& dir, const std::vector<std::string>& args,
+                               const std::string& input = "") {
+  return wait_for(start_prepared(dir, args, input));
 }
 
 // A fresh run of ./growfit args < input in dir.

@@ -3,7 +3,6 @@
 // line search's first steps, each way a minimisation ends, the size errors,
 // the interrupt prompt and the Hessian store kept on disk.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <csignal>
@@ -13,6 +12,7 @@
 #include "fmin_driver.hpp"
 #include "minimizers/fmm.hpp"
 #include "program/minimizer_logs.hpp"
+#include "temp_file_names.hpp"
 
 using namespace fmin_test;
 
@@ -496,7 +496,7 @@ TEST(FminDeath, CheckerRunsAtTheRequestedEvaluation) {
 }
 
 // With the Hessian in the engine's gradient stack buffer the store goes to
-// "fmm_tmp.tmp" around every evaluation, and the minimisation is the same.
+// its temporary file around every evaluation, and the minimisation is the same.
 TEST(Fmin, HessianKeptOnDiskGivesTheSameMinimisation) {
   independent_variables x_memory = point({-1.2, 1.0});
   dvector g(1, 2);
@@ -528,9 +528,9 @@ TEST(Fmin, HessianKeptOnDiskGivesTheSameMinimisation) {
   EXPECT_EQ(x(1), x_memory(1));
   EXPECT_EQ(count_of(text, "starting hessian save\nfinished hessian save\n"), evaluations);
   EXPECT_EQ(count_of(text, "starting hessian restore\nfinished hessian restore\n"), evaluations);
-  struct stat st;
-  ASSERT_EQ(::stat("fmm_tmp.tmp", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Each restore removes the file its save made.
+  EXPECT_THAT(temp_files_in("."),
+              ::testing::Each(::testing::Not(::testing::StartsWith("fmm_tmp."))));
 }
 
 TEST(Fmin, ZeroDirectionEndsWithNoDescentMessage) {

@@ -12,19 +12,27 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fvar.hpp>
 
 #include "fatal_expect.hpp"
 #include "minimizers/hessian_store_file.hpp"
+#include "temp_file_names.hpp"
 
 namespace {
 
-std::string file_bytes(const char* name) {
+std::string file_bytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// This process's store file, in the working directory.
+std::string hessian_file() {
+  fill_ad_random_part();
+  return std::string("fmm_tmp.") + ad_random_part;
 }
 
 // (i, j) holds 10 i + j.
@@ -39,7 +47,7 @@ TEST(HessianStoreFile, HoldsTheOrderThenThePackedRows) {
   dfsdmat h(3);
   fill(h);
   h.save();
-  const std::string bytes = file_bytes("fmm_tmp.tmp");
+  const std::string bytes = file_bytes(hessian_file());
   ASSERT_EQ(bytes.size(), 4u + 48u);
   std::int32_t order = 0;
   std::memcpy(&order, bytes.data(), 4);
@@ -53,16 +61,23 @@ TEST(HessianStoreFile, HoldsTheOrderThenThePackedRows) {
   h.restore();
 }
 
-TEST(HessianStoreFile, IsPrivateAndStaysAfterUse) {
-  {
-    dfsdmat h(2);
-    fill(h);
-    h.save();
-    h.restore();
+// Private while the matrix is out, gone once it is back or its store ends.
+TEST(HessianStoreFile, IsPrivateWhileSavedAndRemovedAfterUse) {
+  for (bool restored : {true, false}) {
+    {
+      dfsdmat h(2);
+      fill(h);
+      h.save();
+      struct stat st;
+      ASSERT_EQ(::stat(hessian_file().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      if (restored) {
+        h.restore();
+        EXPECT_NE(::access(hessian_file().c_str(), F_OK), 0);
+      }
+    }
+    EXPECT_NE(::access(hessian_file().c_str(), F_OK), 0) << restored;
   }
-  struct stat st;
-  ASSERT_EQ(::stat("fmm_tmp.tmp", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(HessianStoreFile, RestoreBringsBackWhatWasSaved) {
@@ -77,16 +92,16 @@ TEST(HessianStoreFile, RestoreBringsBackWhatWasSaved) {
   // A second save after the restore starts the file afresh.
   h(4, 4) = 0.5;
   h.save();
+  EXPECT_EQ(file_bytes(hessian_file()).size(), 4u + 80u);
   h(4, 4) = 7.0;
   h.restore();
   EXPECT_EQ(h(4, 4), 0.5);
-  EXPECT_EQ(file_bytes("fmm_tmp.tmp").size(), 4u + 80u);
 }
 
 TEST(HessianStoreFile, OrderZeroWritesTheHeaderOnly) {
   dfsdmat h(0);
   h.save();
-  EXPECT_EQ(file_bytes("fmm_tmp.tmp"), std::string("\0\0\0\0", 4));
+  EXPECT_EQ(file_bytes(hessian_file()), std::string("\0\0\0\0", 4));
   h.restore();
 }
 
@@ -106,14 +121,34 @@ TEST(HessianStoreFile, BinaryStreamsCarryTheBarePackedDoubles) {
     for (int j = 1; j <= i; ++j) EXPECT_EQ(back(i, j), 10.0 * i + j);
 }
 
-TEST(HessianStoreFileDeath, SymbolicLinkIsNotFollowed) {
-  ::unlink("fmm_tmp.tmp");
-  ASSERT_EQ(::symlink("elsewhere.txt", "fmm_tmp.tmp"), 0);
-  dfsdmat h(2);
-  EXPECT_FATAL(h.save(), 1, "error trying to open temporary hessian file\n");
+// The name is planted in the child, which names its file after its own pid.
+TEST(HessianStoreFileDeath, AnExistingNameOrLinkIsNeverOpened) {
+  for (bool link : {true, false}) {
+    EXPECT_EXIT(
+        {
+          if (link) {
+            ::symlink("elsewhere.txt", hessian_file().c_str());
+          } else {
+            std::ofstream(hessian_file()) << "someone else's";
+          }
+          dfsdmat h(2);
+          h.save();
+        },
+        ::testing::ExitedWithCode(1),
+        ::testing::ContainsRegex("error trying to open temporary hessian file fmm_tmp\\." +
+                                 random_part_regex + ": File exists\n"));
+    const std::vector<std::string> left = temp_files_in(".");
+    ASSERT_EQ(left.size(), 1u) << link;
+    struct stat st;
+    ASSERT_EQ(::lstat(left[0].c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), link);
+    if (!link) {
+      EXPECT_EQ(file_bytes(left[0]), "someone else's");
+    }
+    ::unlink(left[0].c_str());
+  }
   struct stat st;
   EXPECT_NE(::stat("elsewhere.txt", &st), 0);  // nothing was created through the link
-  ::unlink("fmm_tmp.tmp");
 }
 
 // The file size limit cuts the matrix's 1684 bytes short (and leaves room
@@ -136,13 +171,13 @@ TEST(HessianStoreFileDeath, ShortOrForeignFileEndsTheRestore) {
   dfsdmat h(3);
   fill(h);
   h.save();
-  ASSERT_EQ(::truncate("fmm_tmp.tmp", 20), 0);
+  ASSERT_EQ(::truncate(hessian_file().c_str(), 20), 0);
   EXPECT_FATAL(h.restore(), 1, "Error reading from temporary hess file in dfsdmat::save()\n");
   // A file that holds a matrix of another order is not read into this one.
   h.save();
   const std::int32_t other = 2;
   {
-    std::fstream f("fmm_tmp.tmp", std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream f(hessian_file(), std::ios::in | std::ios::out | std::ios::binary);
     f.write(reinterpret_cast<const char*>(&other), 4);
   }
   EXPECT_FATAL(h.restore(), 1, "Error reading from temporary hess file in dfsdmat::save()\n");

@@ -94,11 +94,14 @@ class in_fresh_directory : public ::testing::Test {
     fs::create_directories(root);
     fs::current_path(root);
   }
-  // Constructing ad_comm installs the exit handler for four signals; the
-  // defaults come back so a crash in a later test still shows as a crash.
+  // Constructing ad_comm installs the exit handler; the defaults come back so
+  // a crash in a later test still shows as a crash.
   void TearDown() override {
     fs::current_path(home);
-    for (int signal_number : {SIGFPE, SIGSEGV, SIGILL, SIGINT}) std::signal(signal_number, SIG_DFL);
+    for (int signal_number : {SIGFPE, SIGSEGV, SIGILL, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                              SIGBUS, SIGPIPE, SIGXCPU, SIGXFSZ}) {
+      std::signal(signal_number, SIG_DFL);
+    }
   }
 };
 
