@@ -2,6 +2,8 @@
 # build plus the smoke set on the optimised build; `make run` builds the
 # optimised mode and runs the example program on its data in a scratch
 # directory (build/opt/run), so the files it writes stay out of the tree.
+# `make test` ends with a short run of each fuzz target (fuzz-smoke); `make
+# fuzz` runs each for FUZZ_SECONDS.
 JOBS ?= $(shell nproc)
 SAFE_DIR := build/safe
 OPT_DIR := build/opt
@@ -12,6 +14,7 @@ RUN_DIR := $(OPT_DIR)/run
 test: safe opt
 	cd $(SAFE_DIR) && ctest -j$(JOBS) --output-on-failure --timeout 300
 	cd $(OPT_DIR) && ctest -L smoke -j$(JOBS) --output-on-failure --timeout 300
+	$(MAKE) fuzz-smoke
 
 run: opt
 	rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR)
@@ -28,3 +31,30 @@ opt:
 
 clean:
 	rm -rf build
+
+# The fuzz targets (tests/fuzz) need clang and its libFuzzer runtime: without
+# clang++ they are skipped here, without the runtime CMake skips them.
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 600
+CLANGXX := $(shell command -v clang++ 2>/dev/null)
+
+.PHONY: fuzz-tree fuzz-smoke fuzz
+
+fuzz-tree:
+ifeq ($(CLANGXX),)
+	@echo "clang++ not found: fuzz targets skipped"
+else
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(CLANGXX) -DMORVIL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DMORVIL_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_DIR) -j$(JOBS)
+endif
+
+fuzz-smoke: fuzz-tree
+ifneq ($(CLANGXX),)
+	cd $(FUZZ_DIR) && ctest -j$(JOBS) --output-on-failure --timeout 300
+endif
+
+fuzz: fuzz-tree
+ifneq ($(CLANGXX),)
+	cmake --build $(FUZZ_DIR) --target fuzz_run
+endif

@@ -3,5 +3,5 @@
 #pragma once
 
 class adkludge {
-  char u = 0;
+  [[maybe_unused]] char u = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "engine/exit_hooks.hpp"
 #include "io/open_mode.hpp"
+#include "io/regular_file.hpp"
 
 static_assert(sizeof(double) == 8 && sizeof(float) == 4 && sizeof(int) == 4 && sizeof(short) == 2,
               "the binary file layout assumes these widths");
@@ -55,11 +56,21 @@ uostream& uostream::operator<<(unsigned long x) {
   return write_bytes(&n, sizeof n);
 }
 
+// A name that is no regular file fails as a missing one would: a directory
+// would open and then fail at its first read, a pipe could block the open.
 uistream::uistream(const char* name, int /*mode*/, int /*prot*/) {
+  if (!names_regular_file(name)) {
+    setstate(std::ios::failbit);
+    return;
+  }
   std::ifstream::open(name, std::ios::in | std::ios::binary);
 }
 
 void uistream::open(const char* name, int mode, int /*prot*/) {
+  if (!names_regular_file(name)) {
+    setstate(std::ios::failbit);
+    return;
+  }
   std::ifstream::open(name, openmode_from_int(mode) | std::ios::in | std::ios::binary);
 }
 

@@ -57,7 +57,8 @@ class uistream : public std::ifstream {
   ~uistream() override = default;
 
   // Opens name with mode | in (binary); success clears the state, failure
-  // adds the fail state.
+  // adds the fail state. A name that is not a regular file is not opened
+  // and fails in the same way.
   void open(const char* name, int mode = static_cast<int>(std::ios::in | std::ios::binary), int prot = 0);
 
   // Does nothing; kept as the class's own virtual operation.

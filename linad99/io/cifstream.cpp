@@ -1,12 +1,15 @@
 // Opening, comment skipping, the signature, and the readers of words and lines
 // of the comment-skipping input stream. Every character comes from the file
-// buffer through peek and advance, so none of this touches the stream state;
-// fields are gathered in a std::string, which never overflows.
+// buffer through peek and advance, so none of this touches the stream state
+// unless the file cannot be read; fields are gathered in a std::string,
+// which never overflows.
 #include "io/cifstream.hpp"
 
 #include <cstring>
+#include <exception>
 
 #include "io/open_mode.hpp"
+#include "io/regular_file.hpp"
 
 namespace {
 
@@ -30,7 +33,7 @@ cifstream::cifstream(const char* name, int mode, char comment)
       line(1),
       field_count(0),
       ignore_eof(1) {
-  if (name == nullptr) {
+  if (!names_regular_file(name)) {
     setstate(std::ios_base::failbit);
     return;
   }
@@ -39,42 +42,71 @@ cifstream::cifstream(const char* name, int mode, char comment)
 
 cifstream::~cifstream() = default;
 
+namespace {
+
+// One character operation of the file buffer. A buffer that cannot read its
+// file throws; that puts the stream in the bad state and reads as the end of
+// the file.
+template <class Read>
+int guarded(std::ios& stream, Read read) {
+  try {
+    return read();
+  } catch (const std::exception&) {
+    stream.setstate(std::ios_base::badbit);
+    return end_of_file;
+  }
+}
+
+}  // namespace
+
+int cifstream::peek_char() {
+  return guarded(*this, [this] { return bp->sgetc(); });
+}
+
+int cifstream::next_char() {
+  return guarded(*this, [this] { return bp->snextc(); });
+}
+
+int cifstream::take_char() {
+  return guarded(*this, [this] { return bp->sbumpc(); });
+}
+
 void cifstream::filter() {
   const int comment_start = traits::to_int_type(comment_char);
-  int c = bp->sgetc();
-  while (is_space(c)) c = bp->snextc();
+  int c = peek_char();
+  while (is_space(c)) c = next_char();
   // Once a read has failed, comment lines are left to be read as words.
   while (good() && c != end_of_file && c == comment_start) {
     int n = 0;
     while (c != end_of_file && c != '\n') {
       if (n < comment_length) comment_line[n++] = traits::to_char_type(c);
-      c = bp->snextc();
+      c = next_char();
     }
     comment_line[n] = '\0';
     if (line == 1) std::strcpy(signature_line, comment_line);
     ++line;
     field_count = 0;
-    if (c == '\n') c = bp->snextc();
+    if (c == '\n') c = next_char();
     // Only blanks and newlines here: a line that starts with a tab and then
     // the comment character is read as a field.
-    while (c == ' ' || c == '\n') c = bp->snextc();
+    while (c == ' ' || c == '\n') c = next_char();
   }
 }
 
 int cifstream::get_field(std::string& field, field_mode mode) {
   filter();
-  int c = bp->sgetc();
-  while (is_space(c)) c = bp->snextc();
+  int c = peek_char();
+  while (is_space(c)) c = next_char();
   field.clear();
   if (mode == field_mode::word) {
     while (c != end_of_file && !is_space(c) && field.size() < field_length) {
       field.push_back(traits::to_char_type(c));
-      c = bp->snextc();
+      c = next_char();
     }
   } else {
     while (c != end_of_file && field.size() < field_length) {
       field.push_back(traits::to_char_type(c));
-      c = bp->snextc();
+      c = next_char();
     }
   }
   ++field_count;
@@ -83,15 +115,15 @@ int cifstream::get_field(std::string& field, field_mode mode) {
 
 const char* cifstream::signature() {
   if (signature_line[0] != '\0') return signature_line;
-  int c = bp->sgetc();
+  int c = peek_char();
   int n = 0;
   while (c != end_of_file && c != '\n') {
     if (n < comment_length) signature_line[n++] = traits::to_char_type(c);
-    c = bp->snextc();
+    c = next_char();
   }
   signature_line[n] = '\0';
   std::strcpy(comment_line, signature_line);
-  if (c == '\n') bp->sbumpc();
+  if (c == '\n') take_char();
   ++line;
   return signature_line;
 }
@@ -102,10 +134,10 @@ cifstream& cifstream::getline(char* buf, int n, char delim) {
   int k = 0;
   // The first character is taken whatever it is; each later one only when
   // there is room for it, so a full buffer loses nothing of the line.
-  int c = bp->sbumpc();
+  int c = take_char();
   while (k < n && !eof() && c != end_of_file && c != stop) {
     buf[k++] = traits::to_char_type(c);
-    if (k < n) c = bp->sbumpc();
+    if (k < n) c = take_char();
   }
   buf[k] = '\0';
   return *this;

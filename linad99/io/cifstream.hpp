@@ -3,7 +3,9 @@
 // comment character to the end of the line) skipped wherever a field may
 // start. The first comment line met is kept as the file's signature.
 // Characters are taken straight from the file buffer, so only a number that
-// cannot be converted changes the stream state; callers test the state.
+// cannot be converted (or a file that cannot be read) changes the stream
+// state; callers test the state, and the stream keeps what the first failed
+// number met so that their messages can name it.
 #pragma once
 
 #include <fstream>
@@ -22,7 +24,8 @@ class cifstream : public std::ifstream {
   static constexpr int comment_length = 80;
 
   // Opens name for input with the opening-mode bits of mode, plus input.
-  // A failed open leaves the stream in the fail state.
+  // A failed open leaves the stream in the fail state; so does a name that
+  // is not a regular file (a directory, a pipe), which is never opened.
   cifstream(const char* name, int mode, char comment_char);
   ~cifstream() override;
 
@@ -57,10 +60,13 @@ class cifstream : public std::ifstream {
   // The rest of the input, newlines included, up to field_length characters.
   cifstream& operator>>(line_adstring& t);
 
-  // Numbers: one word, converted as a standard input stream would. A word
-  // that is not a number, or none because the file has ended, sets the fail
-  // state. Leading zeros of an int are ignored; a lone comment character
-  // where a double is expected is passed over.
+  // Numbers: one word, which must be wholly a decimal number of the type
+  // read: an optional sign and digits for the integer types (leading zeros
+  // never make it octal), and for the real types also a decimal point and
+  // an exponent. A word that is anything else ("3.7" as an int, "19,8",
+  // "0x3", "19.8cm"), a number out of the type's range, or no word because
+  // the file has ended sets the fail state and leaves x as it was. A lone
+  // comment character where a real is expected is passed over.
   cifstream& operator>>(int& x);
   cifstream& operator>>(long& x);
   cifstream& operator>>(long long& x);
@@ -69,8 +75,36 @@ class cifstream : public std::ifstream {
   // Overwrites the variable's value; nothing is recorded.
   cifstream& operator>>(const prevariable& x);
 
+  // The same readers for targets passed by constant reference, which they
+  // overwrite all the same.
+  cifstream& operator>>(const adstring& t) { return *this >> const_cast<adstring&>(t); }
+  cifstream& operator>>(const line_adstring& t) { return *this >> const_cast<line_adstring&>(t); }
+  cifstream& operator>>(const char* s) { return *this >> const_cast<char*>(s); }
+  cifstream& operator>>(const int& x) { return *this >> const_cast<int&>(x); }
+  cifstream& operator>>(const long& x) { return *this >> const_cast<long&>(x); }
+  cifstream& operator>>(const float& x) { return *this >> const_cast<float&>(x); }
+  cifstream& operator>>(const double& x) { return *this >> const_cast<double&>(x); }
+
+  // What the first number read that failed while the stream was good met.
+  struct number_failure {
+    enum class cause { none, end_of_file, not_a_number, out_of_range, unreadable };
+    cause why = cause::none;
+    // An integer type was read, not a real one.
+    bool integer = false;
+    // The word read; empty at the end of the file.
+    std::string field;
+  };
+  const number_failure& first_failure() const { return failed_read; }
+
  private:
   enum class field_mode { word, line };
+
+  // The file buffer's peek, advance-and-peek and take. A buffer that cannot
+  // read its file throws; here that puts the stream in the bad state and
+  // reads as the end of the file, so no exception leaves the stream.
+  int peek_char();
+  int next_char();
+  int take_char();
 
   // Skips white space and the comment lines that follow it.
   void filter();
@@ -89,4 +123,9 @@ class cifstream : public std::ifstream {
   // Fields read since the last comment line.
   int field_count;
   int ignore_eof;
+  number_failure failed_read;
+
+  // Converts field into x, or records why it cannot and sets the fail state.
+  template <class T>
+  void convert(const std::string& field, T& x);
 };

@@ -1,7 +1,9 @@
 // The array readers of the comment-skipping input stream. Each walks its
 // container as the text form does and hands every element to the stream's
 // scalar reader, which skips comments before each number; the higher arrays
-// read their parts one dimension lower.
+// read their parts one dimension lower. Reading stops at the first element
+// that fails: a short file with a huge count then ends at once instead of
+// converting an empty field for every element left.
 #include "io/cifstream_arrays.hpp"
 
 #include "containers/d3_array.hpp"
@@ -34,13 +36,13 @@ template <class Vector>
 void read_elements(cifstream& s, const Vector& v) {
   if (!v) return;
   Vector& target = const_cast<Vector&>(v);
-  for (int i = v.indexmin(); i <= v.indexmax(); ++i) s >> target.elem(i);
+  for (int i = v.indexmin(); i <= v.indexmax() && !s.fail(); ++i) s >> target.elem(i);
 }
 
 template <class Matrix>
 void read_rows(cifstream& s, const Matrix& m) {
   if (!m.get_shape()) return;
-  for (int i = m.rowmin(); i <= m.rowmax(); ++i) s >> m.elem(i);
+  for (int i = m.rowmin(); i <= m.rowmax() && !s.fail(); ++i) s >> m.elem(i);
 }
 
 }  // namespace
@@ -117,7 +119,7 @@ cifstream& operator>>(cifstream& s, const i5_array& a) {
 
 cifstream& operator>>(cifstream& s, const dvar_vector& v) {
   if (!v) return s;
-  for (int i = v.indexmin(); i <= v.indexmax(); ++i) s >> v.elem_value(i);
+  for (int i = v.indexmin(); i <= v.indexmax() && !s.fail(); ++i) s >> v.elem_value(i);
   return s;
 }
 

@@ -3,7 +3,9 @@
 // through the stream's reader of the element type, so comment lines may sit
 // anywhere between numbers. Unallocated objects, rows, slices and sub-arrays
 // read nothing. Variable arrays have their values overwritten in place with
-// nothing recorded. Failures stay in the stream's state for the caller.
+// nothing recorded. Reading stops at the first element that fails, and the
+// failure stays in the stream's state for the caller; a stream that has
+// already failed reads nothing.
 #pragma once
 
 class cifstream;

@@ -57,7 +57,7 @@ std::ostream& operator<<(std::ostream& s, const i5_array& a);
 // fastest, with the standard extractor of the element type (double, int,
 // long); any white space separates values and line breaks mean nothing.
 // Unallocated arrays, rows and slices read nothing. A failed extraction
-// stays in the stream's state; the remaining elements are still attempted.
+// stays in the stream's state, and the remaining elements read nothing.
 std::istream& operator>>(std::istream& s, const dvector& v);
 std::istream& operator>>(std::istream& s, const ivector& v);
 std::istream& operator>>(std::istream& s, const lvector& v);

@@ -48,9 +48,10 @@ void write_text_slices(std::ostream& s, const Array& a, line_breaks breaks) {
 }
 
 // Each part of an array built on slice_array through the stream's reader of
-// the part; an unallocated array reads nothing.
+// the part, up to the first part whose read fails; an unallocated array
+// reads nothing.
 template <class Stream, class Array>
 void read_text_slices(Stream& s, const Array& a) {
   if (!a) return;
-  for (int i = a.indexmin(); i <= a.indexmax(); ++i) s >> a.elem(i);
+  for (int i = a.indexmin(); i <= a.indexmax() && !s.fail(); ++i) s >> a.elem(i);
 }

@@ -1,12 +1,14 @@
 // Allocating the higher-dimensional data arrays and reading their elements.
 // The data file must be open before the array is made; after the read the
 // stream is tested as for every data object, so a short file or a field that
-// is not a number ends the run rather than leaving values unread.
+// is not a number ends the run rather than leaving values unread, and bounds
+// that give a negative count end it before anything is read.
 #include "program/data_higher_arrays.hpp"
 
 #include "cmdline/ad_comm.hpp"
 #include "io/cifstream.hpp"
 #include "io/cifstream_arrays.hpp"
+#include "program/data_object_bounds.hpp"
 #include "program/data_objects.hpp"
 
 namespace {
@@ -18,8 +20,11 @@ cifstream* open_data_file() {
   return ad_comm::global_datafile;
 }
 
-template <class Array>
-void read_elements(cifstream* in, const Array& a, const char* s) {
+// Reads the elements of a, which object s names and allocate gave the
+// bounds b, once the bounds are known to give no negative count.
+template <class Array, class... Bounds>
+void read_elements(cifstream* in, const Array& a, const char* s, const Bounds&... b) {
+  data_object_bounds::check_counts(s, b...);
   if (in == nullptr) return;
   *in >> a;
   check_data_read(*in, s);
@@ -30,21 +35,21 @@ void read_elements(cifstream* in, const Array& a, const char* s) {
 void data_3iarray::allocate(int sl, int sh, int nrl, int nrh, int ncl, int nch, const char* s) {
   cifstream* in = open_data_file();
   named_i3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<i3_array>(in, *this, s);
+  read_elements<i3_array>(in, *this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_3iarray::allocate(int sl, int sh, const index_type& nrl, const index_type& nrh,
                             const index_type& ncl, const index_type& nch, const char* s) {
   cifstream* in = open_data_file();
   named_i3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<i3_array>(in, *this, s);
+  read_elements<i3_array>(in, *this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_4array::allocate(int hsl, int hsu, int sl, int sh, int nrl, int nrh, int ncl, int nch,
                            const char* s) {
   cifstream* in = open_data_file();
   named_d4_array::allocate(hsl, hsu, sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d4_array>(in, *this, s);
+  read_elements<d4_array>(in, *this, s, hsl, hsu, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_4array::allocate(const ad_integer& hsl, const ad_integer& hsu, const index_type& sl,
@@ -52,14 +57,14 @@ void data_4array::allocate(const ad_integer& hsl, const ad_integer& hsu, const i
                            const index_type& ncl, const index_type& nch, const char* s) {
   cifstream* in = open_data_file();
   named_d4_array::allocate(hsl, hsu, sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d4_array>(in, *this, s);
+  read_elements<d4_array>(in, *this, s, hsl, hsu, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_5array::allocate(int l5, int u5, int hsl, int hsu, int sl, int sh, int nrl, int nrh, int ncl,
                            int nch, const char* s) {
   cifstream* in = open_data_file();
   named_d5_array::allocate(l5, u5, hsl, hsu, sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d5_array>(in, *this, s);
+  read_elements<d5_array>(in, *this, s, l5, u5, hsl, hsu, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_5array::allocate(const ad_integer& l5, const ad_integer& u5, const index_type& hsl,
@@ -68,5 +73,5 @@ void data_5array::allocate(const ad_integer& l5, const ad_integer& u5, const ind
                            const index_type& nch, const char* s) {
   cifstream* in = open_data_file();
   named_d5_array::allocate(l5, u5, hsl, hsu, sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d5_array>(in, *this, s);
+  read_elements<d5_array>(in, *this, s, l5, u5, hsl, hsu, sl, sh, nrl, nrh, ncl, nch);
 }

@@ -3,7 +3,8 @@
 // test of the stream: the reader only records a failure in the stream state,
 // and a model fitted to values that were never read would report garbage as
 // a result, so a short file or a field that is not a number ends the run with
-// a message naming the object and the file.
+// a message naming the object, the file and what was wrong. Bounds that give
+// a negative count end it too, naming the object.
 #include "program/data_objects.hpp"
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/exit_hooks.hpp"
 #include "io/cifstream.hpp"
 #include "io/cifstream_arrays.hpp"
+#include "program/data_object_bounds.hpp"
 
 void check_datafile_pointer(void* p) {
   if (p != nullptr) return;
@@ -29,46 +31,81 @@ cifstream* data_file() {
 
 }  // namespace
 
-// At the end of the file the reader fails with the end-of-file bit set, on a
-// field it cannot convert without it.
+namespace {
+
+// The field as a message shows it: quoted, cut after a line's worth of
+// characters, and with any byte that does not print shown as "?", since the
+// file may hold anything.
+std::string quoted_field(const std::string& field) {
+  const std::size_t shown_length = 40;
+  std::string text = "\"";
+  for (std::size_t i = 0; i < field.size() && i < shown_length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(field[i]);
+    text += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+  }
+  if (field.size() > shown_length) text += "...";
+  return text + "\"";
+}
+
+std::string failure_reason(const cifstream& in) {
+  using cause = cifstream::number_failure::cause;
+  const cifstream::number_failure& failure = in.first_failure();
+  if (in.bad() || failure.why == cause::unreadable) return "the file cannot be read";
+  const std::string field = "the field " + quoted_field(failure.field);
+  switch (failure.why) {
+    case cause::not_a_number:
+      return field + (failure.integer ? " is not an integer" : " is not a number");
+    case cause::out_of_range:
+      return field + (failure.integer ? " is an integer out of range" : " is a number out of range");
+    default:
+      return "the file ends before all data were read";
+  }
+}
+
+}  // namespace
+
 void check_data_read(cifstream& in, const char* s) {
   if (!in.fail()) return;
   std::string text = "Error reading data object ";
   text += s ? s : "";
   text += " from data file ";
   text += static_cast<const char*>(in.get_file_name());
-  text += in.eof() ? ": the file ends before all data were read\n" : ": a field is not a number\n";
+  text += ": " + failure_reason(in) + "\n";
   ad_fatal(text, 1);
 }
 
 namespace {
 
-// Elements to be read; unallocated vectors, rows and slices count none.
-int element_count(const dvector& v) { return v.allocated() ? v.indexmax() - v.indexmin() + 1 : 0; }
-int element_count(const ivector& v) { return v.allocated() ? v.indexmax() - v.indexmin() + 1 : 0; }
+// Whether there is an element to read; unallocated vectors, rows and slices
+// hold none. Counting them could overflow an int.
+bool has_elements(const dvector& v) { return v.allocated(); }
+bool has_elements(const ivector& v) { return v.allocated(); }
 
 template <class Matrix>
-int row_element_count(const Matrix& m) {
-  if (m.get_shape() == nullptr) return 0;
-  int n = 0;
-  for (int i = m.rowmin(); i <= m.rowmax(); ++i) n += element_count(m.elem(i));
-  return n;
+bool any_row_has_elements(const Matrix& m) {
+  if (m.get_shape() == nullptr) return false;
+  for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
+    if (has_elements(m.elem(i))) return true;
+  }
+  return false;
 }
-int element_count(const dmatrix& m) { return row_element_count(m); }
-int element_count(const imatrix& m) { return row_element_count(m); }
+bool has_elements(const dmatrix& m) { return any_row_has_elements(m); }
+bool has_elements(const imatrix& m) { return any_row_has_elements(m); }
 
-int element_count(const d3_array& a) {
-  if (!a) return 0;
-  int n = 0;
-  for (int i = a.indexmin(); i <= a.indexmax(); ++i) n += element_count(a.elem(i));
-  return n;
+bool has_elements(const d3_array& a) {
+  if (!a) return false;
+  for (int i = a.indexmin(); i <= a.indexmax(); ++i) {
+    if (has_elements(a.elem(i))) return true;
+  }
+  return false;
 }
 
-// Reads every element of a, which object s names, unless it has none: an
-// empty object needs no data file.
-template <class Array>
-void read_elements(const Array& a, const char* s) {
-  if (element_count(a) == 0) return;
+// Reads every element of a, which object s names and allocate gave the
+// bounds b, unless it has none: an empty object needs no data file.
+template <class Array, class... Bounds>
+void read_elements(const Array& a, const char* s, const Bounds&... b) {
+  data_object_bounds::check_counts(s, b...);
+  if (!has_elements(a)) return;
   cifstream* in = data_file();
   if (in == nullptr) return;
   *in >> a;
@@ -104,7 +141,7 @@ void data_number::allocate(const char* s) {
 
 void data_vector::allocate(int lb, int ub, const char* s) {
   named_dvector::allocate(lb, ub, s);
-  read_elements<dvector>(*this, s);
+  read_elements<dvector>(*this, s, lb, ub);
 }
 
 data_vector& data_vector::operator=(double x) {
@@ -119,29 +156,29 @@ data_vector& data_vector::operator=(const dvector& x) {
 
 void data_ivector::allocate(int lb, int ub, const char* s) {
   named_ivector::allocate(lb, ub, s);
-  read_elements<ivector>(*this, s);
+  read_elements<ivector>(*this, s, lb, ub);
 }
 
 // ---- data_matrix, data_imatrix ----
 
 void data_matrix::allocate(int nrl, int nrh, int ncl, int nch, const char* s) {
   named_dmatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<dmatrix>(*this, s);
+  read_elements<dmatrix>(*this, s, nrl, nrh, ncl, nch);
 }
 
 void data_matrix::allocate(int nrl, int nrh, const ivector& ncl, int nch, const char* s) {
   named_dmatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<dmatrix>(*this, s);
+  read_elements<dmatrix>(*this, s, nrl, nrh, ncl, nch);
 }
 
 void data_matrix::allocate(int nrl, int nrh, int ncl, const ivector& nch, const char* s) {
   named_dmatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<dmatrix>(*this, s);
+  read_elements<dmatrix>(*this, s, nrl, nrh, ncl, nch);
 }
 
 void data_matrix::allocate(int nrl, int nrh, const ivector& ncl, const ivector& nch, const char* s) {
   named_dmatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<dmatrix>(*this, s);
+  read_elements<dmatrix>(*this, s, nrl, nrh, ncl, nch);
 }
 
 data_matrix& data_matrix::operator=(const dmatrix& x) {
@@ -156,55 +193,55 @@ data_matrix& data_matrix::operator=(const double& x) {
 
 void data_imatrix::allocate(int nrl, int nrh, int ncl, int nch, const char* s) {
   named_imatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<imatrix>(*this, s);
+  read_elements<imatrix>(*this, s, nrl, nrh, ncl, nch);
 }
 
 void data_imatrix::allocate(int nrl, int nrh, const index_type& ncl, const index_type& nch, const char* s) {
   named_imatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<imatrix>(*this, s);
+  read_elements<imatrix>(*this, s, nrl, nrh, ncl, nch);
 }
 
 // ---- data_3array ----
 
 void data_3array::allocate(int sl, int sh, int nrl, int nrh, int ncl, int nch, const char* s) {
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s);
+  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_3array::allocate(int sl, int sh, const ivector& nrl, int nrh, int ncl, int nch, const char* s) {
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s);
+  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_3array::allocate(int sl, int sh, int nrl, const ivector& nrh, int ncl, int nch, const char* s) {
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s);
+  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_3array::allocate(int sl, int sh, int nrl, int nrh, const ivector& ncl, int nch, const char* s) {
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s);
+  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_3array::allocate(int sl, int sh, int nrl, int nrh, int ncl, const ivector& nch, const char* s) {
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s);
+  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_3array::allocate(int sl, int sh, int nrl, int nrh, const ivector& ncl, const ivector& nch,
                            const char* s) {
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s);
+  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_3array::allocate(int sl, int sh, const ivector& nrl, const ivector& nrh, int ncl, int nch,
                            const char* s) {
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s);
+  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
 }
 
 void data_3array::allocate(int sl, int sh, const index_type& nrl, const index_type& nrh, const index_type& ncl,
                            const index_type& nch, const char* s) {
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s);
+  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
 }

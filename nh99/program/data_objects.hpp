@@ -22,7 +22,11 @@ class cifstream;
 void check_datafile_pointer(void* p);
 
 // After the values of the data object named s were read from in: a failed
-// stream ends the run with a message naming the object and the file.
+// stream ends the run (status 1) with "Error reading data object <s> from
+// data file <file>: " and what the first failed number met: "the file ends
+// before all data were read", "the field "<text>" is not an integer" (or "is
+// not a number" for a real), "... is an integer out of range" (or "is a
+// number out of range"), or "the file cannot be read".
 void check_data_read(cifstream& in, const char* s);
 
 class data_int : public model_name_tag {
@@ -69,7 +73,9 @@ class data_number : public model_name_tag {
 
 // The array data objects read nothing, and need no data file, when the
 // bounds leave them without elements; otherwise they read every element in
-// index order (slices, then rows, then columns), skipping empty rows.
+// index order (slices, then rows, then columns), skipping empty rows. Bounds
+// whose count is negative at any level (upper below lower - 1) end the run
+// naming the object (status 1).
 
 class data_vector : public named_dvector {
  public:

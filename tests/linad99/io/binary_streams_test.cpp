@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -233,6 +234,15 @@ TEST(BinaryStreamModes, OpenMembersOpenAndReportFailureThroughTheState) {
   EXPECT_TRUE(missing.fail());
   uistream missing2("no_such_file.bin");
   EXPECT_TRUE(missing2.fail());
+  // A directory fails at the open, as a missing file does, not at a read.
+  std::filesystem::create_directory("a_directory.bin");
+  uistream directory("a_directory.bin");
+  EXPECT_TRUE(directory.fail());
+  EXPECT_FALSE(directory.is_open());
+  uistream directory2;
+  directory2.open("a_directory.bin");
+  EXPECT_TRUE(directory2.fail());
+  EXPECT_FALSE(directory2.is_open());
   uostream unwritable("no_such_dir/x.bin");
   EXPECT_TRUE(unwritable.fail());
   unwritable << 1.0;

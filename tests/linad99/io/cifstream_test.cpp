@@ -3,9 +3,13 @@
 // line fields, the number readers and the stream state a caller tests.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/gradient_stack.hpp"
@@ -131,7 +135,7 @@ TEST(CifstreamNumbers, IntReaderIgnoresLeadingZerosOfDecimalFields) {
     int value;
   };
   const Case cases[] = {{"007", true, 7},    {"-007", true, -7}, {"000", true, 0},
-                        {"0", true, 0},      {"+007", true, 7},  {"12abc", true, 12},
+                        {"0", true, 0},      {"+007", true, 7},  {"12abc", false, 0},
                         {"0x1F", false, 0},  {"abc", false, 0},  {"99999999999", false, 0}};
   for (const Case& c : cases) {
     cifstream in(fixture("int.dat", std::string(c.field) + "\n"), in_mode, '#');
@@ -142,6 +146,99 @@ TEST(CifstreamNumbers, IntReaderIgnoresLeadingZerosOfDecimalFields) {
       EXPECT_EQ(x, c.value) << c.field;
     }
   }
+}
+
+using number_cause = cifstream::number_failure::cause;
+
+// Reads the one word of a file as a T: whether it failed, what the stream
+// kept of the failure, and the value (left as it was on a failure).
+template <class T>
+void expect_whole_number_read(const char* field, number_cause why, T expected) {
+  cifstream in(fixture("word.dat", std::string("# one word\n") + field + "\n"), in_mode, '#');
+  const T before = T(-12345);
+  T x = before;
+  in >> x;
+  EXPECT_EQ(in.first_failure().why, why) << field;
+  EXPECT_EQ(in.fail(), why != number_cause::none) << field;
+  if (why == number_cause::none) {
+    EXPECT_EQ(x, expected) << field;
+    return;
+  }
+  EXPECT_EQ(x, before) << field;
+  EXPECT_EQ(in.first_failure().field, field);
+  EXPECT_EQ(in.first_failure().integer, std::is_integral_v<T>) << field;
+}
+
+// A word is read only when all of it is a number of the kind read: text
+// after a number, a decimal comma, a fraction or an exponent where an integer
+// is expected, hexadecimal and the words inf and nan each fail instead of
+// yielding the number they begin with; a number beyond the type's range
+// fails as such, while a real too small to represent reads as zero.
+TEST(CifstreamNumbers, ReadersTakeOnlyAWordThatIsWhollyANumberOfTheirKind) {
+  const number_cause ok = number_cause::none;
+  const number_cause bad = number_cause::not_a_number;
+  const number_cause range = number_cause::out_of_range;
+  const struct {
+    const char* field;
+    number_cause why;
+    int value;
+  } ints[] = {{"-2147483648", ok, -2147483647 - 1},
+              {"2147483647", ok, 2147483647},
+              {"3.7", bad, 0},
+              {"6.9e1", bad, 0},
+              {"0x3", bad, 0},
+              {"3,5", bad, 0},
+              {"+-5", bad, 0},
+              {"-", bad, 0},
+              {"+", bad, 0},
+              {"2147483648", range, 0},
+              {"-99999999999", range, 0}};
+  for (const auto& c : ints) expect_whole_number_read<int>(c.field, c.why, c.value);
+
+  const struct {
+    const char* field;
+    number_cause why;
+    double value;
+  } reals[] = {{"19.8", ok, 19.8},     {"-.5", ok, -0.5},     {"1.", ok, 1.0},     {"+2.5e-3", ok, 2.5e-3},
+               {"1E5", ok, 1e5},       {"007.5", ok, 7.5},    {"1e-400", ok, 0.0}, {"4e-320", ok, 4e-320},
+               {"19,8", bad, 0},       {"19.8cm", bad, 0},    {"0x3", bad, 0},     {"0x1p3", bad, 0},
+               {"inf", bad, 0},        {"nan", bad, 0},       {"-nan", bad, 0},    {"1e", bad, 0},
+               {".", bad, 0},          {"--1", bad, 0},       {"1e999", range, 0}, {"-1e999", range, 0}};
+  for (const auto& c : reals) expect_whole_number_read<double>(c.field, c.why, c.value);
+
+  expect_whole_number_read<float>("0.25", ok, 0.25f);
+  expect_whole_number_read<float>("1e39", range, 0.0f);
+  expect_whole_number_read<float>("2.5x", bad, 0.0f);
+  expect_whole_number_read<long>("-9000000000", ok, -9000000000L);
+  expect_whole_number_read<long>("99999999999999999999", range, 0L);
+  expect_whole_number_read<long>("12.0", bad, 0L);
+  expect_whole_number_read<long long>("9000000000000", ok, 9000000000000LL);
+  expect_whole_number_read<long long>("1e3", bad, 0LL);
+}
+
+TEST(CifstreamNumbers, TheFirstFailureIsKeptUntilTheStreamIsCleared) {
+  cifstream in(fixture("fails.dat", "1 abc 2.5x\n7 8.5y\n"), in_mode, '#');
+  EXPECT_EQ(in.first_failure().why, number_cause::none);
+  int one = 0, bad = 0;
+  double worse = 0;
+  in >> one >> bad >> worse;
+  EXPECT_EQ(in.first_failure().why, number_cause::not_a_number);
+  EXPECT_EQ(in.first_failure().field, "abc");
+  EXPECT_TRUE(in.first_failure().integer);
+
+  in.clear();
+  int seven = 0;
+  double last = 0;
+  in >> seven >> last;
+  EXPECT_EQ(seven, 7);
+  EXPECT_EQ(in.first_failure().field, "8.5y");
+  EXPECT_FALSE(in.first_failure().integer);
+
+  in.clear();
+  in >> last;
+  EXPECT_TRUE(in.eof());
+  EXPECT_EQ(in.first_failure().why, number_cause::end_of_file);
+  EXPECT_EQ(in.first_failure().field, "");
 }
 
 TEST(CifstreamNumbers, EveryNumberReaderConvertsItsWordAndFailsAtTheEnd) {
@@ -261,6 +358,67 @@ TEST(CifstreamWords, FieldsAreEmptyAndNumbersFailWhenTheFileCannotBeOpened) {
   in >> x;
   EXPECT_TRUE(in.fail());
   EXPECT_EQ(text_of(in.get_file_name()), "no_such_file.dat");
+}
+
+// A directory, a pipe or a device is refused before it is opened, so it
+// fails as a missing file does: no read throws and no open blocks.
+TEST(CifstreamFiles, PathsThatAreNotRegularFilesFailAsMissingFiles) {
+  std::filesystem::create_directory("a_directory.dat");
+  std::filesystem::remove("a_pipe.dat");
+  ASSERT_EQ(::mkfifo("a_pipe.dat", 0600), 0);
+  for (const char* name : {"a_directory.dat", "a_pipe.dat", "/dev/null"}) {
+    cifstream in(name, in_mode, '#');
+    EXPECT_TRUE(in.fail()) << name;
+    EXPECT_FALSE(in.is_open()) << name;
+    adstring word("kept?");
+    int x = 0;
+    in >> word >> x;
+    EXPECT_EQ(text_of(word), "") << name;
+    EXPECT_TRUE(in.fail()) << name;
+  }
+}
+
+// A regular file whose reads fail (here the process's own memory, whose
+// first page is never mapped) leaves the stream bad and reads as its end.
+TEST(CifstreamFiles, AFileThatCannotBeReadLeavesTheStreamBad) {
+  if (!std::filesystem::is_regular_file("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  cifstream in("/proc/self/mem", in_mode, '#');
+  ASSERT_TRUE(in.is_open());
+  double x = 0;
+  in >> x;
+  EXPECT_TRUE(in.bad());
+  EXPECT_EQ(in.first_failure().why, number_cause::unreadable);
+  char line[8];
+  in.getline(line, 7, '\n');
+  EXPECT_STREQ(line, "");
+  EXPECT_STREQ(in.signature(), "");
+}
+
+TEST(CifstreamWords, ConstantReferenceTargetsAreOverwrittenLikeTheOthers) {
+  cifstream in(fixture("const.dat", "# values\n3 4.5 -6 0.25 word cell rest of it\n"), in_mode, '#');
+  int i = 0;
+  double d = 0;
+  long l = 0;
+  float f = 0;
+  adstring word;
+  std::vector<char> cell(cifstream::field_length + 1);
+  line_adstring rest;
+  const int& ci = i;
+  const double& cd = d;
+  const long& cl = l;
+  const float& cf = f;
+  const adstring& cw = word;
+  const char* cc = cell.data();
+  const line_adstring& cr = rest;
+  in >> ci >> cd >> cl >> cf >> cw >> cc >> cr;
+  EXPECT_TRUE(in.good());
+  EXPECT_EQ(i, 3);
+  EXPECT_EQ(d, 4.5);
+  EXPECT_EQ(l, -6);
+  EXPECT_EQ(f, 0.25f);
+  EXPECT_EQ(text_of(word), "word");
+  EXPECT_STREQ(cell.data(), "cell");
+  EXPECT_EQ(text_of(rest), "rest of it\n");
 }
 
 TEST(CifstreamGetline, ReadsUpToTheDelimiterAfterSkippingComments) {

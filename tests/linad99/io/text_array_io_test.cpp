@@ -531,6 +531,44 @@ TEST(CifstreamArrayReaders, AShortFileLeavesTheStreamFailed) {
   EXPECT_EQ(v[2], 2);
 }
 
+// The element that fails ends the read: the elements after it keep their
+// values and the words after it stay in the file, whatever the array's
+// dimension, so a count far beyond a short file's contents ends at once.
+TEST(CifstreamArrayReaders, ReadingStopsAtTheFirstElementThatFails) {
+  gradient_structure gs;
+  const std::string text = "# the third value is bad\n1 2 x 4 5 6 7 8\n";
+  const auto expect_stopped = [&](const auto& a, const char* name) {
+    cifstream in(fixture("stop.dat", text), in_mode, '#');
+    in >> a;
+    EXPECT_TRUE(in.fail()) << name;
+    const std::vector<double> values = flatten(a);
+    ASSERT_GE(values.size(), 3u) << name;
+    EXPECT_EQ(values[0], 1) << name;
+    EXPECT_EQ(values[1], 2) << name;
+    for (std::size_t i = 2; i < values.size(); ++i) EXPECT_EQ(values[i], 9) << name << " element " << i;
+    in.clear();
+    int next = 0;
+    in >> next;
+    EXPECT_EQ(next, 4) << name;
+  };
+  dvector v(1, 5);
+  v = 9.0;
+  expect_stopped(v, "dvector");
+  dmatrix m(1, 3, 1, 2);
+  m = 9.0;
+  expect_stopped(m, "dmatrix");
+  i3_array a(1, 2, 1, 2, 1, 2);
+  a.initialize();
+  for (int i = 1; i <= 2; ++i) a(i) = 9;
+  expect_stopped(a, "i3_array");
+  dvar_vector x(1, 4);
+  x = 9.0;
+  expect_stopped(x, "dvar_vector");
+  d4_array d(1, 2, 1, 1, 1, 2, 1, 2);
+  for (int i = 1; i <= 2; ++i) d(i) = 9.0;
+  expect_stopped(d, "d4_array");
+}
+
 TEST(CifstreamArrayReaders, EveryArrayTypeReadsBackItsTextWithCommentsBetweenLines) {
   gradient_structure gs;
   expect_cifstream_round_trip(dvector(0, 2), "dvector");

@@ -165,31 +165,41 @@ TEST_F(DataObjects, MissingDataFileEndsTheRunAtTheFirstObjectThatNeedsValues) {
   check_datafile_pointer(&something);
 }
 
-// A short file and a field that is not a number each end the run after the
-// object that met them, naming it and the file; a model never fits values
-// it did not read.
-TEST_F(DataObjects, ShortOrMalformedDataFileEndsTheRunNamingObjectAndFile) {
-  const std::string short_end = ": the file ends before all data were read\n";
-  const std::string not_number = ": a field is not a number\n";
+// A short file, a field that is not wholly a number of the kind read and a
+// number out of range each end the run after the object that met them,
+// naming it, the file and the field; a model never fits values it did not
+// read, nor the number a field merely begins with.
+TEST_F(DataObjects, BadDataFileEndsTheRunNamingObjectFileAndField) {
   struct Case {
     const char* contents;
     const char* object;
-    std::string ending;
+    const char* ending;
   };
   const Case cases[] = {
-      {"3\n1.5 2.5\n3.5 4.5\n5.5\n", "data", short_end},
-      {"3\n1.5 2.5\n3.5 four\n5.5 6.5\n", "data", not_number},
-      {"# nothing but a comment\n", "nobs", short_end},
-      {"three\n", "nobs", not_number},
-      {"0x1F\n", "nobs", not_number},
-      {"3\n1.5 2.5\n3.5 4.5\n5.5 6.5\n", "scale", short_end},
+      {"3\n1.5 2.5\n3.5 4.5\n5.5\n", "data", "the file ends before all data were read"},
+      {"# nothing but a comment\n", "nobs", "the file ends before all data were read"},
+      {"3\n1.5 2.5\n3.5 4.5\n5.5 6.5\n", "scale", "the file ends before all data were read"},
+      {"3\n1.5 2.5\n3.5 four\n5.5 6.5\n", "data", "the field \"four\" is not a number"},
+      {"three\n", "nobs", "the field \"three\" is not an integer"},
+      {"0x1F\n", "nobs", "the field \"0x1F\" is not an integer"},
+      {"2\n2 19,8\n2 20.2\n1\n", "data", "the field \"19,8\" is not a number"},
+      {"3.7\n", "nobs", "the field \"3.7\" is not an integer"},
+      {"6.9e1\n", "nobs", "the field \"6.9e1\" is not an integer"},
+      {"0x3\n", "nobs", "the field \"0x3\" is not an integer"},
+      {"2\n0x3 1\n2 3\n1\n", "data", "the field \"0x3\" is not a number"},
+      {"2\n2 19.8cm\n2 20.2\n1\n", "data", "the field \"19.8cm\" is not a number"},
+      {"2\n1 2\n3 4\n1.5e\n", "scale", "the field \"1.5e\" is not a number"},
+      {"2\n2 1e999\n2 20.2\n1\n", "data", "the field \"1e999\" is a number out of range"},
+      {"99999999999\n", "nobs", "the field \"99999999999\" is an integer out of range"},
+      {"2\n1 2\n3 4\n\x01" "a\x7f\xff" "b-a-field-longer-than-anything-a-message-should-show\n", "scale",
+       "the field \"?a??b-a-field-longer-than-anything-a-mes...\" is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.contents);
     write_file("growfit.dat", c.contents);
     argument_vector av({"growfit"});
     const std::string message =
-        std::string("Error reading data object ") + c.object + " from data file growfit.dat" + c.ending;
+        std::string("Error reading data object ") + c.object + " from data file growfit.dat: " + c.ending + "\n";
     EXPECT_FATAL(
         {
           ad_comm comm(av.argc(), av.argv());
@@ -202,6 +212,91 @@ TEST_F(DataObjects, ShortOrMalformedDataFileEndsTheRunNamingObjectAndFile) {
         },
         1, message);
   }
+}
+
+// A count far beyond a short file's contents ends the run as the short file
+// it is, at the first value missing, not after trying every element.
+TEST_F(DataObjects, HugeCountOnAShortFileEndsAtTheFirstMissingValue) {
+  write_file("growfit.dat", "# a count of 10^8 and three values\n100000000\n1 2 3\n");
+  argument_vector av({"growfit"});
+  EXPECT_FATAL(
+      {
+        ad_comm comm(av.argc(), av.argv());
+        data_int nobs;
+        nobs.allocate("nobs");
+        data_vector v;
+        v.allocate(1, nobs, "v");
+      },
+      1, "Error reading data object v from data file growfit.dat: the file ends before all data were read\n");
+}
+
+// Bounds whose count is negative at any level come from a wrong count in the
+// data file; they end the run naming the object. A count of 0 stays empty.
+TEST_F(DataObjects, NegativeCountAtAnyLevelEndsTheRunNamingTheObject) {
+  write_file("counts.dat", "-3\n1 2 3 4 5 6 7 8\n");
+  const auto message = [](const char* object, int lo, int hi) {
+    return std::string("Error reading data object ") + object + ": the bounds " + std::to_string(lo) + " to " +
+           std::to_string(hi) + " give a negative count\n";
+  };
+  EXPECT_FATAL(
+      {
+        data_file_guard file("counts.dat");
+        data_int nobs;
+        nobs.allocate("nobs");
+        data_matrix data;
+        data.allocate(1, nobs, 1, 2, "data");
+      },
+      1, message("data", 1, -3));
+  EXPECT_FATAL(
+      {
+        data_vector v;
+        v.allocate(5, 2, "v");
+      },
+      1, message("v", 5, 2));
+  EXPECT_FATAL(
+      {
+        data_file_guard file("counts.dat");
+        data_matrix m;
+        m.allocate(1, 2, 1, ivec({2, -1}), "m");
+      },
+      1, message("m", 1, -1));
+  EXPECT_FATAL(
+      {
+        data_file_guard file("counts.dat");
+        data_imatrix m;
+        m.allocate(1, 2, index_type(1), index_type(ivec({3, -2})), "im");
+      },
+      1, message("im", 1, -2));
+  EXPECT_FATAL(
+      {
+        data_file_guard file("counts.dat");
+        data_3array a;
+        a.allocate(1, 2, 1, ivec({1, -4}), 1, 2, "a");
+      },
+      1, message("a", 1, -4));
+  EXPECT_FATAL(
+      {
+        data_3array a;
+        a.allocate(1, 2, 1, 2, 3, 0, "a3");
+      },
+      1, message("a3", 3, 0));
+  EXPECT_FATAL(
+      {
+        data_file_guard file("counts.dat");
+        data_4array a;
+        a.allocate(1, 1, 1, 1, 1, 1, 5, 1, "a4");
+      },
+      1, message("a4", 5, 1));
+
+  data_file_guard file("counts.dat");
+  data_int skipped;
+  skipped.allocate("skipped");
+  data_matrix ragged;
+  ragged.allocate(1, 3, 1, ivec({2, 0, 1}), "ragged");
+  EXPECT_EQ(ragged(1, 2), 2.0);
+  EXPECT_FALSE(ragged(2).allocated());
+  EXPECT_EQ(ragged(3, 1), 3.0);
+  EXPECT_FALSE(file.in.fail());
 }
 
 // The same file read in full leaves a good stream behind: the checks above

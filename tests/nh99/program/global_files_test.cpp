@@ -138,21 +138,52 @@ TEST_F(GlobalFiles, BinpNamesTheBinaryFileAndTheTextFileIsStillTried) {
   EXPECT_NE(ad_comm::global_parfile, nullptr);
 }
 
+// A missing name and a directory alike.
 TEST_F(GlobalFiles, NamedInitialValueFileThatCannotBeOpenedEndsTheRunWithStatusOne) {
   write_file("growfit.dat", "1\n");
   write_file("growfit.bin", std::string(8, '\0'));
-  EXPECT_FATAL(
-      {
-        argument_vector av({"growfit", "-ainp", "nofile"});
-        ad_comm comm(av.argc(), av.argv());
-      },
-      1, "Error trying to open ascii inoput par file nofile\n");
-  EXPECT_FATAL(
-      {
-        argument_vector av({"growfit", "-binp", "nofile"});
-        ad_comm comm(av.argc(), av.argv());
-      },
-      1, "Error trying to open binary inoput par file nofile\n");
+  fs::create_directory("a_directory");
+  for (const std::string name : {"nofile", "a_directory"}) {
+    EXPECT_FATAL(
+        {
+          argument_vector av({"growfit", "-ainp", name});
+          ad_comm comm(av.argc(), av.argv());
+        },
+        1, "Error trying to open ascii inoput par file " + name + "\n");
+    EXPECT_FATAL(
+        {
+          argument_vector av({"growfit", "-binp", name});
+          ad_comm comm(av.argc(), av.argv());
+        },
+        1, "Error trying to open binary inoput par file " + name + "\n");
+  }
+}
+
+// A directory where a file is expected is a file that cannot be opened,
+// with each file's own consequence: the data file is reported and the first
+// data object that needs it ends the run and the default initial-value files
+// are silently absent (a named one ends the run at once, below).
+TEST_F(GlobalFiles, DirectoriesGivenAsFilesAreFilesThatCannotBeOpened) {
+  for (const char* name : {"growfit.dat", "growfit.bin", "growfit.pin", "dir"}) fs::create_directory(name);
+  const struct {
+    std::vector<std::string> args;
+    std::string data_file;
+  } cases[] = {{{"growfit"}, "growfit.dat"}, {{"growfit", "-ind", "dir"}, "dir"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data_file);
+    argument_vector av(c.args);
+    std::unique_ptr<ad_comm> comm;
+    EXPECT_EQ(construct(comm, av), "Error trying to open data input file " + c.data_file + "\n");
+    EXPECT_EQ(ad_comm::global_datafile, nullptr);
+    EXPECT_EQ(ad_comm::global_bparfile, nullptr);
+    EXPECT_EQ(ad_comm::global_parfile, nullptr);
+    EXPECT_FATAL(
+        {
+          data_int n;
+          n.allocate("n");
+        },
+        1, " Error trying to read in model data \n This is usual caused by a missing DAT file \n");
+  }
 }
 
 TEST_F(GlobalFiles, InitialValueOptionWithoutANameIsIgnoredAndTheDefaultsApply) {
