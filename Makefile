@@ -1,19 +1,22 @@
 # `make test` builds both deliverable modes and runs every test on the safe
-# build plus the smoke set on the optimised build; `make run` builds the
-# optimised mode and runs the example program on its data in a scratch
-# directory (build/opt/run), so the files it writes stay out of the tree.
-# `make test` ends with a short run of each fuzz target (fuzz-smoke); `make
-# fuzz` runs each for FUZZ_SECONDS.
+# build plus the smoke set on the optimised build, then runs every test again
+# on a safe build checked by the address and undefined-behaviour sanitizers
+# (build/asan), and ends with a short run of each fuzz target (fuzz-smoke);
+# `make fuzz` runs each for FUZZ_SECONDS. `make run` builds the optimised mode
+# and runs the example program on its data in a scratch directory
+# (build/opt/run), so the files it writes stay out of the tree.
 JOBS ?= $(shell nproc)
 SAFE_DIR := build/safe
 OPT_DIR := build/opt
+ASAN_DIR := build/asan
 RUN_DIR := $(OPT_DIR)/run
 
-.PHONY: test run safe opt clean
+.PHONY: test run safe opt asan clean
 
-test: safe opt
+test: safe opt asan
 	cd $(SAFE_DIR) && ctest -j$(JOBS) --output-on-failure --timeout 300
 	cd $(OPT_DIR) && ctest -L smoke -j$(JOBS) --output-on-failure --timeout 300
+	cd $(ASAN_DIR) && ctest -j$(JOBS) --output-on-failure --timeout 300
 	$(MAKE) fuzz-smoke
 
 run: opt
@@ -22,12 +25,19 @@ run: opt
 	cd $(RUN_DIR) && ./growfit
 
 safe:
-	cmake -S . -B $(SAFE_DIR) -DMORVIL_SAFE_BUILD=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(SAFE_DIR) -DMORVIL_SAFE_BUILD=ON -DMORVIL_SANITIZE=OFF \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(SAFE_DIR) -j$(JOBS)
 
 opt:
-	cmake -S . -B $(OPT_DIR) -DMORVIL_SAFE_BUILD=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(OPT_DIR) -DMORVIL_SAFE_BUILD=OFF -DMORVIL_SANITIZE=OFF \
+	      -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(OPT_DIR) -j$(JOBS)
+
+asan:
+	cmake -S . -B $(ASAN_DIR) -DMORVIL_SAFE_BUILD=ON -DMORVIL_SANITIZE=ON \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(ASAN_DIR) -j$(JOBS)
 
 clean:
 	rm -rf build

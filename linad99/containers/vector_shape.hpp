@@ -62,6 +62,13 @@ class vector_shape {
   static void operator delete(void* p) { xpool->free(p); }
 };
 
+// A pool cut for shape records unless given another unit size.
+class vector_shape_pool : public dfpool {
+ public:
+  vector_shape_pool() : dfpool(sizeof(vector_shape)) {}
+  explicit vector_shape_pool(int n) : dfpool(static_cast<unsigned int>(n)) {}
+};
+
 // Renumbers a vector held through a pointer biased by its first index, so that
 // its first index becomes min: the cells stay where they are and the sharing
 // record's bounds follow. Other holders of the block keep their numbering. An

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 
@@ -65,9 +66,39 @@ class DefaultSettings : public ::testing::EmptyTestEventListener {
   }
 };
 
+#ifdef __SANITIZE_ADDRESS__
+// A death-test child is a fork that ends inside the test: the parent's
+// containers are still alive in its frames, many held only through pointers
+// biased by their first index, which the leak check does not count as
+// references, so it would report them. The child ends with its own status
+// without that check; the parent's exit is checked as usual.
+void end_death_test_child_unchecked(int status, void*) {
+  if (!::testing::internal::InDeathTestChild()) return;
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  _exit(status);
+}
+#endif
+
 }  // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+// The library tests its allocations, and its tests make some fail, so a
+// failed allocation returns null as it does without the sanitizer. A finding
+// ends the run with a status no test expects.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:exitcode=86";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:exitcode=86"; }
+#endif
+
 int main(int argc, char** argv) {
+#ifdef __SANITIZE_ADDRESS__
+  // Registered before anything the tests register, so it runs after their
+  // handlers and before the leak check, which the sanitizer registered first.
+  on_exit(end_death_test_child_unchecked, nullptr);
+#endif
   enter_scratch_dir();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new DefaultSettings);

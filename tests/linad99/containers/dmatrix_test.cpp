@@ -4,13 +4,12 @@
 // fatal report with its exact text and status.
 #include <fvar.hpp>
 
-#include <sys/resource.h>
-
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "fatal_expect.hpp"
+#include "memory_limit.hpp"
 
 // The whole of the message must close standard error: several texts run
 // straight into a number with no newline after it.
@@ -390,9 +389,7 @@ TEST(DmatrixDeathTest, RaggedAllocationWithMisplacedIndexVectorsEndsWithStatusOn
 TEST(DmatrixDeathTest, ARowArrayThatCannotBeHadEndsWithStatusTwentyOne) {
   EXPECT_FATAL(
       {
-        rlimit limit;
-        limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
-        setrlimit(RLIMIT_AS, &limit);
+        data_growth_limit limit(1 << 20);
         dmatrix x(1, 400000000);
       },
       21, " Error allocating memory in dmatrix contructor\n");

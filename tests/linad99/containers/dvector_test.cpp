@@ -3,12 +3,11 @@
 // fills, conversions, selection, and every fatal report with its status.
 #include <fvar.hpp>
 
-#include <sys/resource.h>
-
 #include <climits>
 #include <cstring>
 
 #include "fatal_expect.hpp"
+#include "memory_limit.hpp"
 
 namespace {
 
@@ -420,9 +419,7 @@ TEST(DvectorDeathTest, MisuseOfAllocationAndReleaseEndsTheProgram) {
 TEST(DvectorDeathTest, ABlockThatCannotBeHadEndsWithStatusTwentyOne) {
   EXPECT_FATAL(
       {
-        rlimit limit;
-        limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
-        setrlimit(RLIMIT_AS, &limit);
+        data_growth_limit limit(1 << 20);
         dvector x(1, 400000000);
       },
       21, " Error trying to allocate memory for dvector\n");

@@ -3,13 +3,12 @@
 // shares and its eight-bound report, and the safe build's accessor reports.
 #include <fvar.hpp>
 
-#include <sys/resource.h>
-
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "fatal_expect.hpp"
+#include "memory_limit.hpp"
 
 #define EXPECT_FATAL_ENDING(statement, status, text) \
   EXPECT_EXIT(statement, ::testing::ExitedWithCode(status), ::testing::EndsWith(text))
@@ -193,9 +192,7 @@ TEST(ImatrixDeathTest, MisplacedIndexVectorsAndMissingMemoryEnd) {
                "_CONST ivector& nch)\n");
   EXPECT_FATAL(
       {
-        rlimit limit;
-        limit.rlim_cur = limit.rlim_max = rlim_t(1) << 30;
-        setrlimit(RLIMIT_AS, &limit);
+        data_growth_limit limit(1 << 20);
         imatrix x(1, 400000000);
       },
       21, " Error allocating memory in imatrix contructor\n");

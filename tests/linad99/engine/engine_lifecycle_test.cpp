@@ -3,11 +3,13 @@
 // reverse sweep's own cases and the clean-up of temporary files.
 #include <fvar.hpp>
 
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
 #include "fatal_expect.hpp"
 #include "gradient_check.hpp"
+#include "memory_limit.hpp"
 #include "temp_file_names.hpp"
 
 namespace {
@@ -318,6 +320,62 @@ TEST(SweepAfterResetDeathTest, ValueSaveFileFailureIsFatal) {
   };
   EXPECT_FATAL(sweep_with_unreadable_save_file(), 1,
                "Error reading the array memory block save file ");
+}
+
+TEST(SweepDeathTest, ValueSaveFileThatCannotBeWrittenEndsTheRun) {
+  auto sweep_without_room_for_the_saved_values = [] {
+    gradient_structure engine(8000000);
+    gradient_structure::set_YES_SAVE_VARIABLES_VALUES();
+    independent_variables start(1, 1);
+    start(1) = 2.0;
+    dvar_vector x(start);
+    dvar_vector held(1, 900000);  // the values to save fill most of the arena
+    dvariable f = x(1) * x(1);
+    // Memory for a copy cannot be had, so the values go to the save file,
+    // which is open for reading only.
+    grad_stack& stack = *gradient_structure::GRAD_STACK1;
+    ::dup2(::open(stack.var_store_file_name.c_str(), O_RDONLY), stack._VARSSAV_PTR);
+    data_growth_limit limit(1 << 20);
+    dvector g(1, 1);
+    gradcalc(1, g);
+  };
+  EXPECT_FATAL(sweep_without_room_for_the_saved_values(), 1,
+               "Error writing the array memory block save file ");
+}
+
+// A gradient file that lost its blocks, or can no longer be read, would
+// replay stale entries into a gradient reported as good.
+TEST(SweepDeathTest, GradientFileReadErrorEndsTheRun) {
+  struct Case {
+    void (*damage)(grad_stack& stack);
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](grad_stack& stack) { ::ftruncate(stack._GRADFILE_PTR1, 0); },
+       "End of file encountered trying to read temporary gradient file\n"},
+      {[](grad_stack& stack) {
+         // The same file at the same position, open for writing only.
+         const int write_only = ::open(stack.gradfile_name1.c_str(), O_WRONLY);
+         ::lseek(write_only, ::lseek(stack._GRADFILE_PTR1, 0, SEEK_CUR), SEEK_SET);
+         ::dup2(write_only, stack._GRADFILE_PTR1);
+       },
+       "IO error trying to read temporary gradient file\n"},
+  };
+  for (const Case& c : cases) {
+    auto sweep_damaged_recording = [&c] {
+      gradient_structure::set_GRADSTACK_BUFFER_SIZE(100);
+      gradient_structure engine;
+      independent_variables start(1, 1);
+      start(1) = 2.0;
+      dvar_vector x(start);
+      dvariable s = 0.0;
+      for (int k = 0; k < 200; ++k) s += x(1);
+      c.damage(*gradient_structure::GRAD_STACK1);
+      dvector g(1, 1);
+      gradcalc(1, g);
+    };
+    EXPECT_FATAL(sweep_damaged_recording(), 1, c.message);
+  }
 }
 
 TEST(SweepAfterReset, ResetAfterASpilledRecordingStartsAfresh) {

@@ -3,6 +3,8 @@
 #include <fvar.hpp>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "fatal_expect.hpp"
@@ -84,6 +86,20 @@ TEST(UnitPool, UnitSizeIsFixedOnceSet) {
   EXPECT_EQ(unsized.size, 40u);
 }
 
+TEST(UnitPool, VectorShapePoolIsCutForShapeRecordsUnlessSizedOtherwise) {
+  vector_shape_pool shapes;
+  EXPECT_EQ(shapes.size, sizeof(vector_shape));
+  void* unit = shapes.alloc();
+  EXPECT_EQ(shapes.nelem, 5415);
+  vector_shape* record = ::new (unit) vector_shape(2, 7);
+  EXPECT_EQ(record->indexmax(), 7);
+  shapes.free(unit);
+  EXPECT_EQ(shapes.num_allocated, 0);
+  EXPECT_EQ(vector_shape_pool(40).size, 40u);
+  EXPECT_EQ(vector_shape_pool(2).size, dfpool(2).size);
+  EXPECT_EQ(vector_shape_pool(0).size, 0u);
+}
+
 TEST(UnitPoolDeathTest, PoolWithoutUnitSizeCannotGrow) {
   EXPECT_FATAL(dfpool(0).alloc(), 1, "error in dfpool object  you must set the unit size \n");
   EXPECT_FATAL(adpool(0).alloc(), 1, "error in adpool object  you must set the unit size \n");
@@ -103,6 +119,7 @@ TEST(UnitPool, CleanZeroesAllButTheOuterCellsOfEachUnit) {
 TEST(UnitPoolDeathTest, ClassPoolRefusesARequestOfAnotherSize) {
   dfpool* pool = nullptr;
   EXPECT_NE(pooled_unit_new(pool, 16, 16), nullptr);
+  const std::unique_ptr<dfpool> owner(pool);
   EXPECT_FATAL(pooled_unit_new(pool, 16, 24), 1, "incorrect size requested in dfpool\n");
 }
 #endif

@@ -4,14 +4,13 @@
 // of live blocks follows the strings' buffers).
 #include <fvar.hpp>
 
-#include <sys/resource.h>
-
 #include <climits>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "fatal_expect.hpp"
+#include "memory_limit.hpp"
 
 namespace {
 
@@ -23,10 +22,9 @@ std::string printed(const adstring_array& a) {
   return out.str();
 }
 
-// A table of 2^31 entries cannot be had within the address-space limit.
-void allocate_beyond_the_address_space() {
-  rlimit limit{1L << 30, 1L << 30};
-  setrlimit(RLIMIT_AS, &limit);
+// A table of 2^31 entries cannot be had within the memory limit.
+void allocate_beyond_the_memory_limit() {
+  data_growth_limit limit(1 << 20);
   adstring_array huge(1, INT_MAX);
 }
 
@@ -81,7 +79,7 @@ TEST(AdstringArrayDeathTest, MaxBelowMinEndsTheRun) {
 }
 
 TEST(AdstringArrayDeathTest, ATableThatCannotBeAllocatedEndsTheRun) {
-  EXPECT_FATAL(allocate_beyond_the_address_space(), 1, "Error allocating memory in adstring_array\n");
+  EXPECT_FATAL(allocate_beyond_the_memory_limit(), 1, "Error allocating memory in adstring_array\n");
 }
 
 TEST(AdstringArray, AppendingToAnUnallocatedArrayGivesTheSingleIndexOne) {

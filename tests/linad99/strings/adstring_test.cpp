@@ -2,24 +2,22 @@
 // assignment, tested access, substring, append, comparison and output.
 #include <fvar.hpp>
 
-#include <sys/resource.h>
-
 #include <climits>
 #include <cstring>
 #include <sstream>
 
 #include "fatal_expect.hpp"
+#include "memory_limit.hpp"
 
 namespace {
 
 const char* text(const adstring& s) { return static_cast<const char*>(s); }
 
-// With the allocator told to give up, a buffer larger than the address-space
-// limit leaves the string to report the failure itself.
-void build_string_beyond_the_address_space() {
+// With the allocator told to give up, a buffer larger than the memory limit
+// leaves the string to report the failure itself.
+void build_string_beyond_the_memory_limit() {
   mem_setexception(2, nullptr);
-  rlimit limit{1L << 30, 1L << 30};
-  setrlimit(RLIMIT_AS, &limit);
+  data_growth_limit limit(1 << 20);
   adstring huge(1, INT_MAX);
 }
 
@@ -64,7 +62,7 @@ TEST(AdstringDeathTest, BoundsConstructorRequiresLowerBoundOne) {
 }
 
 TEST(AdstringDeathTest, FailedBufferAllocationIsReported) {
-  EXPECT_FATAL(build_string_beyond_the_address_space(), 1, "Error allocating memory for adstring\n");
+  EXPECT_FATAL(build_string_beyond_the_memory_limit(), 1, "Error allocating memory for adstring\n");
 }
 
 TEST(Adstring, CopiesFormARingThatFreesTheBufferOnceWithTheLastMember) {

@@ -1,35 +1,21 @@
 // The counting allocator: live-block counting, the out-of-memory policies and
 // the end-of-run leak report. Allocation failures are provoked by lowering
-// the address-space limit around a single large request.
+// the memory limit around a single large request.
 #include <fvar.hpp>
-
-#include <sys/resource.h>
 
 #include <csignal>
 #include <cstring>
 
 #include "fatal_expect.hpp"
+#include "memory_limit.hpp"
 
 namespace {
 
-// More than the lowered address-space limit allows.
+// More than the lowered memory limit allows.
 constexpr unsigned kTooMuch = 3u << 30;
 
-// Lowers the address-space limit while it lives, so big requests fail.
-class address_space_limit {
-  rlimit saved_;
-
- public:
-  address_space_limit() {
-    getrlimit(RLIMIT_AS, &saved_);
-    rlimit low{1L << 30, saved_.rlim_max};
-    setrlimit(RLIMIT_AS, &low);
-  }
-  ~address_space_limit() { setrlimit(RLIMIT_AS, &saved_); }
-};
-
 void* allocate_too_much() {
-  address_space_limit limit;
+  data_growth_limit limit(1 << 20);
   return mem_malloc(kTooMuch);
 }
 
@@ -115,7 +101,7 @@ TEST_F(CountingAllocator, FailedResizeKeepsTheOldBlock) {
   char* p = mem_strdup("kept");
   void* q;
   {
-    address_space_limit limit;
+    data_growth_limit limit(1 << 20);
     q = mem_realloc(p, kTooMuch);
   }
   EXPECT_EQ(q, nullptr);

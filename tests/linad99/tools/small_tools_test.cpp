@@ -18,7 +18,7 @@ const char* out_of_memory =
 
 void some_handler() {}
 
-void allocate_too_much() {
+[[maybe_unused]] void allocate_too_much() {
   ad_set_new_handler();
   void* p = ::operator new(SIZE_MAX / 2);
   ::operator delete(p);
@@ -49,7 +49,11 @@ TEST(NewHandler, InstallsTheLibraryHandlerAndReturnsThePreviousOne) {
 
 TEST(NewHandlerDeathTest, AFailedAllocationEndsTheRunWithTheMessageOnStandardOutput) {
   EXPECT_FATAL_STDOUT(adnewhandler(), 1, out_of_memory);
+#ifndef __SANITIZE_ADDRESS__
+  // The address sanitizer's operator new reports a failure itself and never
+  // calls the new handler.
   EXPECT_FATAL_STDOUT(allocate_too_much(), 1, out_of_memory);
+#endif
   // An exit hook that comes back must not make the allocation retry for ever.
   EXPECT_FATAL_STDOUT(handler_with_a_returning_exit_hook(), 1, out_of_memory);
 }
