@@ -4,12 +4,12 @@
 // gradient stack from its top. Values survive only when saving is switched on.
 #include "engine/reverse_sweep.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <unistd.h>
 
-#include "arith/min_max.hpp"
 #include "engine/array_memory_block.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/independent_variables.hpp"
@@ -17,22 +17,27 @@
 
 namespace {
 
-int saved_array_bytes() {
-  return min(static_cast<int>(gradient_structure::ARR_LIST1->last_offset + 1),
-             static_cast<int>(gradient_structure::ARRAY_MEMBLOCK_SIZE));
+std::size_t saved_array_bytes() {
+  return std::min(static_cast<std::size_t>(gradient_structure::ARR_LIST1->last_offset + 1),
+                  static_cast<std::size_t>(gradient_structure::ARRAY_MEMBLOCK_SIZE));
 }
 
 // Writes or reads the used array block through the save file; a failure
-// would restore garbage into every cell, so it ends the run.
-void transfer_save_file(bool write, int nbytes) {
+// would restore garbage into every cell, so it ends the run. One call moves at
+// most about 2 GiB, so larger blocks take several.
+void transfer_save_file(bool write, std::size_t nbytes) {
   grad_stack* stack = gradient_structure::GRAD_STACK1;
   char* block = gradient_structure::ARRAY_MEMBLOCK_BASE;
-  ssize_t done = -1;
+  std::size_t moved = 0;
   if (::lseek(stack->_VARSSAV_PTR, 0, SEEK_SET) == 0) {
-    done = write ? ::write(stack->_VARSSAV_PTR, block, nbytes)
-                 : ::read(stack->_VARSSAV_PTR, block, nbytes);
+    while (moved < nbytes) {
+      const ssize_t done = write ? ::write(stack->_VARSSAV_PTR, block + moved, nbytes - moved)
+                                 : ::read(stack->_VARSSAV_PTR, block + moved, nbytes - moved);
+      if (done <= 0) break;
+      moved += static_cast<std::size_t>(done);
+    }
   }
-  if (done != nbytes) {
+  if (moved != nbytes) {
     ad_fatal(std::string("Error ") + (write ? "writing" : "reading") +
                  " the array memory block save file " + stack->var_store_file_name + "\n",
              1);
@@ -61,7 +66,7 @@ void gradient_structure::restore_variables() {
 }
 
 void gradient_structure::save_arrays() {
-  const int nbytes = saved_array_bytes();
+  const std::size_t nbytes = saved_array_bytes();
   save_var_file_flag = 0;
   void* copy = std::malloc(nbytes);
   if (!copy) {
@@ -75,7 +80,7 @@ void gradient_structure::save_arrays() {
 }
 
 void gradient_structure::restore_arrays() {
-  const int nbytes = saved_array_bytes();
+  const std::size_t nbytes = saved_array_bytes();
   if (save_var_file_flag) {
     transfer_save_file(false, nbytes);
     return;
