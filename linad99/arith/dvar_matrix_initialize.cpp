@@ -6,8 +6,8 @@
 
 #include "containers/dvar_matrix.hpp"
 #include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
-#include "engine/save_restore_matrices.hpp"
+#include "recording/identifier_markers.hpp"
+#include "recording/save_restore_matrices.hpp"
 
 // ---- z := 0 -------------------------------------------------------------------
 // z_ij = 0

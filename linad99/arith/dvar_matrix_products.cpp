@@ -17,10 +17,10 @@
 #include "engine/derivative_info_stack.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_matrices.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/identifier_markers.hpp"
+#include "recording/save_restore_matrices.hpp"
+#include "recording/save_restore_values.hpp"
 
 using namespace matrix_rows_access;
 

@@ -10,9 +10,9 @@
 #include "arith/dvar_vector_products.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_matrices.hpp"
+#include "recording/identifier_markers.hpp"
+#include "recording/save_restore_matrices.hpp"
 
 using namespace matrix_rows_access;
 

@@ -10,8 +10,8 @@
 
 #include "containers/dvar_vector.hpp"
 #include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/identifier_markers.hpp"
+#include "recording/save_restore_values.hpp"
 
 namespace vector_function_record {
 

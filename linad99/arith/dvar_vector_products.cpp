@@ -13,7 +13,7 @@
 #include "arith/dvar_vector_recording.hpp"
 #include "arith/scalar_arithmetic.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_matrices.hpp"
+#include "recording/save_restore_matrices.hpp"
 
 using namespace vector_record;
 

@@ -11,8 +11,8 @@
 #include "engine/derivative_info_stack.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/identifier_markers.hpp"
+#include "recording/save_restore_values.hpp"
 
 namespace vector_record {
 

@@ -13,9 +13,9 @@
 #include "arith/smooth_penalties.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/identifier_markers.hpp"
+#include "recording/save_restore_values.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "arith/elementwise_product.hpp"
 
 #include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/identifier_markers.hpp"
+#include "recording/save_restore_values.hpp"
 
 namespace {
 

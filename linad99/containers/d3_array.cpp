@@ -10,8 +10,8 @@
 
 #include "arith/dmatrix_reductions.hpp"
 #include "containers/index_type.hpp"
-#include "engine/save_restore_matrices.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/save_restore_matrices.hpp"
+#include "recording/save_restore_values.hpp"
 
 namespace {
 const char* const allocation_failure = " Error allocating memory in d3_array contructor\n";

@@ -9,8 +9,8 @@
 
 #include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
+#include "derivatives/dependent_variables.hpp"
 #include "engine/array_memory_block.hpp"
-#include "engine/dependent_variables.hpp"
 #include "engine/derivative_info_stack.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/independent_variables.hpp"

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "engine/derivative_checker.hpp"
+#include "derivatives/derivative_checker.hpp"
 #include "engine/exit_hooks.hpp"
 #include "minimizers/progress_table.hpp"
 #include "program/minimizer_logs.hpp"

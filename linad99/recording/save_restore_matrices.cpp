@@ -2,13 +2,13 @@
 // transfers of variable matrices. A transfer whose bounds differ from its
 // position's ends the run before it touches a cell, since the cells beside a
 // position belong to other variables.
-#include "engine/save_restore_matrices.hpp"
+#include "recording/save_restore_matrices.hpp"
 
 #include <string>
 
 #include "containers/dvar_matrix.hpp"
 #include "engine/exit_hooks.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/save_restore_values.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
 #include "containers/imatrix.hpp"
-#include "engine/saved_matrix_positions.hpp"
+#include "recording/saved_matrix_positions.hpp"
 
 // ---- positions and values -------------------------------------------------
 

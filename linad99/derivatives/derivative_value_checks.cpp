@@ -3,7 +3,7 @@
 // and an entry with only a reporting routine; the routines pop the data in
 // reverse and print to standard output. The checks end the process with exit
 // directly, not through the exit hook, so a debugging run stops where it is.
-#include "engine/derivative_value_checks.hpp"
+#include "derivatives/derivative_value_checks.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,9 +15,9 @@
 #include "engine/derivative_info_stack.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
-#include "engine/save_restore_values.hpp"
 #include "engine/slot_pool.hpp"
+#include "recording/identifier_markers.hpp"
+#include "recording/save_restore_values.hpp"
 
 int ad_kill_flag = 0;
 
