@@ -38,7 +38,7 @@
 #include "cmdline/option_match.hpp"
 #include "containers/ad_integer.hpp"
 #include "containers/adkludge.hpp"
-#include "containers/allocation_tests.hpp"
+#include "containers/allocation_status.hpp"
 #include "containers/banded_lower_triangular_matrix.hpp"
 #include "containers/banded_store.hpp"
 #include "containers/banded_symmetric_matrix.hpp"

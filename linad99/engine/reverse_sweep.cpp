@@ -4,12 +4,12 @@
 // gradient stack from its top. Values survive only when saving is switched on.
 #include "engine/reverse_sweep.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <unistd.h>
 
-#include "arith/min_max.hpp"
 #include "engine/array_memory_block.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/independent_variables.hpp"
@@ -18,8 +18,8 @@
 namespace {
 
 int saved_array_bytes() {
-  return min(static_cast<int>(gradient_structure::ARR_LIST1->last_offset + 1),
-             static_cast<int>(gradient_structure::ARRAY_MEMBLOCK_SIZE));
+  return std::min(static_cast<int>(gradient_structure::ARR_LIST1->last_offset + 1),
+                  static_cast<int>(gradient_structure::ARRAY_MEMBLOCK_SIZE));
 }
 
 // Writes or reads the used array block through the save file; a failure
