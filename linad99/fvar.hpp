@@ -34,7 +34,7 @@
 #include "arith/scalar_functions.hpp"
 #include "arith/smooth_penalties.hpp"
 #include "arith/sort.hpp"
-#include "cmdline/ad_comm.hpp"
+#include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
 #include "containers/ad_integer.hpp"
 #include "containers/adkludge.hpp"

@@ -11,12 +11,12 @@
 #include <iostream>
 
 #include "arith/dvector_reductions.hpp"
-#include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/laplace_approximation_calculator.hpp"
+#include "program/ad_comm.hpp"
 #include "program/initial_params.hpp"
 #include "program/minimizer_logs.hpp"
 #include "program/objective_function_value.hpp"

@@ -4,9 +4,9 @@
 // is not a number ends the run rather than leaving values unread.
 #include "program/data_higher_arrays.hpp"
 
-#include "cmdline/ad_comm.hpp"
 #include "io/cifstream.hpp"
 #include "io/cifstream_arrays.hpp"
+#include "program/ad_comm.hpp"
 #include "program/data_objects.hpp"
 
 namespace {

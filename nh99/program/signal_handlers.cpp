@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "cmdline/ad_comm.hpp"
+#include "program/ad_comm.hpp"
 
 void exit_handler(int /*signal_number*/) { std::exit(1); }
 
