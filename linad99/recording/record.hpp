@@ -101,7 +101,7 @@ namespace detail {
 inline DF_FILE& stack() { return *gradient_structure::fp; }
 
 // At most this many values items in one record.
-constexpr std::size_t value_buffers = 4;
+constexpr std::size_t value_buffers = 8;
 
 // Room for the k-th values item that a routine restores. Routines never nest
 // and the storage only grows, so a sweep allocates only while the largest
@@ -332,7 +332,7 @@ template <std::size_t B, class First, class... Rest>
 class restored_items<B, First, Rest...> {
   using tail_type = restored_items<B + (is_values<First> ? 1 : 0), Rest...>;
   using head_type = typename restored_of<First, Rest...>::type;
-  static_assert(B < value_buffers, "too many values items in one record");
+  static_assert(!is_values<First> || B < value_buffers, "too many values items in one record");
 
  public:
   explicit restored_items(const First& first, const Rest&... rest) : tail_(rest...), head_(pop_head(first)) {}
