@@ -6,28 +6,40 @@
 // restore order thus come from one list and cannot drift apart. A string in
 // the list is an identifier marker, written and checked in the safe build
 // only. Everything is inline templates over the save and restore primitives,
-// with no allocation and no virtual call: a record costs what hand-written
-// pushes and pops cost.
+// with no virtual call and no allocation once the buffers for restored values
+// have grown to the largest operand: a record costs what hand-written pushes
+// and pops cost.
 //
-// Worked example, z = x / y elementwise with x and y variable:
+// Worked example, the elementwise product of two variable vectors
+// (arith/elementwise_product.cpp):
 //
-//   // z_i = x_i / y_i
-//   // dz_i/dx_i = 1/y_i, dz_i/dy_i = -z_i/y_i
-//   constexpr recording::record quotient_record{
-//       "bbbb", values, vector_position, vector_position, vector_position, "aaaa"};
+//   // z_i = x_i y_i
+//   // dz_i/dx_i = y_i, dz_i/dy_i = x_i
+//   constexpr record product_record{"b", values, vector_position, values, vector_position,
+//                                   vector_position, "a"};
 //
-//   dvar_vector elem_div(const dvar_vector& x, const dvar_vector& y) {
-//     dvar_vector z = ...quotients computed on values...;
-//     quotient_record.save(x, x, y, z);  // values of x, positions of x, y, z
-//     record_entry(dvdv_elem_div);
+//   dvar_vector elem_prod(const dvar_vector& x, const dvar_vector& y) {
+//     // ... the bound test ...
+//     dvar_vector z(x.indexmin(), x.indexmax());
+//     for (int i = z.index_min; i <= z.index_max; ++i) z.va[i].x = x.va[i].x * y.va[i].x;
+//     product_record.save(x, x, y, y, z);  // one argument per item, markers aside
+//     record_entry(dvdv_elem_prod);
 //     return z;
 //   }
 //
-//   void dvdv_elem_div() {
-//     const auto [x, xpos, ypos, zpos] = quotient_record.restore();
-//     // x[i] is the saved value x_i; the positions' cells hold adjoints now.
-//     ...
+//   void dvdv_elem_prod() {
+//     const auto [x, xpos, y, ypos, zpos] = product_record.restore();
+//     // x[i] and y[i] are the saved values; the positions' cells hold adjoints.
+//     for (int i = xpos.min; i <= xpos.max; ++i) xpos.va[i].x += zpos.va[i].x * y[i];
+//     for (int i = ypos.min; i <= ypos.max; ++i) ypos.va[i].x += zpos.va[i].x * x[i];
+//     zero_dvar_vector_derivatives(zpos);
 //   }
+//
+// The forward step computes on the cells' values and records nothing else;
+// the routine adds into the operands' cells (operands may share cells, as in
+// elem_prod(x, x)) and clears the result's, which pass to later variables.
+// Records live in an anonymous namespace beside the operation, and the
+// families of one operation share one template over their records.
 //
 // The items (namespace recording) and what restore() gives back for each:
 //   "text"                    marker; nothing
@@ -44,12 +56,13 @@
 //   values                    the values of the vector or matrix given, over the
 //                             range of the next position in the list: a pointer p
 //                             with p[i] the value of element i (double or int), or
-//                             for a matrix a saved_rows r with r.row(i)[j].
+//                             for a matrix a saved_rows r with r.row(i)[j]. They
+//                             stay valid until the next routine restores.
 // A forward step that computes an item while saving it (so that its operand
 // is read from memory once) passes pushed_by(f) for that item; f must push
 // exactly what the item names. An item kind of one's own is a type with
 // `using restored = ...`, `static void push(const Arg&)` and
-// `static restored pop()`.
+// `static restored pop()` (see derivatives/derivative_value_checks.cpp).
 #pragma once
 
 #include <cstddef>
