@@ -189,7 +189,7 @@ struct integer_vector_position_item {
   static void push(const ivector& v) { save_ivector_position(v); }
   static restored pop() { return restore_ivector_position(); }
 };
-struct matrix_position_item {
+struct variable_matrix_position_item {
   using restored = dvar_matrix_position;
   static void push(const dvar_matrix& m) { m.save_dvar_matrix_position(); }
   static restored pop() { return restore_dvar_matrix_position(); }
@@ -252,7 +252,7 @@ struct values_item {
 inline constexpr vector_position_item vector_position{};
 inline constexpr constant_position_item constant_position{};
 inline constexpr integer_vector_position_item integer_vector_position{};
-inline constexpr matrix_position_item variable_matrix_position{};
+inline constexpr variable_matrix_position_item variable_matrix_position{};
 inline constexpr constant_matrix_position_item constant_matrix_position{};
 inline constexpr integer_matrix_position_item integer_matrix_position{};
 inline constexpr scalar_position_item scalar_position{};
@@ -279,7 +279,7 @@ constexpr bool is_values = std::is_same_v<T, values_item>;
 template <class T>
 constexpr bool is_position =
     std::is_same_v<T, vector_position_item> || std::is_same_v<T, constant_position_item> ||
-    std::is_same_v<T, integer_vector_position_item> || std::is_same_v<T, matrix_position_item> ||
+    std::is_same_v<T, integer_vector_position_item> || std::is_same_v<T, variable_matrix_position_item> ||
     std::is_same_v<T, constant_matrix_position_item> || std::is_same_v<T, integer_matrix_position_item>;
 
 template <class T>

@@ -76,7 +76,9 @@ void expect_value_gradient_agrees(const std::string& name, const std::function<V
   const std::vector<double> w = fixed_random_weights(n);
   const recorded_function weighted = [&f, &w](const dvar_vector& v) {
     dvariable s = 0.0;
-    for_each_component(f(v), [&w, &s](int k, const prevariable& zk) { s += w[static_cast<std::size_t>(k)] * zk; });
+    for_each_component(f(v), [&w, &s](int k, const prevariable& zk) {
+      s += w[static_cast<std::size_t>(k)] * zk;
+    });
     return s;
   };
   std::vector<double> expected;
