@@ -13,6 +13,7 @@
 #include "minimizers/lbfgs.hpp"
 #include "minimizers/progress_table.hpp"
 #include "minimizers/simplex.hpp"
+#include "program/ad_comm.hpp"
 #include "program/banner_pause.hpp"
 #include "program/bound_transforms.hpp"
 #include "program/caller_bound_data.hpp"

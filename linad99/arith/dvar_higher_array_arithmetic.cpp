@@ -338,6 +338,14 @@ dvariable norm(const dvar3_array& a) {
   return add_up(a, [](M s) { return norm2(s); }, [](dvariable& total) { total = sqrt(total); });
 }
 
+d3_array value(const dvar3_array& a) {
+  d3_array values;
+  values.allocate(a);
+  if (!values) return values;
+  for (int i = a.indexmin(); i <= a.indexmax(); ++i) values.elem(i) = value(a.elem(i));
+  return values;
+}
+
 // sum(a) / n, n the number of elements as a double
 dvariable mean(const dvar3_array& a) {
   const double n = static_cast<double>(size_count(a));

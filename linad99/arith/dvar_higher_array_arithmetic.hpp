@@ -93,6 +93,8 @@ dvariable norm2(const dvar3_array& a);
 dvariable norm(const dvar3_array& a);
 // sum(a) divided by the number of elements (size_count).
 dvariable mean(const dvar3_array& a);
+// The values of a in a new constant array of a's shape; nothing is recorded.
+d3_array value(const dvar3_array& a);
 
 // ---- 4- to 7-dimensional arrays -------------------------------------------------------
 // Element i of the result is the operation one dimension lower on element i

@@ -5,9 +5,13 @@
 #include <cstdio>
 
 #include "containers/dvar_matrix.hpp"
-#include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
-#include "engine/save_restore_matrices.hpp"
+#include "recording/record.hpp"
+
+using namespace recording;
+
+namespace {
+constexpr record initialize_record{"p", variable_matrix_position, "q"};
+}  // namespace
 
 // ---- z := 0 -------------------------------------------------------------------
 // z_ij = 0
@@ -25,18 +29,14 @@ void dvar_matrix::initialize() {
       for (int j = row.indexmin(); j <= row.indexmax(); ++j) row.elem_value(j) = 0.0;
     }
   }
-  save_identifier_string("p");
-  save_dvar_matrix_position();
-  gradient_structure::GRAD_STACK1->set_gradient_stack(dfmatinit, nullptr, nullptr, 0.0, nullptr, 0.0);
-  save_identifier_string("q");
+  initialize_record.save(*this);
+  record_entry(dfmatinit, nullptr);
 }
 
 // Storing a zero matrix of the saved shape into the saved cells, done on the
 // cells directly: every adjoint of the matrix's allocated rows becomes 0.
 void dfmatinit() {
-  verify_identifier_string("q");
-  const dvar_matrix_position pos = restore_dvar_matrix_position();
-  verify_identifier_string("p");
+  const auto [pos] = initialize_record.restore();
   for (int i = pos.row_min; i <= pos.row_max; ++i) {
     double_and_int* cells = static_cast<double_and_int*>(pos.ptr.elem(i));
     for (int j = pos.lb.elem(i); j <= pos.ub.elem(i); ++j) cells[j].x = 0.0;

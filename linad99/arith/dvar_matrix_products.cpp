@@ -10,19 +10,17 @@
 #include "arith/dvar_matrix_products.hpp"
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "arith/dvar_matrix_row_access.hpp"
 #include "arith/scalar_arithmetic.hpp"
-#include "engine/derivative_info_stack.hpp"
 #include "engine/exit_hooks.hpp"
-#include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_matrices.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/record.hpp"
 
 using namespace matrix_rows_access;
+using namespace recording;
 
 namespace {
 
@@ -52,10 +50,6 @@ const char* const dmatrix_dvar_matrix_text =
 // the dot product of the two value vectors would.
 const char* const row_dot_text =
     "Index bounds do not match in dvector operator * (_CONST dvector&,_CONST dvector&)\n";
-
-DF_FILE& stack() { return *gradient_structure::fp; }
-
-void push_entry(void (*routine)()) { gradient_structure::GRAD_STACK1->set_gradient_stack(routine); }
 
 // ---- forward checks ------------------------------------------------------------
 
@@ -158,13 +152,12 @@ struct save_row_values {
   void operator()(const dvector& row) const { save_dvector_value_and_position(row); }
 };
 
-// Over M's column range: z(j) = sum over i of x(i) M(i, j), each sum from 0
-// in ascending i. Row i adds x(i) times itself into z.
+// Over M's column range (z's): z(j) = sum over i of x(i) M(i, j), each sum
+// from 0 in ascending i. Row i adds x(i) times itself into z.
 template <class Vector, class Matrix, class AfterRow>
-dvar_vector vector_times_matrix(const Vector& x, const Matrix& M, AfterRow after_row) {
+void vector_times_matrix(const Vector& x, const Matrix& M, dvar_vector& z, AfterRow after_row) {
   const int lo = column_min(M);
   const int hi = column_max(M);
-  dvar_vector z(lo, hi);
   double* const zv = values_of(z);
   for (int j = lo; j <= hi; ++j) zv[j] = 0.0;
   const double* const xv = values_of(x);
@@ -175,14 +168,12 @@ dvar_vector vector_times_matrix(const Vector& x, const Matrix& M, AfterRow after
     for (int j = lo; j <= hi; ++j) out[j] += xi * row[j];
     after_row(M.elem(i));
   }
-  return z;
 }
 
-// Over M's row range: z(i) = sum over j of M(i, j) x(j), from 0 in ascending
-// j, rows_at_once rows at a time.
+// Over M's row range (z's): z(i) = sum over j of M(i, j) x(j), from 0 in
+// ascending j, rows_at_once rows at a time.
 template <class Matrix, class Vector, class AfterRow>
-dvar_vector matrix_times_vector(const Matrix& M, const Vector& x, AfterRow after_row) {
-  dvar_vector z(M.rowmin(), M.rowmax());
+void matrix_times_vector(const Matrix& M, const Vector& x, dvar_vector& z, AfterRow after_row) {
   double* const zv = values_of(z);
   const double* const xv = values_of(x);
   for (int i = z.indexmin(); i <= z.indexmax(); i += rows_at_once) {
@@ -192,7 +183,6 @@ dvar_vector matrix_times_vector(const Matrix& M, const Vector& x, AfterRow after
     dot_rows<false>(rows, n, xv, x.indexmin(), x.indexmax(), zv + i);
     for (int r = 0; r < n; ++r) after_row(M.elem(i + r));
   }
-  return z;
 }
 
 // Rows over x's rows, columns over m's columns: z(i, j) = sum over k of
@@ -241,14 +231,6 @@ class work_buffer {
   std::vector<double> values_;
 };
 
-// The values saved for lo..hi (pushed from lo up), indexed lo..hi.
-const double* pop_values(int lo, int hi, work_buffer& buffer) {
-  if (hi < lo) return nullptr;
-  double* const v = buffer.over(lo, hi, false);
-  stack().fread_items(v + lo, sizeof(double), static_cast<std::size_t>(hi - lo) + 1);
-  return v;
-}
-
 // z's adjoints indexed like z; each cell is set to 0 as it is read.
 const double* take_adjoints(double* cells, int lo, int hi, work_buffer& buffer) {
   double* const dz = buffer.over(lo, hi, false);
@@ -257,94 +239,6 @@ const double* take_adjoints(double* cells, int lo, int hi, work_buffer& buffer) 
     cells[j] = 0.0;
   }
   return dz;
-}
-
-// Row i's length in a saved matrix position (0 for a row without storage).
-std::size_t row_length(const matrix_position& p, int i) {
-  const int n = p.ub.elem(i) - p.lb.elem(i) + 1;
-  return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-// The values of a matrix saved row by row (each row's values, then the
-// row's vector position, from the first row up), popped from the last row
-// down into one block. row(i)[j] is element (i, j).
-class saved_matrix {
- public:
-  template <class RowPosition>
-  void pop(const matrix_position& p, RowPosition (*pop_row_position)()) {
-    row_min_ = p.row_min;
-    std::size_t total = 0;
-    for (int i = p.row_min; i <= p.row_max; ++i) total += row_length(p, i);
-    if (values_.size() < total) values_.resize(total);
-    const std::size_t nrows =
-        p.row_max >= p.row_min ? static_cast<std::size_t>(p.row_max - p.row_min) + 1 : 0;
-    if (rows_.size() < nrows) rows_.resize(nrows);
-    std::size_t end = total;
-    for (int i = p.row_max; i >= p.row_min; --i) {
-      pop_row_position();
-      const std::size_t n = row_length(p, i);
-      end -= n;
-      if (n > 0) stack().fread_items(values_.data() + end, sizeof(double), n);
-      rows_[static_cast<std::size_t>(i - p.row_min)] = values_.data() + end - p.lb.elem(i);
-    }
-  }
-  const double* row(int i) const { return rows_[static_cast<std::size_t>(i - row_min_)]; }
-
- private:
-  std::vector<double> values_;
-  std::vector<const double*> rows_;
-  int row_min_ = 0;
-};
-
-// Pops a saved matrix's rows from the last down, calling f(i, row) with
-// row(j) = element (i, j) for each; the values are not kept.
-template <class RowPosition, class F>
-void for_each_saved_row(const matrix_position& p, RowPosition (*pop_row_position)(), work_buffer& buffer,
-                        F f) {
-  for (int i = p.row_max; i >= p.row_min; --i) {
-    pop_row_position();
-    const int lo = p.lb.elem(i);
-    const int hi = lo + static_cast<int>(row_length(p, i)) - 1;
-    f(i, pop_values(lo, hi, buffer));
-  }
-}
-
-// The reverse of a vector times a matrix once M's rows are popped:
-// dx(i) = sum over j (descending) of dz(j) M(i, j). The rows come off the
-// stack from the last down, rows_at_once at a time, so their sums overlap.
-template <class RowPosition>
-void gather_row_adjoints(const matrix_position& mpos, RowPosition (*pop_row_position)(),
-                         const dvar_vector_position& zpos, const double* dz, double* dx,
-                         work_buffer& row_buffer) {
-  for (int i = mpos.row_max; i >= mpos.row_min; i -= rows_at_once) {
-    const int n = i - mpos.row_min + 1 < rows_at_once ? i - mpos.row_min + 1 : rows_at_once;
-    std::size_t total = 0;
-    for (int r = 0; r < n; ++r) total += row_length(mpos, i - r);
-    double* const block = row_buffer.get(total, false);
-    const double* rows[rows_at_once];
-    double sums[rows_at_once];
-    std::size_t at = 0;
-    for (int r = 0; r < n; ++r) {
-      pop_row_position();
-      const std::size_t length = row_length(mpos, i - r);
-      if (length > 0) stack().fread_items(block + at, sizeof(double), length);
-      rows[r] = block + at - mpos.lb.elem(i - r);
-      at += length;
-    }
-    dot_rows<true>(rows, n, dz, zpos.min, zpos.max, sums);
-    for (int r = 0; r < n; ++r) dx[i - r] = sums[r];
-  }
-}
-
-// The reverse of a matrix times a vector once M's rows are popped:
-// dx(j) += dz(i) M(i, j) for i from the last row down.
-template <class RowPosition>
-void gather_column_adjoints(const matrix_position& mpos, RowPosition (*pop_row_position)(), int lo,
-                            int hi, const double* dz, double* dx, work_buffer& row_buffer) {
-  for_each_saved_row(mpos, pop_row_position, row_buffer, [&](int i, const double* row) {
-    const double dzi = dz[i];
-    for (int j = hi; j >= lo; --j) dx[j] += dzi * row[j];
-  });
 }
 
 double* vector_cells(const dvar_vector_position& p) { return reinterpret_cast<double*>(p.va); }
@@ -366,257 +260,128 @@ void first_row_columns(const matrix_position& p, int& lo, int& hi) {
 }
 
 struct reverse_buffers {
-  work_buffer dz, dx, x, row;
+  work_buffer dz, dx;
 };
 reverse_buffers& buffers() {
   static reverse_buffers b;
   return b;
 }
 
-}  // namespace
+template <class Matrix>
+constexpr bool is_variable = std::is_same_v<Matrix, dvar_matrix>;
 
-// ---- z = x M, x variable -----------------------------------------------------------
-// z_j = sum_i x_i M_ij
-// dz_j/dx_i = M_ij, dz_j/dM_ij = x_i (M variable)
-dvar_vector operator*(const dvar_vector& x, const dvar_matrix& M) {
+// ---- vector times matrix, matrix times vector ----------------------------------------
+
+// x M and M x save x's values when M is variable (dM needs them), M's values
+// (dx needs them) as the product reads them, and the positions. With a
+// constant M the markers differ between the two forms.
+constexpr record vector_and_variable_matrix{
+    "PLACE4", values, vector_position, "PLACE3", values, variable_matrix_position, "PLACE2", vector_position,
+    "PLACE1"};
+constexpr record vector_times_constant_matrix{
+    "P4", vector_position, "PLACE3", values, constant_matrix_position, "PLACE2", vector_position, "PLACE1"};
+constexpr record constant_matrix_times_vector{
+    "PLACE4", vector_position, values, constant_matrix_position, "PLACE2", vector_position, "PLACE1"};
+
+// x M when x_first, else M x: checked, computed on values and recorded.
+template <const auto& items, bool x_first, class Matrix>
+dvar_vector vector_matrix_product(const dvar_vector& x, const Matrix& M, const char* text,
+                                  void (*routine)()) {
   RETURN_ARRAYS_INCREMENT();
-  if (!vector_fits(x, M, M.rowmin(), M.rowmax(), false, dvar_vector_dvar_matrix_text)) {
+  const bool fits = x_first ? vector_fits(x, M, M.rowmin(), M.rowmax(), false, text)
+                            : vector_fits(x, M, column_min(M), column_max(M), true, text);
+  if (!fits) {
     RETURN_ARRAYS_DECREMENT();
     return dvar_vector();
   }
-  save_identifier_string("PLACE4");
-  save_dvar_vector_value_and_position(x);
-  save_identifier_string("PLACE3");
+  dvar_vector z = x_first ? dvar_vector(column_min(M), column_max(M)) : dvar_vector(M.rowmin(), M.rowmax());
   // M's values go on the stack row by row as the product uses them.
-  dvar_vector z = vector_times_matrix(x, M, save_row_values());
-  M.save_dvar_matrix_position();
-  save_identifier_string("PLACE2");
-  save_dvar_vector_position(z);
-  save_identifier_string("PLACE1");
-  push_entry(dvdm_prod);
-  RETURN_ARRAYS_DECREMENT();
-  return z;
-}
-
-void dvdm_prod() {
-  reverse_buffers& b = buffers();
-  verify_identifier_string("PLACE1");
-  const dvar_vector_position zpos = restore_dvar_vector_position();
-  verify_identifier_string("PLACE2");
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  const double* const dz = take_adjoints(vector_cells(zpos), zpos.min, zpos.max, b.dz);
-  double* const dx = b.dx.over(mpos.row_min, mpos.row_max, true);
-  gather_row_adjoints(mpos, restore_dvar_vector_position, zpos, dz, dx, b.row);
-  verify_identifier_string("PLACE3");
-  const dvar_vector_position xpos = restore_dvar_vector_position();
-  const double* const x = pop_values(xpos.min, xpos.max, b.x);
-  verify_identifier_string("PLACE4");
-  add_into(xpos, dx);
-  // dM_ij = dz_j x_i, added straight into M's cells.
-  for (int i = mpos.row_min; i <= mpos.row_max; ++i) {
-    double* const cells = cells_of(mpos, i);
-    const double xi = x[i];
-    for (int j = zpos.min; j <= zpos.max; ++j) cells[j] += dz[j] * xi;
-  }
-}
-
-dvar_vector operator*(const dvar_vector& x, const dmatrix& M) {
-  RETURN_ARRAYS_INCREMENT();
-  if (!vector_fits(x, M, M.rowmin(), M.rowmax(), false, dvar_vector_dmatrix_text)) {
-    RETURN_ARRAYS_DECREMENT();
-    return dvar_vector();
-  }
-  save_identifier_string("P4");
-  save_dvar_vector_position(x);
-  save_identifier_string("PLACE3");
-  dvar_vector z = vector_times_matrix(x, M, save_row_values());
-  M.save_dmatrix_position();
-  save_identifier_string("PLACE2");
-  save_dvar_vector_position(z);
-  save_identifier_string("PLACE1");
-  push_entry(dvcm_prod);
-  RETURN_ARRAYS_DECREMENT();
-  return z;
-}
-
-void dvcm_prod() {
-  reverse_buffers& b = buffers();
-  verify_identifier_string("PLACE1");
-  const dvar_vector_position zpos = restore_dvar_vector_position();
-  verify_identifier_string("PLACE2");
-  const dmatrix_position mpos = restore_dmatrix_position();
-  const double* const dz = take_adjoints(vector_cells(zpos), zpos.min, zpos.max, b.dz);
-  double* const dx = b.dx.over(mpos.row_min, mpos.row_max, true);
-  gather_row_adjoints(mpos, restore_dvector_position, zpos, dz, dx, b.row);
-  verify_identifier_string("PLACE3");
-  const dvar_vector_position xpos = restore_dvar_vector_position();
-  verify_identifier_string("P4");
-  add_into(xpos, dx);
-}
-
-// ---- z = M x, x variable -----------------------------------------------------------
-// z_i = sum_j M_ij x_j
-// dz_i/dx_j = M_ij, dz_i/dM_ij = x_j (M variable)
-dvar_vector operator*(const dvar_matrix& M, const dvar_vector& x) {
-  RETURN_ARRAYS_INCREMENT();
-  if (!vector_fits(x, M, column_min(M), column_max(M), true, dvar_matrix_column_text)) {
-    RETURN_ARRAYS_DECREMENT();
-    return dvar_vector();
-  }
-  save_identifier_string("PLACE4");
-  save_dvar_vector_value_and_position(x);
-  save_identifier_string("PLACE3");
-  dvar_vector z = matrix_times_vector(M, x, save_row_values());
-  M.save_dvar_matrix_position();
-  save_identifier_string("PLACE2");
-  save_dvar_vector_position(z);
-  save_identifier_string("PLACE1");
-  push_entry(dmdv_prod);
-  RETURN_ARRAYS_DECREMENT();
-  return z;
-}
-
-void dmdv_prod() {
-  reverse_buffers& b = buffers();
-  verify_identifier_string("PLACE1");
-  const dvar_vector_position zpos = restore_dvar_vector_position();
-  verify_identifier_string("PLACE2");
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  const double* const dz = take_adjoints(vector_cells(zpos), zpos.min, zpos.max, b.dz);
-  // x spans M's first-row columns, which every row covers.
-  int lo, hi;
-  first_row_columns(mpos, lo, hi);
-  double* const dx = b.dx.over(lo, hi, true);
-  gather_column_adjoints(mpos, restore_dvar_vector_position, lo, hi, dz, dx, b.row);
-  verify_identifier_string("PLACE3");
-  const dvar_vector_position xpos = restore_dvar_vector_position();
-  const double* const x = pop_values(xpos.min, xpos.max, b.x);
-  verify_identifier_string("PLACE4");
-  add_into(xpos, dx);
-  // dM_ij = dz_i x_j, added straight into M's cells.
-  for (int i = mpos.row_min; i <= mpos.row_max; ++i) {
-    double* const cells = cells_of(mpos, i);
-    const double dzi = dz[i];
-    for (int j = xpos.min; j <= xpos.max; ++j) cells[j] += dzi * x[j];
-  }
-}
-
-dvar_vector operator*(const dmatrix& M, const dvar_vector& x) {
-  RETURN_ARRAYS_INCREMENT();
-  if (!vector_fits(x, M, column_min(M), column_max(M), true, dmatrix_dvar_vector_text)) {
-    RETURN_ARRAYS_DECREMENT();
-    return dvar_vector();
-  }
-  save_identifier_string("PLACE4");
-  save_dvar_vector_position(x);
-  dvar_vector z = matrix_times_vector(M, x, save_row_values());
-  M.save_dmatrix_position();
-  save_identifier_string("PLACE2");
-  save_dvar_vector_position(z);
-  save_identifier_string("PLACE1");
-  push_entry(cmdv_prod);
-  RETURN_ARRAYS_DECREMENT();
-  return z;
-}
-
-void cmdv_prod() {
-  reverse_buffers& b = buffers();
-  verify_identifier_string("PLACE1");
-  const dvar_vector_position zpos = restore_dvar_vector_position();
-  verify_identifier_string("PLACE2");
-  const dmatrix_position mpos = restore_dmatrix_position();
-  const double* const dz = take_adjoints(vector_cells(zpos), zpos.min, zpos.max, b.dz);
-  int lo, hi;
-  first_row_columns(mpos, lo, hi);
-  double* const dx = b.dx.over(lo, hi, true);
-  gather_column_adjoints(mpos, restore_dvector_position, lo, hi, dz, dx, b.row);
-  const dvar_vector_position xpos = restore_dvar_vector_position();
-  verify_identifier_string("PLACE4");
-  add_into(xpos, dx);
-}
-
-// ---- z = M c, M variable, c constant ---------------------------------------------------
-// z_i = sum_j M_ij c_j
-// dz_i/dM_ij = c_j
-dvar_vector operator*(const dvar_matrix& M, const dvector& x) {
-  RETURN_ARRAYS_INCREMENT();
-  if (!vector_fits(x, M, column_min(M), column_max(M), true, dvar_matrix_column_text)) {
-    RETURN_ARRAYS_DECREMENT();
-    return dvar_vector();
-  }
-  dvar_vector z = matrix_times_vector(M, x, keep_nothing());
-  save_identifier_string("PL4");
-  save_dvector_value_and_position(x);
-  M.save_dvar_matrix_position();
-  save_dvar_vector_position(z);
-  save_identifier_string("PLX");
-  push_entry(dmcv_prod);
-  RETURN_ARRAYS_DECREMENT();
-  return z;
-}
-
-void dmcv_prod() {
-  reverse_buffers& b = buffers();
-  verify_identifier_string("PLX");
-  const dvar_vector_position zpos = restore_dvar_vector_position();
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  const dvector_position xpos = restore_dvector_position();
-  const double* const x = pop_values(xpos.min, xpos.max, b.x);
-  verify_identifier_string("PL4");
-  // dM_ij = dz_i c_j, each row's adjoint taken (and cleared) as it is used.
-  double* const dz = vector_cells(zpos);
-  for (int i = zpos.max; i >= zpos.min; --i) {
-    const double dzi = dz[i];
-    dz[i] = 0.0;
-    double* const cells = cells_of(mpos, i);
-    for (int j = xpos.max; j >= xpos.min; --j) cells[j] += dzi * x[j];
-  }
-}
-
-// ---- z = c M, c constant: recorded scalar products and sums ------------------------------
-// z_j = sum_i c_i M_ij
-dvar_vector operator*(const dvector& x, const dvar_matrix& M) {
-  RETURN_ARRAYS_INCREMENT();
-  dvar_vector z;
-  if (vector_fits(x, M, M.rowmin(), M.rowmax(), false, dvector_dvar_matrix_text)) {
-    z.allocate(column_min(M), column_max(M));
-    for (int j = z.indexmin(); j <= z.indexmax(); ++j) {
-      dvariable s = 0.0;
-      for (int i = x.indexmin(); i <= x.indexmax(); ++i) s += x.elem(i) * M.elem(i, j);
-      z.elem(j) = s;
+  const auto product = pushed_by([&] {
+    if constexpr (x_first) {
+      vector_times_matrix(x, M, z, save_row_values());
+    } else {
+      matrix_times_vector(M, x, z, save_row_values());
     }
+  });
+  if constexpr (is_variable<Matrix>) {
+    items.save(x, x, product, M, z);
+  } else {
+    items.save(x, product, M, z);
   }
+  record_entry(routine);
   RETURN_ARRAYS_DECREMENT();
   return z;
 }
 
-// ---- z = x m, x and m variable --------------------------------------------------------
-// z_ij = sum_k x_ik m_kj
-// dF/dx = dz m', dF/dm = x' dz
-dvar_matrix operator*(const dvar_matrix& x, const dvar_matrix& m) {
-  if (!factors_fit(x, m, dvar_matrix_dvar_matrix_text, false)) return dvar_matrix();
-  dvar_matrix z = matrix_times_matrix(x, m);
-  save_identifier_string("TEST1");
-  x.save_dvar_matrix_value();
-  x.save_dvar_matrix_position();
-  m.save_dvar_matrix_value();
-  m.save_dvar_matrix_position();
-  z.save_dvar_matrix_position();
-  save_identifier_string("TEST6");
-  push_entry(dmdm_prod);
-  return z;
+// The reverse of x M: dx(i) = sum over j (descending) of dz(j) M(i, j),
+// added into x's cells; the rows are taken from the last down, rows_at_once
+// at a time, so their sums overlap. dz holds z's adjoints.
+void vector_times_matrix_adjoints(const dvar_vector_position& xpos, const saved_rows<double>& M,
+                                  const matrix_position& mpos, const dvar_vector_position& zpos,
+                                  const double* dz) {
+  double* const dx = buffers().dx.over(mpos.row_min, mpos.row_max, true);
+  for (int i = mpos.row_max; i >= mpos.row_min; i -= rows_at_once) {
+    const int n = i - mpos.row_min + 1 < rows_at_once ? i - mpos.row_min + 1 : rows_at_once;
+    const double* rows[rows_at_once];
+    double sums[rows_at_once];
+    for (int r = 0; r < n; ++r) rows[r] = M.row(i - r);
+    dot_rows<true>(rows, n, dz, zpos.min, zpos.max, sums);
+    for (int r = 0; r < n; ++r) dx[i - r] = sums[r];
+  }
+  add_into(xpos, dx);
 }
 
-namespace {
-
-struct matrix_buffers {
-  saved_matrix x, m;
-  work_buffer dz_row, dfm;
-};
-matrix_buffers& matrix_work() {
-  static matrix_buffers b;
-  return b;
+// The reverse of M x: dx(j) += dz(i) M(i, j) for i from the last row down,
+// added into x's cells; x spans M's first-row columns, which every row covers.
+void matrix_times_vector_adjoints(const dvar_vector_position& xpos, const saved_rows<double>& M,
+                                  const matrix_position& mpos, const double* dz) {
+  int lo, hi;
+  first_row_columns(mpos, lo, hi);
+  double* const dx = buffers().dx.over(lo, hi, true);
+  for (int i = mpos.row_max; i >= mpos.row_min; --i) {
+    const double* const row = M.row(i);
+    const double dzi = dz[i];
+    for (int j = hi; j >= lo; --j) dx[j] += dzi * row[j];
+  }
+  add_into(xpos, dx);
 }
+
+// z's adjoints taken (its cells cleared), then x's, then M's when variable.
+template <bool x_first>
+const double* vector_and_matrix_adjoints(const dvar_vector_position& xpos, const saved_rows<double>& M,
+                                         const matrix_position& mpos, const dvar_vector_position& zpos) {
+  const double* const dz = take_adjoints(vector_cells(zpos), zpos.min, zpos.max, buffers().dz);
+  if constexpr (x_first) {
+    vector_times_matrix_adjoints(xpos, M, mpos, zpos, dz);
+  } else {
+    matrix_times_vector_adjoints(xpos, M, mpos, dz);
+  }
+  return dz;
+}
+
+template <const auto& items, bool x_first, bool m_variable>
+void vector_matrix_routine() {
+  if constexpr (m_variable) {
+    const auto [x, xpos, M, mpos, zpos] = items.restore();
+    const double* const dz = vector_and_matrix_adjoints<x_first>(xpos, M, mpos, zpos);
+    // dM_ij = dz_j x_i (x M) or dz_i x_j (M x), added straight into M's cells.
+    for (int i = mpos.row_min; i <= mpos.row_max; ++i) {
+      double* const cells = cells_of(mpos, i);
+      if constexpr (x_first) {
+        const double xi = x[i];
+        for (int j = zpos.min; j <= zpos.max; ++j) cells[j] += dz[j] * xi;
+      } else {
+        const double dzi = dz[i];
+        for (int j = xpos.min; j <= xpos.max; ++j) cells[j] += dzi * x[j];
+      }
+    }
+  } else {
+    const auto [xpos, M, mpos, zpos] = items.restore();
+    vector_and_matrix_adjoints<x_first>(xpos, M, mpos, zpos);
+  }
+}
+
+// ---- matrix times matrix --------------------------------------------------------------
 
 // The reverse loops of the three matrix products, one row i of z at a time,
 // its adjoints dz(i, .) taken and cleared first; k runs over K = klo..khi (m's
@@ -625,9 +390,17 @@ matrix_buffers& matrix_work() {
 //   dfx(i, k) = sum over ascending j of dz(i, j) m(k, j), added into x's cell.
 // With mpos (m variable; x's values given):
 //   dfm(k, j) += dz(i, j) x(i, k) over ascending i, added into m's cells last.
-void product_adjoints(const dvar_matrix_position& zpos, int klo, int khi,
-                      const dvar_matrix_position* xpos, const saved_matrix* m_values,
-                      const dvar_matrix_position* mpos, const saved_matrix* x_values) {
+struct matrix_buffers {
+  work_buffer dz_row, dfm;
+};
+matrix_buffers& matrix_work() {
+  static matrix_buffers b;
+  return b;
+}
+
+void product_adjoints(const dvar_matrix_position& zpos, int klo, int khi, const dvar_matrix_position* xpos,
+                      const saved_rows<double>* m_values, const dvar_matrix_position* mpos,
+                      const saved_rows<double>* x_values) {
   int jlo, jhi;
   first_row_columns(zpos, jlo, jhi);
   // Without columns or without rows of m, z has no elements to pass on.
@@ -666,70 +439,145 @@ void product_adjoints(const dvar_matrix_position& zpos, int klo, int khi,
   }
 }
 
+// A factor's values are saved when the other factor is variable (its
+// adjoint needs them), then the factor's position; z's position last.
+constexpr record variable_times_variable{
+    "TEST1", values, variable_matrix_position, values, variable_matrix_position, variable_matrix_position,
+    "TEST6"};
+constexpr record variable_times_constant{
+    "TEST1", variable_matrix_position, values, constant_matrix_position, variable_matrix_position, "TEST6"};
+constexpr record constant_times_variable{
+    "TEST1", values, constant_matrix_position, variable_matrix_position, variable_matrix_position, "TEST6"};
+
+// A row of x must span m's rows exactly when both are variable, and at
+// least cover them otherwise.
+template <const auto& items, class X, class M>
+dvar_matrix matrix_times(const X& x, const M& m, const char* text, void (*routine)()) {
+  constexpr bool x_variable = is_variable<X>;
+  constexpr bool m_variable = is_variable<M>;
+  if (!factors_fit(x, m, text, !(x_variable && m_variable))) return dvar_matrix();
+  dvar_matrix z = matrix_times_matrix(x, m);
+  if constexpr (x_variable && m_variable) {
+    items.save(x, x, m, m, z);
+  } else if constexpr (x_variable) {
+    items.save(x, m, m, z);
+  } else {
+    items.save(x, x, m, z);
+  }
+  record_entry(routine);
+  return z;
+}
+
+template <const auto& items, bool x_variable, bool m_variable>
+void matrix_times_routine() {
+  if constexpr (x_variable && m_variable) {
+    const auto [x, xpos, m, mpos, zpos] = items.restore();
+    product_adjoints(zpos, mpos.row_min, mpos.row_max, &xpos, &m, &mpos, &x);
+  } else if constexpr (x_variable) {
+    const auto [xpos, m, mpos, zpos] = items.restore();
+    product_adjoints(zpos, mpos.row_min, mpos.row_max, &xpos, &m, nullptr, nullptr);
+  } else {
+    const auto [x, xpos, mpos, zpos] = items.restore();
+    (void)xpos;
+    product_adjoints(zpos, mpos.row_min, mpos.row_max, nullptr, nullptr, &mpos, &x);
+  }
+}
+
 }  // namespace
 
-void dmdm_prod() {
-  matrix_buffers& b = matrix_work();
-  verify_identifier_string("TEST6");
-  const dvar_matrix_position zpos = restore_dvar_matrix_position();
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  b.m.pop(mpos, restore_dvar_vector_position);
-  const dvar_matrix_position xpos = restore_dvar_matrix_position();
-  b.x.pop(xpos, restore_dvar_vector_position);
-  verify_identifier_string("TEST1");
-  product_adjoints(zpos, mpos.row_min, mpos.row_max, &xpos, &b.m, &mpos, &b.x);
+// ---- z = x M, x variable -----------------------------------------------------------
+// z_j = sum_i x_i M_ij
+// dz_j/dx_i = M_ij, dz_j/dM_ij = x_i (M variable)
+dvar_vector operator*(const dvar_vector& x, const dvar_matrix& M) {
+  return vector_matrix_product<vector_and_variable_matrix, true>(x, M, dvar_vector_dvar_matrix_text,
+                                                                 dvdm_prod);
+}
+void dvdm_prod() { vector_matrix_routine<vector_and_variable_matrix, true, true>(); }
+
+dvar_vector operator*(const dvar_vector& x, const dmatrix& M) {
+  return vector_matrix_product<vector_times_constant_matrix, true>(x, M, dvar_vector_dmatrix_text, dvcm_prod);
+}
+void dvcm_prod() { vector_matrix_routine<vector_times_constant_matrix, true, false>(); }
+
+// ---- z = M x, x variable -----------------------------------------------------------
+// z_i = sum_j M_ij x_j
+// dz_i/dx_j = M_ij, dz_i/dM_ij = x_j (M variable)
+dvar_vector operator*(const dvar_matrix& M, const dvar_vector& x) {
+  return vector_matrix_product<vector_and_variable_matrix, false>(x, M, dvar_matrix_column_text, dmdv_prod);
+}
+void dmdv_prod() { vector_matrix_routine<vector_and_variable_matrix, false, true>(); }
+
+dvar_vector operator*(const dmatrix& M, const dvar_vector& x) {
+  return vector_matrix_product<constant_matrix_times_vector, false>(x, M, dmatrix_dvar_vector_text,
+                                                                    cmdv_prod);
+}
+void cmdv_prod() { vector_matrix_routine<constant_matrix_times_vector, false, false>(); }
+
+// ---- z = M c, M variable, c constant ---------------------------------------------------
+// z_i = sum_j M_ij c_j
+// dz_i/dM_ij = c_j
+namespace {
+constexpr record variable_matrix_times_constant{
+    "PL4", values, constant_position, variable_matrix_position, vector_position, "PLX"};
+}  // namespace
+
+dvar_vector operator*(const dvar_matrix& M, const dvector& x) {
+  RETURN_ARRAYS_INCREMENT();
+  if (!vector_fits(x, M, column_min(M), column_max(M), true, dvar_matrix_column_text)) {
+    RETURN_ARRAYS_DECREMENT();
+    return dvar_vector();
+  }
+  dvar_vector z(M.rowmin(), M.rowmax());
+  matrix_times_vector(M, x, z, keep_nothing());
+  variable_matrix_times_constant.save(x, x, M, z);
+  record_entry(dmcv_prod);
+  RETURN_ARRAYS_DECREMENT();
+  return z;
 }
 
-// ---- z = x c, c constant ----------------------------------------------------------------
-// z_ij = sum_k x_ik c_kj
-// dF/dx = dz c'
+void dmcv_prod() {
+  const auto [x, xpos, mpos, zpos] = variable_matrix_times_constant.restore();
+  // dM_ij = dz_i c_j, each row's adjoint taken (and cleared) as it is used.
+  double* const dz = vector_cells(zpos);
+  for (int i = zpos.max; i >= zpos.min; --i) {
+    const double dzi = dz[i];
+    dz[i] = 0.0;
+    double* const cells = cells_of(mpos, i);
+    for (int j = xpos.max; j >= xpos.min; --j) cells[j] += dzi * x[j];
+  }
+}
+
+// ---- z = c M, c constant: recorded scalar products and sums ------------------------------
+// z_j = sum_i c_i M_ij
+dvar_vector operator*(const dvector& x, const dvar_matrix& M) {
+  RETURN_ARRAYS_INCREMENT();
+  dvar_vector z;
+  if (vector_fits(x, M, M.rowmin(), M.rowmax(), false, dvector_dvar_matrix_text)) {
+    z.allocate(column_min(M), column_max(M));
+    for (int j = z.indexmin(); j <= z.indexmax(); ++j) {
+      dvariable s = 0.0;
+      for (int i = x.indexmin(); i <= x.indexmax(); ++i) s += x.elem(i) * M.elem(i, j);
+      z.elem(j) = s;
+    }
+  }
+  RETURN_ARRAYS_DECREMENT();
+  return z;
+}
+
+// ---- z = x m, x and m variable; z = x c and z = c m, c constant --------------------------
+// z_ij = sum_k x_ik m_kj
+// dF/dx = dz m', dF/dm = x' dz
+dvar_matrix operator*(const dvar_matrix& x, const dvar_matrix& m) {
+  return matrix_times<variable_times_variable>(x, m, dvar_matrix_dvar_matrix_text, dmdm_prod);
+}
+void dmdm_prod() { matrix_times_routine<variable_times_variable, true, true>(); }
+
 dvar_matrix operator*(const dvar_matrix& x, const dmatrix& m) {
-  if (!factors_fit(x, m, dvar_matrix_dmatrix_text, true)) return dvar_matrix();
-  dvar_matrix z = matrix_times_matrix(x, m);
-  save_identifier_string("TEST1");
-  x.save_dvar_matrix_position();
-  m.save_dmatrix_value();
-  m.save_dmatrix_position();
-  z.save_dvar_matrix_position();
-  save_identifier_string("TEST6");
-  push_entry(dmcm_prod);
-  return z;
+  return matrix_times<variable_times_constant>(x, m, dvar_matrix_dmatrix_text, dmcm_prod);
 }
+void dmcm_prod() { matrix_times_routine<variable_times_constant, true, false>(); }
 
-void dmcm_prod() {
-  matrix_buffers& b = matrix_work();
-  verify_identifier_string("TEST6");
-  const dvar_matrix_position zpos = restore_dvar_matrix_position();
-  const dmatrix_position mpos = restore_dmatrix_position();
-  b.m.pop(mpos, restore_dvector_position);
-  const dvar_matrix_position xpos = restore_dvar_matrix_position();
-  verify_identifier_string("TEST1");
-  product_adjoints(zpos, mpos.row_min, mpos.row_max, &xpos, &b.m, nullptr, nullptr);
-}
-
-// ---- z = c m, c constant ----------------------------------------------------------------
-// z_ij = sum_k c_ik m_kj
-// dF/dm = c' dz
 dvar_matrix operator*(const dmatrix& x, const dvar_matrix& m) {
-  if (!factors_fit(x, m, dmatrix_dvar_matrix_text, true)) return dvar_matrix();
-  dvar_matrix z = matrix_times_matrix(x, m);
-  save_identifier_string("TEST1");
-  x.save_dmatrix_value();
-  x.save_dmatrix_position();
-  m.save_dvar_matrix_position();
-  z.save_dvar_matrix_position();
-  save_identifier_string("TEST6");
-  push_entry(cmdm_prod);
-  return z;
+  return matrix_times<constant_times_variable>(x, m, dmatrix_dvar_matrix_text, cmdm_prod);
 }
-
-void cmdm_prod() {
-  matrix_buffers& b = matrix_work();
-  verify_identifier_string("TEST6");
-  const dvar_matrix_position zpos = restore_dvar_matrix_position();
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  const dmatrix_position xpos = restore_dmatrix_position();
-  b.x.pop(xpos, restore_dvector_position);
-  verify_identifier_string("TEST1");
-  product_adjoints(zpos, mpos.row_min, mpos.row_max, nullptr, nullptr, &mpos, &b.x);
-}
+void cmdm_prod() { matrix_times_routine<constant_times_variable, false, true>(); }

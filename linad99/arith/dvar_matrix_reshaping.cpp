@@ -9,14 +9,15 @@
 #include "arith/dvar_matrix_row_access.hpp"
 #include "arith/dvar_vector_products.hpp"
 #include "engine/exit_hooks.hpp"
-#include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_matrices.hpp"
+#include "recording/record.hpp"
 
 using namespace matrix_rows_access;
+using namespace recording;
 
 namespace {
+
+constexpr record transpose_record{"uu", variable_matrix_position, variable_matrix_position, "vv"};
 
 // The side of a square tile: two tiles of cells stay in the first-level cache.
 const int tile = 32;
@@ -57,19 +58,13 @@ dvar_matrix trans(const dvar_matrix& m) {
       });
     });
   }
-  save_identifier_string("uu");
-  m.save_dvar_matrix_position();
-  t.save_dvar_matrix_position();
-  save_identifier_string("vv");
-  gradient_structure::GRAD_STACK1->set_gradient_stack(dfmattrans);
+  transpose_record.save(m, t);
+  record_entry(dfmattrans);
   return t;
 }
 
 void dfmattrans() {
-  verify_identifier_string("vv");
-  const dvar_matrix_position tpos = restore_dvar_matrix_position();
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  verify_identifier_string("uu");
+  const auto [mpos, tpos] = transpose_record.restore();
   // t's rows are m's first-row columns, each over m's rows; t's adjoint
   // (j, i) is added into m's cell (i, j) and cleared, so every cell of t
   // ends at 0 and the columns of longer rows of m receive nothing.

@@ -8,7 +8,7 @@
 #include "arith/dvar_matrix_by_rows.hpp"
 #include "containers/dmatrix.hpp"
 #include "containers/dvar_matrix.hpp"
-#include "engine/saved_matrix_positions.hpp"
+#include "recording/saved_matrix_positions.hpp"
 
 namespace matrix_rows_access {
 

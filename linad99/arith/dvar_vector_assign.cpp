@@ -9,21 +9,24 @@
 
 #include "containers/ivector.hpp"
 #include "containers/lvector.hpp"
-#include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/record.hpp"
+
+using namespace recording;
 
 namespace {
 
-void push_entry(void (*routine)()) { gradient_structure::GRAD_STACK1->set_gradient_stack(routine); }
+constexpr record copy_record{"bbbb", vector_position, vector_position, "aaaa"};
+constexpr record overwrite_record{"b", vector_position, "a"};
+constexpr record double_overwrite_record{"trut", vector_position, "ssss"};
+constexpr record scalar_overwrite_record{"dddd", scalar_position, vector_position, "ssss"};
+constexpr record selection_record{
+    "by", vector_position, vector_position, values, integer_vector_position, "ay"};
 
 // Every copy of constants into v leaves the same record: its cells lose
 // their adjoints in the reverse sweep.
 void record_constant_overwrite(const dvar_vector& v) {
-  save_identifier_string("b");
-  save_dvar_vector_position(v);
-  save_identifier_string("a");
-  push_entry(dv_init);
+  overwrite_record.save(v);
+  record_entry(dv_init);
 }
 
 }  // namespace
@@ -44,20 +47,16 @@ dvar_vector& dvar_vector::operator=(const dvar_vector& t) {
   if (va == t.va) return *this;
   // Views of one block may overlap with an offset; a move copies them right.
   std::memmove(va + index_min, t.va + index_min, sizeof(double_and_int) * size());
-  save_identifier_string("bbbb");
-  save_dvar_vector_position(t);
-  save_dvar_vector_position(*this);
-  save_identifier_string("aaaa");
-  push_entry(dv_assign);
+  copy_record.save(t, *this);
+  record_entry(dv_assign);
   return *this;
 }
 
+// The target's adjoints are all taken before any reaches the source, whose
+// cells may overlap the target's.
 void dv_assign() {
-  verify_identifier_string("aaaa");
-  const dvar_vector_position target = restore_dvar_vector_position();
+  const auto [source, target] = copy_record.restore();
   const dvector dz = restore_dvar_vector_derivatives(target);
-  const dvar_vector_position source = restore_dvar_vector_position();
-  verify_identifier_string("bbbb");
   save_dvector_derivatives(dz, source);
 }
 
@@ -102,9 +101,7 @@ dvar_vector::dvar_vector(const dvector& t) {
 }
 
 void dv_init() {
-  verify_identifier_string("a");
-  const dvar_vector_position target = restore_dvar_vector_position();
-  verify_identifier_string("b");
+  const auto [target] = overwrite_record.restore();
   zero_dvar_vector_derivatives(target);
 }
 
@@ -113,18 +110,14 @@ void dv_init() {
 // dz_i/d(old z_i) = 0: the adjoint is cleared
 dvar_vector& dvar_vector::operator=(double d) {
   for (int i = index_min; i <= index_max; ++i) va[i].x = d;
-  save_identifier_string("trut");
-  save_dvar_vector_position(*this);
-  save_identifier_string("ssss");
-  push_entry(dv_eqdoub);
+  double_overwrite_record.save(*this);
+  record_entry(dv_eqdoub);
   return *this;
 }
 
 void dv_eqdoub() {
-  verify_identifier_string("ssss");
-  const dvar_vector_position target = restore_dvar_vector_position();
+  const auto [target] = double_overwrite_record.restore();
   zero_dvar_vector_derivatives(target);
-  verify_identifier_string("trut");
 }
 
 // ---- z := x, x a scalar variable -------------------------------------------
@@ -134,17 +127,13 @@ dvar_vector& dvar_vector::operator=(const prevariable& x) {
   // x may be an element of this vector: read it before the first store.
   const double d = x.xval();
   for (int i = index_min; i <= index_max; ++i) va[i].x = d;
-  save_identifier_string("dddd");
-  save_prevariable_position(x);
-  save_dvar_vector_position(*this);
-  save_identifier_string("ssss");
-  push_entry(dv_eqprev);
+  scalar_overwrite_record.save(x, *this);
+  record_entry(dv_eqprev);
   return *this;
 }
 
 void dv_eqprev() {
-  verify_identifier_string("ssss");
-  const dvar_vector_position target = restore_dvar_vector_position();
+  const auto [x, target] = scalar_overwrite_record.restore();
   // Summed from the lowest index up while the cells are cleared; x's cell may
   // be one of them, which is why the sum is added only afterwards.
   double sum = 0.0;
@@ -152,8 +141,6 @@ void dv_eqprev() {
     sum += target.va[i].x;
     target.va[i].x = 0.0;
   }
-  const prevariable_position x = restore_prevariable_position();
-  verify_identifier_string("dddd");
   save_double_derivative(sum, x);
 }
 
@@ -164,27 +151,18 @@ dvar_vector dvar_vector::operator()(const ivector& iv) const {
   dvar_vector r(iv.indexmin(), iv.indexmax());
   // The element accessor tests each index in the safe build.
   for (int i = r.index_min; i <= r.index_max; ++i) r.va[i].x = (*this)(iv.elem(i)).xval();
-  save_identifier_string("by");
-  save_dvar_vector_position(*this);
-  save_dvar_vector_position(r);
-  save_ivector_value(iv);
-  save_ivector_position(iv);
-  save_identifier_string("ay");
-  push_entry(dv_subassign);
+  selection_record.save(*this, r, iv, iv);
+  record_entry(dv_subassign);
   return r;
 }
 
 void dv_subassign() {
-  verify_identifier_string("ay");
-  const ivector_position index_pos = restore_ivector_position();
-  const ivector iv = restore_ivector_value(index_pos);
-  const dvar_vector_position result = restore_dvar_vector_position();
+  const auto [source, result, iv, index_range] = selection_record.restore();
+  (void)index_range;  // the indices run over the result's range
   const dvector dz = restore_dvar_vector_derivatives(result);
-  const dvar_vector_position source = restore_dvar_vector_position();
   dvector g(source.min, source.max);
   g.initialize();
-  verify_identifier_string("by");
-  for (int i = dz.indexmin(); i <= dz.indexmax(); ++i) g(iv.elem(i)) += dz.elem(i);
+  for (int i = dz.indexmin(); i <= dz.indexmax(); ++i) g(iv[i]) += dz.elem(i);
   save_dvector_derivatives(g, source);
 }
 

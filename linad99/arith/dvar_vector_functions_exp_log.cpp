@@ -1,14 +1,17 @@
 // Exponentials and the logarithm of variable vectors, each recorded as one
 // entry. The exponentials save their results and reuse them as slopes, since
-// exp(v) is its own derivative; the logarithm saves its argument. The capped
-// mfexp shares exp's record and routine.
+// exp(v) is its own derivative, so they declare records of their own; the
+// logarithm saves its argument, like the roots and the trigonometric
+// functions, through the argument template. The capped mfexp shares exp's
+// record and routine.
 #include <cmath>
 #include <iostream>
 
-#include "arith/dvar_vector_function_record.hpp"
 #include "arith/dvar_vector_functions.hpp"
+#include "arith/elementwise_function.hpp"
 
-using namespace vector_function_record;
+using namespace elementwise_function;
+using namespace recording;
 
 namespace {
 
@@ -16,12 +19,11 @@ namespace {
 const double mfexp_cut = 60.0;
 
 // Saved by exp and by the capped mfexp alike: pos(v), val(z), pos(z).
+constexpr record exponential_record{"ddd", vector_position, values, vector_position, "hee"};
+
 void save_exponential_record(const dvar_vector& v, const dvar_vector& z) {
-  save_identifier_string("ddd");
-  save_dvar_vector_position(v);
-  save_dvar_vector_value_and_position(z);
-  save_identifier_string("hee");
-  push_entry(DF_dvexp);
+  exponential_record.save(v, z, z);
+  record_entry(DF_dvexp);
 }
 
 }  // namespace
@@ -37,12 +39,12 @@ dvar_vector exp(const dvar_vector& v) {
 }
 
 void DF_dvexp() {
-  verify_identifier_string("hee");
-  const dvar_vector_position z = restore_dvar_vector_position();
-  for (int i = z.max; i >= z.min; --i) z.va[i].x = z.va[i].x * pop_double();  // dz_i z_i
-  const dvar_vector_position v = restore_dvar_vector_position();
-  verify_identifier_string("ddd");
-  move_parked_contributions(v, z);
+  const auto [v, zv, z] = exponential_record.restore();
+  for (int i = v.min; i <= v.max; ++i) {
+    const double dz = z.va[i].x;
+    z.va[i].x = 0.0;
+    v.va[i].x += dz * zv[i];
+  }
 }
 
 // ---- z = mfexp(v, b), capped at exp(b) -------------------------------------------
@@ -66,6 +68,10 @@ dvar_vector mfexp(const dvar_vector& v, double b) {
 // ---- z = mfexp(v), continued from 60 on ---------------------------------------------
 // z_i = exp(v_i) for v_i < 60, else exp(60)(1 + 2t)/(1 + t) with t = v_i - 60
 // dz_i/dv_i = z_i for v_i < 60, else exp(60)/(1 + t)^2
+namespace {
+constexpr record continued_exponential_record{"ddt", values, vector_position, values, vector_position, "see"};
+}  // namespace
+
 dvar_vector mfexp(const dvar_vector& v) {
   const double top = std::exp(mfexp_cut);
   dvar_vector z(v.index_min, v.index_max);
@@ -78,35 +84,24 @@ dvar_vector mfexp(const dvar_vector& v) {
       z.va[i].x = top * (1.0 + 2.0 * t) / (1.0 + t);
     }
   }
-  save_identifier_string("ddt");
-  save_dvar_vector_value_and_position(v);
-  save_dvar_vector_value_and_position(z);
-  save_identifier_string("see");
-  push_entry(DF_dvmfexp);
+  continued_exponential_record.save(v, v, z, z);
+  record_entry(DF_dvmfexp);
   return z;
 }
 
 void DF_dvmfexp() {
   const double top = std::exp(mfexp_cut);
-  verify_identifier_string("see");
-  const dvar_vector_position z = restore_dvar_vector_position();
-  // The results come off the stack before the arguments that choose between
-  // the two slopes, so they wait here.
-  double* const saved_z = scratch(z.max - z.min + 1);
-  for (int i = z.max; i >= z.min; --i) saved_z[i - z.min] = pop_double();
-  const dvar_vector_position v = restore_dvar_vector_position();
-  for (int i = v.max; i >= v.min; --i) {
-    const double x = pop_double();
+  const auto [x, v, zv, z] = continued_exponential_record.restore();
+  for (int i = v.min; i <= v.max; ++i) {
     const double dz = z.va[i].x;
-    if (x < mfexp_cut) {
-      z.va[i].x = dz * saved_z[i - z.min];
+    z.va[i].x = 0.0;
+    if (x[i] < mfexp_cut) {
+      v.va[i].x += dz * zv[i];
     } else {
-      const double t = x - mfexp_cut;
-      z.va[i].x = top * dz / ((1.0 + t) * (1.0 + t));
+      const double t = x[i] - mfexp_cut;
+      v.va[i].x += top * dz / ((1.0 + t) * (1.0 + t));
     }
   }
-  verify_identifier_string("ddt");
-  move_parked_contributions(v, z);
 }
 
 // ---- z = log(v) ------------------------------------------------------------------

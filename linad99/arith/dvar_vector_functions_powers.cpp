@@ -4,10 +4,11 @@
 // elements formed in a double from the lowest index up.
 #include <cmath>
 
-#include "arith/dvar_vector_function_record.hpp"
 #include "arith/dvar_vector_functions.hpp"
+#include "arith/elementwise_function.hpp"
 
-using namespace vector_function_record;
+using namespace elementwise_function;
+using namespace recording;
 
 namespace {
 
@@ -82,31 +83,24 @@ inline double power(double x, double e) {
 }
 
 // The integer and double exponents save the same items and differ only in
-// the routine they name: val(v), e, pos(v), pos(z).
+// the routine they name.
+constexpr record constant_power_record{"ddf", values, number, vector_position, vector_position, "eef"};
+
 dvar_vector record_constant_power(const dvar_vector& v, double e, void (*routine)()) {
   dvar_vector z(v.index_min, v.index_max);
   for (int i = z.index_min; i <= z.index_max; ++i) z.va[i].x = power(v.va[i].x, e);
-  save_identifier_string("ddf");
-  save_dvar_vector_value(v);
-  save_double_value(e);
-  save_dvar_vector_position(v);
-  save_dvar_vector_position(z);
-  save_identifier_string("eef");
-  push_entry(routine);
+  constant_power_record.save(v, e, v, z);
+  record_entry(routine);
   return z;
 }
 
 void reverse_constant_power() {
-  verify_identifier_string("eef");
-  const dvar_vector_position z = restore_dvar_vector_position();
-  const dvar_vector_position v = restore_dvar_vector_position();
-  const double e = restore_double_value();
-  for (int i = v.max; i >= v.min; --i) {
-    const double x = pop_double();
-    z.va[i].x = e * z.va[i].x * power(x, e - 1.0);
+  const auto [x, e, v, z] = constant_power_record.restore();
+  for (int i = v.min; i <= v.max; ++i) {
+    const double dz = z.va[i].x;
+    z.va[i].x = 0.0;
+    v.va[i].x += e * dz * power(x[i], e - 1.0);
   }
-  verify_identifier_string("ddf");
-  move_parked_contributions(v, z);
 }
 
 }  // namespace
@@ -119,74 +113,60 @@ void DF_dvcpow() { reverse_constant_power(); }
 dvar_vector pow(const dvar_vector& v, double e) { return record_constant_power(v, e, DF_dvpow); }
 void DF_dvpow() { reverse_constant_power(); }
 
-// ---- z = pow(v, x), x a variable ---------------------------------------------------
-// z_i = v_i^x
-// dz_i/dv_i = x v_i^(x-1), dz_i/dx = v_i v_i^(x-1) log(v_i)
-dvar_vector pow(const dvar_vector& v, const prevariable& x) {
+// ---- z = pow(v, x) and z = pow(c, x), x a variable ------------------------------------
+// z_i = b_i^x with b = v variable or c constant
+// dz_i/dv_i = x v_i^(x-1), dz_i/dx = b_i^(x-1) b_i log(b_i) (v), b_i^x log(b_i) (c)
+namespace {
+
+// Both save x's value and position, the base's values and position, z's position.
+constexpr record variable_power_record{
+    "ddg", number, scalar_position, values, vector_position, vector_position, "eeg"};
+constexpr record constant_base_record{
+    "eddg", number, scalar_position, values, constant_position, vector_position, "feeg"};
+
+inline double element(const dvar_vector& v, int i) { return v.va[i].x; }
+inline double element(const dvector& c, int i) { return c.elem(i); }
+
+template <const auto& items, class Base>
+dvar_vector power_with_variable_exponent(const Base& b, const prevariable& x, void (*routine)()) {
   const double e = x.v->x;
-  dvar_vector z(v.index_min, v.index_max);
-  for (int i = z.index_min; i <= z.index_max; ++i) z.va[i].x = std::pow(v.va[i].x, e);
-  save_identifier_string("ddg");
-  save_prevariable_value(x);
-  save_prevariable_position(x);
-  save_dvar_vector_value_and_position(v);
-  save_dvar_vector_position(z);
-  save_identifier_string("eeg");
-  push_entry(DF_dvdvpow);
+  dvar_vector z(b.indexmin(), b.indexmax());
+  for (int i = z.index_min; i <= z.index_max; ++i) z.va[i].x = std::pow(element(b, i), e);
+  items.save(x, x, b, b, z);
+  record_entry(routine);
   return z;
 }
 
+}  // namespace
+
+dvar_vector pow(const dvar_vector& v, const prevariable& x) {
+  return power_with_variable_exponent<variable_power_record>(v, x, DF_dvdvpow);
+}
+
+// x may be an element of v: its share is added after v's.
 void DF_dvdvpow() {
-  verify_identifier_string("eeg");
-  const dvar_vector_position z = restore_dvar_vector_position();
-  const dvar_vector_position v = restore_dvar_vector_position();
-  // The exponent comes off the stack after the arguments, so they wait here.
-  double* const saved_v = scratch(v.max - v.min + 1);
-  for (int i = v.max; i >= v.min; --i) saved_v[i - v.min] = pop_double();
-  const prevariable_position xpos = restore_prevariable_position();
-  const double e = restore_prevariable_value();
-  verify_identifier_string("ddg");
+  const auto [e, xpos, vv, v, z] = variable_power_record.restore();
   double dx = 0.0;
   for (int i = v.min; i <= v.max; ++i) {
-    const double vi = saved_v[i - v.min];
+    const double vi = vv[i];
     const double dz = z.va[i].x;
     const double p = std::pow(vi, e - 1.0);
-    z.va[i].x = e * dz * p;
+    z.va[i].x = 0.0;
+    v.va[i].x += e * dz * p;
     dx += vi * dz * p * std::log(vi);
   }
-  move_parked_contributions(v, z);
   save_double_derivative(dx, xpos);
 }
 
-// ---- z = pow(c, x), c constant, x a variable ------------------------------------------
-// z_i = c_i^x
-// dz_i/dx = c_i^x log(c_i)
 dvar_vector pow(const dvector& c, const prevariable& x) {
-  const double e = x.v->x;
-  dvar_vector z(c.indexmin(), c.indexmax());
-  for (int i = z.index_min; i <= z.index_max; ++i) z.va[i].x = std::pow(c.elem(i), e);
-  save_identifier_string("eddg");
-  save_prevariable_value(x);
-  save_prevariable_position(x);
-  save_dvector_value_and_position(c);
-  save_dvar_vector_position(z);
-  save_identifier_string("feeg");
-  push_entry(DF_cdvpow);
-  return z;
+  return power_with_variable_exponent<constant_base_record>(c, x, DF_cdvpow);
 }
 
 void DF_cdvpow() {
-  verify_identifier_string("feeg");
-  const dvar_vector_position z = restore_dvar_vector_position();
-  const dvector_position c = restore_dvector_position();
-  double* const saved_c = scratch(c.max - c.min + 1);
-  for (int i = c.max; i >= c.min; --i) saved_c[i - c.min] = pop_double();
-  const prevariable_position xpos = restore_prevariable_position();
-  const double e = restore_prevariable_value();
-  verify_identifier_string("eddg");
+  const auto [e, xpos, cv, c, z] = constant_base_record.restore();
   double dx = 0.0;
   for (int i = c.min; i <= c.max; ++i) {
-    const double ci = saved_c[i - c.min];
+    const double ci = cv[i];
     const double dz = z.va[i].x;
     z.va[i].x = 0.0;
     dx += std::pow(ci, e) * dz * std::log(ci);

@@ -3,10 +3,10 @@
 // cosines they need from those values instead of saving them.
 #include <cmath>
 
-#include "arith/dvar_vector_function_record.hpp"
 #include "arith/dvar_vector_functions.hpp"
+#include "arith/elementwise_function.hpp"
 
-using namespace vector_function_record;
+using namespace elementwise_function;
 
 namespace {
 

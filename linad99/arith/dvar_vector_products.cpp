@@ -10,55 +10,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "arith/dvar_vector_recording.hpp"
+#include "arith/dvar_vector_operation_steps.hpp"
 #include "arith/scalar_arithmetic.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_matrices.hpp"
+#include "recording/record.hpp"
 
-using namespace vector_record;
+using namespace recording;
+using namespace vector_steps;
 
 namespace {
-
-DF_FILE& stack() { return *gradient_structure::fp; }
-
-// Element i of the saved values of p at buffer[i - p.min]. The values were
-// pushed from the lowest index up, so they come off from the highest down.
-// The buffer keeps its storage between calls (routines do not nest).
-const double* pop_values(const dvar_vector_position& p, std::vector<double>& buffer) {
-  const int n = p.max - p.min + 1;
-  buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  DF_FILE& s = stack();
-  for (int i = p.max; i >= p.min; --i) s.fread(buffer[static_cast<std::size_t>(i - p.min)]);
-  return buffer.data() - p.min;
-}
-
-// The values of a matrix saved row by row (each row's values, then the row's
-// vector position), popped from the last row down. Element j of row
-// row_min + r is values[base[r] - j]; nothing is read outside what each row
-// pushed, whatever the rows' ranges.
-template <class T>
-struct saved_rows {
-  std::vector<T> values;
-  std::vector<long> base;
-
-  T at(int r, int j) const { return values[static_cast<std::size_t>(base[r] - j)]; }
-};
-
-template <class T, class Position>
-void pop_rows(int row_min, int row_max, Position (*pop_position)(), saved_rows<T>& rows) {
-  rows.values.clear();
-  rows.base.assign(row_max >= row_min ? static_cast<std::size_t>(row_max - row_min + 1) : 0, 0);
-  DF_FILE& s = stack();
-  for (int i = row_max; i >= row_min; --i) {
-    const Position p = pop_position();
-    rows.base[static_cast<std::size_t>(i - row_min)] = static_cast<long>(rows.values.size()) + p.max;
-    for (int j = p.max; j >= p.min; --j) {
-      T x;
-      s.fread(x);
-      rows.values.push_back(x);
-    }
-  }
-}
 
 double_and_int* row_cells(const dvar_matrix_position& p, int i) {
   return static_cast<double_and_int*>(p.ptr.elem(i));
@@ -79,6 +39,11 @@ column_span span_of(int first, int last, int c1, int c2) {
 // ---- z = x . y ------------------------------------------------------------------
 // z = sum_i x_i y_i
 // dz/dx_i = y_i, dz/dy_i = x_i
+namespace {
+constexpr record dot_record{
+    "bbbb", values, vector_position, values, vector_position, scalar_position, "aaaa"};
+}  // namespace
+
 dvariable operator*(const dvar_vector& x, const dvar_vector& y) {
   RETURN_ARRAYS_INCREMENT();
   const bool same = same_range(x, y,
@@ -95,29 +60,18 @@ dvariable operator*(const dvar_vector& x, const dvar_vector& y) {
   // would record an assignment) is made.
   dvariable z = nograd_assign(s);
   if (same) {
-    save_identifier_string("bbbb");
-    save_dvar_vector_value_and_position(x);
-    save_dvar_vector_value_and_position(y);
-    save_prevariable_position(z);
-    save_identifier_string("aaaa");
+    dot_record.save(x, x, y, y, z);
     // The entry names the result's slot, so a sweep whose last entry this is
     // seeds the result.
-    gradient_structure::GRAD_STACK1->set_gradient_stack(dvdv_dot, &z.v->x, nullptr, 0.0, nullptr,
-                                                        0.0);
+    record_entry(dvdv_dot, &z.v->x);
   }
   RETURN_ARRAYS_DECREMENT();
   return z;
 }
 
 void dvdv_dot() {
-  static std::vector<double> x_buffer, y_buffer;
-  verify_identifier_string("aaaa");
-  const double dz = restore_prevariable_derivative();
-  const dvar_vector_position ypos = restore_dvar_vector_position();
-  const double* y = pop_values(ypos, y_buffer);
-  const dvar_vector_position xpos = restore_dvar_vector_position();
-  const double* x = pop_values(xpos, x_buffer);
-  verify_identifier_string("bbbb");
+  const auto [x, xpos, y, ypos, zpos] = dot_record.restore();
+  const double dz = restore_prevariable_derivative(zpos);
   // Two passes, so that with x and y one vector both contributions arrive.
   for (int i = xpos.min; i <= xpos.max; ++i) xpos.va[i].x += dz * y[i];
   for (int i = ypos.min; i <= ypos.max; ++i) ypos.va[i].x += dz * x[i];
@@ -126,6 +80,11 @@ void dvdv_dot() {
 // ---- M = x y' -------------------------------------------------------------------
 // M_ij = x_i y_j
 // dM_ij/dx_i = y_j, dM_ij/dy_j = x_i
+namespace {
+constexpr record outer_record{
+    "tu", variable_matrix_position, values, vector_position, values, vector_position, "tv"};
+}  // namespace
+
 dvar_matrix outer_prod(const dvar_vector& x, const dvar_vector& y) {
   dvar_matrix M(x.indexmin(), x.indexmax(), y.indexmin(), y.indexmax());
   for (int i = x.index_min; i <= x.index_max; ++i) {
@@ -133,24 +92,14 @@ dvar_matrix outer_prod(const dvar_vector& x, const dvar_vector& y) {
     const double xi = x.va[i].x;
     for (int j = y.index_min; j <= y.index_max; ++j) row[j].x = xi * y.va[j].x;
   }
-  save_identifier_string("tu");
-  M.save_dvar_matrix_position();
-  save_dvar_vector_value_and_position(x);
-  save_dvar_vector_value_and_position(y);
-  save_identifier_string("tv");
-  push_entry(dfouter_prodvv);
+  outer_record.save(M, x, x, y, y);
+  record_entry(dfouter_prodvv);
   return M;
 }
 
 void dfouter_prodvv() {
-  static std::vector<double> x_buffer, y_buffer, dy_buffer;
-  verify_identifier_string("tv");
-  const dvar_vector_position ypos = restore_dvar_vector_position();
-  const double* y = pop_values(ypos, y_buffer);
-  const dvar_vector_position xpos = restore_dvar_vector_position();
-  const double* x = pop_values(xpos, x_buffer);
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  verify_identifier_string("tu");
+  static std::vector<double> dy_buffer;
+  const auto [mpos, x, xpos, y, ypos] = outer_record.restore();
   const int ny = ypos.max - ypos.min + 1;
   dy_buffer.assign(ny > 0 ? static_cast<std::size_t>(ny) : 0, 0.0);
   double* dy = dy_buffer.data() - ypos.min;
@@ -255,16 +204,15 @@ void spread_second_moments(const dvar_matrix_position& mpos, const saved_rows<do
   }
   double* dx = dx_buffer.data() - c1;
   for (int i = mpos.row_min; i <= mpos.row_max; ++i) {
-    const int r = i - mpos.row_min;
     const column_span s = span_of(mpos.lb.elem(i), mpos.ub.elem(i), c1, c2);
     for (int j = s.lo; j <= s.hi; ++j) dx[j] = 0.0;
     for (int j = s.lo; j <= s.hi; ++j) {
       if (!present(i, j)) continue;
       const double* dCj = dC_buffer.data() + (j - c1) * width - c1;
-      const double xij = X.at(r, j);
+      const double xij = X.row(i)[j];
       for (int k = s.lo; k <= s.hi; ++k) {
         if (!present(i, k)) continue;
-        dx[j] += dCj[k] * X.at(r, k);
+        dx[j] += dCj[k] * X.row(i)[k];
         dx[k] += dCj[k] * xij;
       }
     }
@@ -273,29 +221,26 @@ void spread_second_moments(const dvar_matrix_position& mpos, const saved_rows<do
   }
 }
 
+// C's position, then m's values and position; the masked form saves the
+// mask's values and position and the row count first.
+constexpr record covariance_record{"ru", variable_matrix_position, values, variable_matrix_position, "rv"};
+constexpr record partial_covariance_record{
+    "ru", values, integer_matrix_position, integer, variable_matrix_position, values,
+    variable_matrix_position, "rv"};
+
 }  // namespace
 
 dvar_matrix empirical_covariance(const dvar_matrix& m) {
   if (!has_rows(m)) return dvar_matrix();
   dvar_matrix C = second_moments(m, m.colmin(), m.colmax(), [](int, int) { return true; });
-  save_identifier_string("ru");
-  C.save_dvar_matrix_position();
-  m.save_dvar_matrix_value();
-  m.save_dvar_matrix_position();
-  save_identifier_string("rv");
-  push_entry(dfempirical_covarv);
+  covariance_record.save(C, m, m);
+  record_entry(dfempirical_covarv);
   return C;
 }
 
 void dfempirical_covarv() {
-  static saved_rows<double> X;
-  verify_identifier_string("rv");
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  pop_rows(mpos.row_min, mpos.row_max, restore_dvar_vector_position, X);
-  const dvar_matrix_position cpos = restore_dvar_matrix_position();
-  verify_identifier_string("ru");
-  spread_second_moments(mpos, X, cpos, mpos.row_max - mpos.row_min + 1,
-                        [](int, int) { return true; });
+  const auto [cpos, X, mpos] = covariance_record.restore();
+  spread_second_moments(mpos, X, cpos, mpos.row_max - mpos.row_min + 1, [](int, int) { return true; });
 }
 
 // ---- the same over the present entries only ------------------------------------
@@ -306,31 +251,13 @@ dvar_matrix empirical_covariance(const dvar_matrix& m, const imatrix& missing) {
   // The mask is read through its bound-testing access.
   dvar_matrix C = second_moments(m, m.colmin(), m.colmax(),
                                  [&missing](int i, int j) { return missing(i, j) == 0; });
-  save_identifier_string("ru");
-  missing.save_imatrix_value();
-  missing.save_imatrix_position();
-  save_int_value(m.rowsize());
-  C.save_dvar_matrix_position();
-  m.save_dvar_matrix_value();
-  m.save_dvar_matrix_position();
-  save_identifier_string("rv");
-  push_entry(dfempirical_covarv_partial);
+  partial_covariance_record.save(missing, missing, m.rowsize(), C, m, m);
+  record_entry(dfempirical_covarv_partial);
   return C;
 }
 
 void dfempirical_covarv_partial() {
-  static saved_rows<double> X;
-  static saved_rows<int> mask;
-  verify_identifier_string("rv");
-  const dvar_matrix_position mpos = restore_dvar_matrix_position();
-  pop_rows(mpos.row_min, mpos.row_max, restore_dvar_vector_position, X);
-  const dvar_matrix_position cpos = restore_dvar_matrix_position();
-  const int n = restore_int_value();
-  const imatrix_position mask_pos = restore_imatrix_position();
-  pop_rows(mask_pos.row_min, mask_pos.row_max, restore_ivector_position, mask);
-  verify_identifier_string("ru");
-  const int mask_min = mask_pos.row_min;
-  spread_second_moments(mpos, X, cpos, n, [mask_min](int i, int j) {
-    return mask.at(i - mask_min, j) == 0;
-  });
+  const auto [mask, mask_pos, n, cpos, X, mpos] = partial_covariance_record.restore();
+  (void)mask_pos;  // the mask's rows are read through its saved values
+  spread_second_moments(mpos, X, cpos, n, [mask = mask](int i, int j) { return mask.row(i)[j] == 0; });
 }

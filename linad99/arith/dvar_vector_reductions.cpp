@@ -12,12 +12,14 @@
 #include "arith/scalar_functions.hpp"
 #include "arith/smooth_penalties.hpp"
 #include "engine/exit_hooks.hpp"
-#include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
 #include "engine/return_arrays.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/record.hpp"
+
+using namespace recording;
 
 namespace {
+
+constexpr record sum_record{"bbbb", vector_position, scalar_position, "aaaa"};
 
 // q = sum_i v_i on values, recorded as one entry. q is the one named result,
 // built in place, so no copy of it (which would record an assignment) is made.
@@ -26,13 +28,9 @@ dvariable recorded_sum(const dvar_vector& v) {
   const double_and_int* a = v.va;
   for (int i = v.index_min; i <= v.index_max; ++i) s += a[i].x;
   dvariable q = nograd_assign(s);
-  save_identifier_string("bbbb");
-  save_dvar_vector_position(v);
-  save_prevariable_position(q);
-  save_identifier_string("aaaa");
+  sum_record.save(v, q);
   // The entry names q's slot, so a sweep whose last entry this is seeds q.
-  gradient_structure::GRAD_STACK1->set_gradient_stack(X_dv_sum, &q.v->x, nullptr, 0.0, nullptr,
-                                                      0.0);
+  record_entry(X_dv_sum, &q.v->x);
   return q;
 }
 
@@ -66,10 +64,8 @@ dvariable sum(const dvar_vector& v) {
 }
 
 void X_dv_sum() {
-  verify_identifier_string("aaaa");
-  const double dq = restore_prevariable_derivative();
-  const dvar_vector_position v = restore_dvar_vector_position();
-  verify_identifier_string("bbbb");
+  const auto [v, q] = sum_record.restore();
+  const double dq = restore_prevariable_derivative(q);
   double_and_int* const cells = v.va;
   for (int i = v.min; i <= v.max; ++i) cells[i].x += dq;
 }

@@ -1,45 +1,69 @@
 // Products and quotients of a vector with a scalar variable or a double. The
-// routines need the saved values of operands or results; where a value block
-// lies above an item the loop needs (x or d), a first pass over the popped
-// values keeps only what it must and a second pass adds the contributions,
-// so no vector is built in the reverse sweep.
+// routines need the saved values of operands or results; they come back from
+// the record whole, so each routine passes over its vectors at most twice
+// (once for the scalar's share, once for the vector's) and builds no vector.
 #include "arith/dvar_vector_arithmetic.hpp"
-
-#include "arith/dvar_vector_recording.hpp"
+#include "arith/dvar_vector_operation_steps.hpp"
 #include "engine/return_arrays.hpp"
+#include "recording/record.hpp"
 
-using namespace vector_record;
+using namespace recording;
+using namespace vector_steps;
+
+namespace {
+
+// What v * x, v / x and x / v save: x's value and position, the values of v
+// (v * x, x / v) or of z (v / x), then z's and v's positions.
+constexpr record v_times_x{"ccbb", number, scalar_position, values, vector_position, vector_position, "DDaa"};
+constexpr record v_over_x{"ccbb", number, scalar_position, values, vector_position, vector_position, "ddaa"};
+constexpr record x_over_v{"ceeb", number, scalar_position, values, vector_position, vector_position, "deea"};
+
+// z_i = value(v_i, s) with s = x's value, recorded as items lists them; the
+// values saved are z's when result_values, else v's.
+template <const auto& items, bool result_values, class Value>
+dvar_vector scalar_variable_form(const dvar_vector& v, const prevariable& x, void (*routine)(), Value value) {
+  RETURN_ARRAYS_INCREMENT();
+  const double s = x.xval();
+  const double_and_int* a = v.va;
+  dvar_vector z =
+      computed_vector(v.index_min, v.index_max, [a, s, value](int i) { return value(a[i].x, s); });
+  items.save(x, x, result_values ? z : v, z, v);
+  RETURN_ARRAYS_DECREMENT();
+  record_entry(routine);
+  return z;
+}
+
+// What v * d and v / d save: d, then z's and v's positions.
+constexpr record v_times_d{"ccbb", number, vector_position, vector_position, "DDaa"};
+constexpr record v_over_d{"ccxb", number, vector_position, vector_position, "ddba"};
+
+template <const auto& items, class Value>
+dvar_vector double_form(const dvar_vector& v, double d, void (*routine)(), Value value) {
+  RETURN_ARRAYS_INCREMENT();
+  const double_and_int* a = v.va;
+  dvar_vector z =
+      computed_vector(v.index_min, v.index_max, [a, d, value](int i) { return value(a[i].x, d); });
+  items.save(d, z, v);
+  RETURN_ARRAYS_DECREMENT();
+  record_entry(routine);
+  return z;
+}
+
+}  // namespace
 
 // ---- z = v * x, z = x * v (x a scalar variable) ---------------------------------
 // z_i = v_i x
 // dz_i/dv_i = x, dz_i/dx = v_i
 dvar_vector operator*(const dvar_vector& v, const prevariable& x) {
-  RETURN_ARRAYS_INCREMENT();
-  const double s = x.xval();
-  const double_and_int* a = v.va;
-  dvar_vector z = computed_vector(v.index_min, v.index_max, [a, s](int i) { return a[i].x * s; });
-  save_identifier_string("ccbb");
-  save_prevariable_value(x);
-  save_prevariable_position(x);
-  save_dvar_vector_value(v);
-  save_dvar_vector_position(z);
-  save_dvar_vector_position(v);
-  save_identifier_string("DDaa");
-  RETURN_ARRAYS_DECREMENT();
-  push_entry(DF_dv_dble_prod);
-  return z;
+  return scalar_variable_form<v_times_x, false>(v, x, DF_dv_dble_prod,
+                                                [](double vi, double s) { return vi * s; });
 }
 
 dvar_vector operator*(const prevariable& x, const dvar_vector& v) { return v * x; }
 
 void DF_dv_dble_prod() {
-  verify_identifier_string("DDaa");
-  const dvar_vector_position v = restore_dvar_vector_position();
-  const dvar_vector_position z = restore_dvar_vector_position();
-  const double dx = dot_adjoints_with_saved_values(z);
-  const prevariable_position x = restore_prevariable_position();
-  const double xv = restore_prevariable_value();
-  verify_identifier_string("ccbb");
+  const auto [xv, x, vv, z, v] = v_times_x.restore();
+  const double dx = dot_adjoints(z, vv);
   add_scaled_adjoints(z, v, xv);
   save_double_derivative(dx, x);
 }
@@ -48,59 +72,41 @@ void DF_dv_dble_prod() {
 // z_i = d v_i
 // dz_i/dv_i = d
 dvar_vector operator*(const dvar_vector& v, double d) {
-  RETURN_ARRAYS_INCREMENT();
-  const double_and_int* a = v.va;
-  dvar_vector z = computed_vector(v.index_min, v.index_max, [a, d](int i) { return d * a[i].x; });
-  save_identifier_string("ccbb");
-  save_double_value(d);
-  save_dvar_vector_position(z);
-  save_dvar_vector_position(v);
-  save_identifier_string("DDaa");
-  RETURN_ARRAYS_DECREMENT();
-  push_entry(DF_dv_double_prod);
-  return z;
+  return double_form<v_times_d>(v, d, DF_dv_double_prod, [](double vi, double e) { return e * vi; });
 }
 
 dvar_vector operator*(double d, const dvar_vector& v) { return v * d; }
 
 void DF_dv_double_prod() {
-  verify_identifier_string("DDaa");
-  const dvar_vector_position v = restore_dvar_vector_position();
-  const dvar_vector_position z = restore_dvar_vector_position();
-  const double d = restore_double_value();
-  verify_identifier_string("ccbb");
+  const auto [d, z, v] = v_times_d.restore();
   add_scaled_adjoints(z, v, d);
 }
 
 // ---- z = x * c, z = c * x (c constant, x a scalar variable) -----------------------
 // z_i = c_i x
 // dz_i/dx = c_i
+namespace {
+constexpr record x_times_c{"xc", scalar_position, values, vector_position, constant_position, "Da"};
+}  // namespace
+
 dvar_vector operator*(const prevariable& x, const dvector& c) {
   RETURN_ARRAYS_INCREMENT();
   const double s = x.xval();
   const double* k = c.get_v();
   dvar_vector z = computed_vector(c.indexmin(), c.indexmax(), [k, s](int i) { return k[i] * s; });
-  save_identifier_string("xc");
-  save_prevariable_position(x);
-  save_dvector_value(c);
-  save_dvar_vector_position(z);
-  save_dvector_position(c);
-  save_identifier_string("Da");
+  x_times_c.save(x, c, z, c);
   RETURN_ARRAYS_DECREMENT();
-  push_entry(DF_ccv_dble_prod);
+  record_entry(DF_ccv_dble_prod);
   return z;
 }
 
 dvar_vector operator*(const dvector& c, const prevariable& x) { return x * c; }
 
 void DF_ccv_dble_prod() {
-  verify_identifier_string("Da");
-  restore_dvector_position();  // c's range is z's
-  const dvar_vector_position z = restore_dvar_vector_position();
+  const auto [x, c, z, c_range] = x_times_c.restore();
+  (void)c_range;  // c's range is z's
   double dx = 0.0;
-  for_each_adjoint_and_value(z, [&dx](int, double dz, double c) { dx += dz * c; });
-  const prevariable_position x = restore_prevariable_position();
-  verify_identifier_string("xc");
+  for_each_adjoint(z, [&dx, c = c](int i, double dz) { dx += dz * c[i]; });
   save_double_derivative(dx, x);
 }
 
@@ -108,30 +114,14 @@ void DF_ccv_dble_prod() {
 // z_i = v_i / x
 // dz_i/dv_i = t, dz_i/dx = -z_i t, with t = 1/x
 dvar_vector operator/(const dvar_vector& v, const prevariable& x) {
-  RETURN_ARRAYS_INCREMENT();
-  const double s = x.xval();
-  const double_and_int* a = v.va;
-  dvar_vector z = computed_vector(v.index_min, v.index_max, [a, s](int i) { return a[i].x / s; });
-  save_identifier_string("ccbb");
-  save_prevariable_value(x);
-  save_prevariable_position(x);
-  save_dvar_vector_value(z);
-  save_dvar_vector_position(z);
-  save_dvar_vector_position(v);
-  save_identifier_string("ddaa");
-  RETURN_ARRAYS_DECREMENT();
-  push_entry(DF_dv_dble_div);
-  return z;
+  return scalar_variable_form<v_over_x, true>(v, x, DF_dv_dble_div,
+                                              [](double vi, double s) { return vi / s; });
 }
 
 void DF_dv_dble_div() {
-  verify_identifier_string("ddaa");
-  const dvar_vector_position v = restore_dvar_vector_position();
-  const dvar_vector_position z = restore_dvar_vector_position();
-  const double dz_dot_z = dot_adjoints_with_saved_values(z);
-  const prevariable_position x = restore_prevariable_position();
-  const double t = 1.0 / restore_prevariable_value();
-  verify_identifier_string("ccbb");
+  const auto [xv, x, zv, z, v] = v_over_x.restore();
+  const double dz_dot_z = dot_adjoints(z, zv);
+  const double t = 1.0 / xv;
   add_scaled_adjoints(z, v, t);
   save_double_derivative(-dz_dot_z * t, x);
 }
@@ -140,41 +130,20 @@ void DF_dv_dble_div() {
 // z_i = x / v_i
 // dz_i/dv_i = -x / v_i^2, dz_i/dx = 1 / v_i
 dvar_vector operator/(const prevariable& x, const dvar_vector& v) {
-  RETURN_ARRAYS_INCREMENT();
-  const double s = x.xval();
-  const double_and_int* a = v.va;
-  dvar_vector z = computed_vector(v.index_min, v.index_max, [a, s](int i) { return s / a[i].x; });
-  save_identifier_string("ceeb");
-  save_prevariable_value(x);
-  save_prevariable_position(x);
-  save_dvar_vector_value(v);
-  save_dvar_vector_position(z);
-  save_dvar_vector_position(v);
-  save_identifier_string("deea");
-  RETURN_ARRAYS_DECREMENT();
-  push_entry(DF_dble_dv_div);
-  return z;
+  return scalar_variable_form<x_over_v, false>(v, x, DF_dble_dv_div,
+                                               [](double vi, double s) { return s / vi; });
 }
 
 void DF_dble_dv_div() {
-  verify_identifier_string("deea");
-  const dvar_vector_position v = restore_dvar_vector_position();
-  const dvar_vector_position z = restore_dvar_vector_position();
-  // v's values come off the stack before x's, so z's own cells keep
-  // dz_i / v_i^2 until x is known; the second pass clears them.
-  DF_FILE& stack = *gradient_structure::fp;
+  const auto [xv, x, vv, z, v] = x_over_v.restore();
+  // z's own cells keep dz_i / v_i^2 until the second pass clears them.
   double_and_int* const cells = z.va;
   double dx = 0.0;
   for (int i = z.max; i >= z.min; --i) {
-    double vi;
-    stack.fread(vi);
-    const double q = cells[i].x / vi;
+    const double q = cells[i].x / vv[i];
     dx += q;
-    cells[i].x = q / vi;
+    cells[i].x = q / vv[i];
   }
-  const prevariable_position x = restore_prevariable_position();
-  const double xv = restore_prevariable_value();
-  verify_identifier_string("ceeb");
   add_scaled_adjoints(z, v, -xv);
   save_double_derivative(dx, x);
 }
@@ -182,35 +151,25 @@ void DF_dble_dv_div() {
 // ---- z = d / v (d a double) ------------------------------------------------------
 // z_i = d / v_i
 // dz_i/dv_i = -d / v_i^2
+namespace {
+constexpr record d_over_v{"cffb", number, values, vector_position, vector_position, "dffa"};
+}  // namespace
+
 dvar_vector operator/(double d, const dvar_vector& v) {
   RETURN_ARRAYS_INCREMENT();
   const double_and_int* a = v.va;
   dvar_vector z = computed_vector(v.index_min, v.index_max, [a, d](int i) { return d / a[i].x; });
-  save_identifier_string("cffb");
-  save_double_value(d);
-  save_dvar_vector_value(v);
-  save_dvar_vector_position(z);
-  save_dvar_vector_position(v);
-  save_identifier_string("dffa");
+  d_over_v.save(d, v, z, v);
   RETURN_ARRAYS_DECREMENT();
-  push_entry(DF_cdble_dv_div);
+  record_entry(DF_cdble_dv_div);
   return z;
 }
 
 void DF_cdble_dv_div() {
-  verify_identifier_string("dffa");
-  const dvar_vector_position v = restore_dvar_vector_position();
-  const dvar_vector_position z = restore_dvar_vector_position();
-  // As in DF_dble_dv_div: z's cells hold dz_i / v_i^2 until d is popped.
-  DF_FILE& stack = *gradient_structure::fp;
+  const auto [d, vv, z, v] = d_over_v.restore();
+  // As in DF_dble_dv_div: z's cells hold dz_i / v_i^2 before they pass on.
   double_and_int* const cells = z.va;
-  for (int i = z.max; i >= z.min; --i) {
-    double vi;
-    stack.fread(vi);
-    cells[i].x /= vi * vi;
-  }
-  const double d = restore_double_value();
-  verify_identifier_string("cffb");
+  for (int i = z.max; i >= z.min; --i) cells[i].x /= vv[i] * vv[i];
   add_scaled_adjoints(z, v, -d);
 }
 
@@ -218,24 +177,10 @@ void DF_cdble_dv_div() {
 // z_i = v_i / d
 // dz_i/dv_i = 1/d
 dvar_vector operator/(const dvar_vector& v, double d) {
-  RETURN_ARRAYS_INCREMENT();
-  const double_and_int* a = v.va;
-  dvar_vector z = computed_vector(v.index_min, v.index_max, [a, d](int i) { return a[i].x / d; });
-  save_identifier_string("ccxb");
-  save_double_value(d);
-  save_dvar_vector_position(z);
-  save_dvar_vector_position(v);
-  save_identifier_string("ddba");
-  RETURN_ARRAYS_DECREMENT();
-  push_entry(DF_dv_cdble_div);
-  return z;
+  return double_form<v_over_d>(v, d, DF_dv_cdble_div, [](double vi, double e) { return vi / e; });
 }
 
 void DF_dv_cdble_div() {
-  verify_identifier_string("ddba");
-  const dvar_vector_position v = restore_dvar_vector_position();
-  const dvar_vector_position z = restore_dvar_vector_position();
-  const double d = restore_double_value();
-  verify_identifier_string("ccxb");
+  const auto [d, z, v] = v_over_d.restore();
   add_scaled_adjoints(z, v, 1.0 / d);
 }

@@ -9,14 +9,16 @@
 #include <cmath>
 
 #include "arith/dvar_vector_arithmetic.hpp"
-#include "arith/dvar_vector_recording.hpp"
+#include "arith/dvar_vector_operation_steps.hpp"
 #include "arith/dvar_vector_reductions.hpp"
 #include "arith/scalar_arithmetic.hpp"
 #include "arith/scalar_functions.hpp"
 #include "containers/size_count.hpp"
 #include "engine/return_arrays.hpp"
+#include "recording/record.hpp"
 
-using namespace vector_record;
+using namespace recording;
+using namespace vector_steps;
 
 // ---- means and spreads ------------------------------------------------------------
 // mean(v) = (1/n) sum_i v_i
@@ -54,6 +56,10 @@ dvariable std_dev(const dvar_vector& v) {
 // ---- z = first differences of v -----------------------------------------------------
 // z_i = v_(i+1) - v_i, i = first..last-1
 // dz_i/dv_(i+1) = 1, dz_i/dv_i = -1
+namespace {
+constexpr record difference_record{"CE4", vector_position, vector_position, "CE1"};
+}  // namespace
+
 dvar_vector first_difference(const dvar_vector& v) {
   if (v.size() < 2) {
     ad_fatal("Error -- vector size too small in first_difference(_CONST dvar_vector&)\n", 1);
@@ -63,7 +69,8 @@ dvar_vector first_difference(const dvar_vector& v) {
   const double_and_int* a = v.va;
   dvar_vector z = computed_vector(v.index_min, v.index_max - 1,
                                   [a](int i) { return a[i + 1].x - a[i].x; });
-  record_two_positions("CE4", v, z, "CE1", DF_first_diference);
+  difference_record.save(v, z);
+  record_entry(DF_first_diference);
   RETURN_ARRAYS_DECREMENT();
   return z;
 }
@@ -72,10 +79,7 @@ dvar_vector first_difference(const dvar_vector& v) {
 // element), g formed from 0 as the downward pass over z builds it, then
 // added into v's cells.
 void DF_first_diference() {
-  verify_identifier_string("CE1");
-  const dvar_vector_position z = restore_dvar_vector_position();
-  const dvar_vector_position v = restore_dvar_vector_position();
-  verify_identifier_string("CE4");
+  const auto [v, z] = difference_record.restore();
   double_and_int* const dz = z.va;
   double_and_int* const cells = v.va;
   // dz_k is read at k + 1 and again, then cleared, at k.

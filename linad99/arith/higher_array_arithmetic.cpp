@@ -210,6 +210,24 @@ double norm2(const d3_array& a) {
 
 double norm(const d3_array& a) { return std::sqrt(norm2(a)); }
 
+namespace {
+
+// The sum over a's slices of their sums; 0 for an unallocated array.
+template <class Array>
+double sum_of_slices(const Array& a) {
+  double total = 0.0;
+  if (!a) return total;
+  for (int i = a.indexmin(); i <= a.indexmax(); ++i) total += sum(a.elem(i));
+  return total;
+}
+
+}  // namespace
+
+double sum(const d3_array& a) { return sum_of_slices(a); }
+double sum(const d4_array& a) { return sum_of_slices(a); }
+double sum(const d5_array& a) { return sum_of_slices(a); }
+double sum(const d6_array& a) { return sum_of_slices(a); }
+
 // The return-value bracket keeps the convention of the library's reductions;
 // it needs the ring of a live engine, so without one the sum is taken bare.
 double sum(const d7_array& a) {

@@ -70,6 +70,11 @@ d4_array operator/(double d, const d4_array& a);
 // in increasing slice order, and its square root.
 double norm2(const d3_array& a);
 double norm(const d3_array& a);
-// The sum over the slices of sum(d6_array), added from 0 in increasing slice
-// order; 0 for an array without slices.
+// The sum of every value, slice by slice in index order (each slice's sum
+// added from 0 in increasing slice order); 0 for an unallocated array, and
+// for a d7_array without slices.
+double sum(const d3_array& a);
+double sum(const d4_array& a);
+double sum(const d5_array& a);
+double sum(const d6_array& a);
 double sum(const d7_array& a);

@@ -3,7 +3,7 @@
 // it expect; the variable band is zeroed by its recorded initialize().
 #include "containers/banded_lower_triangular_matrix.hpp"
 
-#include "engine/saved_matrix_positions.hpp"
+#include "recording/saved_matrix_positions.hpp"
 
 banded_lower_triangular_dmatrix::banded_lower_triangular_dmatrix(int min, int max, int bw)
     : banded_store(min, max, bw) {

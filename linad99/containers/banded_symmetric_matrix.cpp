@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "engine/saved_matrix_positions.hpp"
+#include "recording/saved_matrix_positions.hpp"
 
 banded_symmetric_dmatrix::banded_symmetric_dmatrix(int lb, int ub, int bw) : banded_store(lb, ub, bw) {
   initialize();

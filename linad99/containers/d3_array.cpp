@@ -8,10 +8,7 @@
 
 #include <initializer_list>
 
-#include "arith/dmatrix_reductions.hpp"
 #include "containers/index_type.hpp"
-#include "engine/save_restore_matrices.hpp"
-#include "engine/save_restore_values.hpp"
 
 namespace {
 const char* const allocation_failure = " Error allocating memory in d3_array contructor\n";
@@ -171,41 +168,4 @@ double d3_array::fill_seqadd(double base, double offset) {
   return base;
 }
 
-void d3_array::save_d3_array_position() const {
-  save_int_value(indexmin());
-  save_int_value(indexmax());
-}
-
-d3_array_position restore_d3_array_position() {
-  const int max = restore_int_value();
-  const int min = restore_int_value();
-  return d3_array_position(min, max);
-}
-
-void d3_array::save_d3_array_value() const {
-  if (!shape) return;
-  for (int i = indexmin(); i <= indexmax(); ++i) {
-    t[i].save_dmatrix_value();
-    t[i].save_dmatrix_position();
-  }
-}
-
-// The slices come back from the last down, each from the matrix position
-// saved after its values; an empty slice takes the restored matrix's rows.
-d3_array restore_d3_array_value(const d3_array_position& p) {
-  d3_array a(p);
-  for (int i = p.indexmax(); i >= p.indexmin(); --i) {
-    const dmatrix_position slice = restore_dmatrix_position();
-    a.elem(i) = restore_dmatrix_value(slice);
-  }
-  return a;
-}
-
 void d3_array::report_slice_index(const char* text) { ad_fatal(text, 1); }
-
-double sum(const d3_array& a) {
-  double total = 0.0;
-  if (!a) return total;
-  for (int i = a.indexmin(); i <= a.indexmax(); ++i) total += sum(a.elem(i));
-  return total;
-}

@@ -144,7 +144,7 @@ class d3_array : public matrix_slices<dmatrix> {
   double fill_seqadd(double base, double offset);
 
   // The slice range pushed on the derivative-information stack, first slice
-  // index then last.
+  // index then last (defined with the matrix saves, recording/save_restore_matrices.cpp).
   void save_d3_array_position() const;
   // Every slice, lowest first: each row's values and position, then the
   // slice's matrix position.
@@ -189,13 +189,3 @@ class d3_array : public matrix_slices<dmatrix> {
   // The text, no newline, and status 1.
   [[gnu::cold, gnu::noinline]] static void report_slice_index(const char* text);
 };
-
-// Pops the slice range saved by save_d3_array_position.
-d3_array_position restore_d3_array_position();
-// A new array over p's slices holding the values saved by
-// save_d3_array_value, each slice rebuilt from its saved matrix position.
-d3_array restore_d3_array_value(const d3_array_position& p);
-
-// The sum of every value, slice by slice in index order; 0 for an
-// unallocated array.
-double sum(const d3_array& a);

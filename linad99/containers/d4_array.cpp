@@ -126,10 +126,3 @@ const dvector* d4_array::last_row_of_first_slice() const {
   if (!slice.get_shape() || slice.rowsize() <= 0) return nullptr;
   return &slice.elem(slice.rowmax());
 }
-
-double sum(const d4_array& a) {
-  double total = 0.0;
-  if (!a) return total;
-  for (int l = a.indexmin(); l <= a.indexmax(); ++l) total += sum(a.elem(l));
-  return total;
-}

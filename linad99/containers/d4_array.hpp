@@ -140,7 +140,3 @@ class d4_array : public slice_array<d3_array, four_array_shape> {
   // rows are missing.
   const dvector* last_row_of_first_slice() const;
 };
-
-// The sum of every value, element by element in index order; 0 for an
-// unallocated array.
-double sum(const d4_array& a);

@@ -32,4 +32,3 @@ d5_array& d5_array::operator=(const d5_array& m) {
   return *this;
 }
 
-double sum(const d5_array& a) { return sum_of_elements(a); }

@@ -50,5 +50,3 @@ class d5_array : public nested_array<d4_array> {
   // next lower dimension's division (in arith/higher_array_arithmetic.cpp).
   void operator/=(double d);
 };
-
-double sum(const d5_array& a);

@@ -29,4 +29,3 @@ d6_array& d6_array::operator=(const d6_array& m) {
   return *this;
 }
 
-double sum(const d6_array& a) { return sum_of_elements(a); }

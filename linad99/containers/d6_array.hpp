@@ -49,5 +49,3 @@ class d6_array : public nested_array<d5_array> {
   // next lower dimension's division (in arith/higher_array_arithmetic.cpp).
   void operator/=(double d);
 };
-
-double sum(const d6_array& a);

@@ -101,7 +101,7 @@ class dmatrix : public matrix_rows<dvector, 1, 0> {
   // The square matrix over iv's range with element (i, j) = this(iv(i), iv(j)).
   dmatrix operator()(const ivector& iv) const;
 
-  // Saved shapes, saves and adjoint transfers (engine/saved_matrix_positions, save_restore_matrices).
+  // Saved shapes, saves and adjoint transfers (recording/saved_matrix_positions, save_restore_matrices).
   explicit dmatrix(const dmatrix_position& p);
   explicit dmatrix(const dvar_matrix_position& p);
   void save_dmatrix_position() const;

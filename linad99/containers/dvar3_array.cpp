@@ -9,8 +9,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "arith/dvar_matrix_arithmetic.hpp"
-#include "arith/dvar_matrix_reductions.hpp"
 #include "containers/index_type.hpp"
 
 namespace {
@@ -284,12 +282,4 @@ void d3_array::allocate(const dvar3_array& m) {
   }
   allocate_each(m.indexmin(), m.indexmax(), " Error allocating memory in d3_array contructor\n",
                 [&](dmatrix& slice, int i) { slice.allocate(m.elem(i)); });
-}
-
-d3_array value(const dvar3_array& v) {
-  d3_array values;
-  values.allocate(v);
-  if (!values) return values;
-  for (int i = v.indexmin(); i <= v.indexmax(); ++i) values.elem(i) = value(v.elem(i));
-  return values;
 }

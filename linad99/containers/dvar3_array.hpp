@@ -179,6 +179,3 @@ class dvar3_array : public matrix_slices<dvar_matrix> {
   [[gnu::cold, gnu::noinline]] static void report_slice_index(const char* text, const char* label, int bound,
                                                               int i);
 };
-
-// The values of v in a new constant array of v's shape; nothing is recorded.
-d3_array value(const dvar3_array& v);

@@ -86,7 +86,7 @@ class dvar_matrix : public matrix_rows<dvar_vector, 1, 0> {
   void initialize();
   // The rows from a literal such as "{1,2}{3,4}", by recorded assignment.
   void fill(const char* s);
-  // Saves for derivative routines (engine/save_restore_matrices.cpp).
+  // Saves for derivative routines (recording/save_restore_matrices.cpp).
   void save_dvar_matrix_position() const;
   void save_dvar_matrix_value() const;
 

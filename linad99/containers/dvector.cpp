@@ -4,13 +4,13 @@
 // errors go through the exit hook; copies and views of empty vectors only warn.
 #include "containers/dvector.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
 
-#include "arith/min_max.hpp"
 #include "containers/ivector.hpp"
 #include "containers/lvector.hpp"
 #include "engine/exit_hooks.hpp"
@@ -248,7 +248,7 @@ void dvector::reallocate(double factor) {
   }
   allocate(lb, scaled_upper_bound(old_ub, factor));
   // A factor that shrinks the vector keeps only the values that still fit.
-  const int top = min(old_ub, index_max);
+  const int top = std::min(old_ub, index_max);
   if (shape && top >= lb) (*this)(lb, top) = saved(lb, top);
 }
 

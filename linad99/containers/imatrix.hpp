@@ -55,7 +55,7 @@ class imatrix : public matrix_rows<ivector, 0, -1> {
   void initialize();
   void fill_seqadd(int base, int step);
 
-  // Saved shapes and saves (engine/saved_matrix_positions, save_restore_matrices).
+  // Saved shapes and saves (recording/saved_matrix_positions, save_restore_matrices).
   explicit imatrix(const imatrix_position& p);
   void save_imatrix_position() const;
   void save_imatrix_value() const;

@@ -4,12 +4,12 @@
 // view assigned to its own parent is a no-op rather than an error.
 #include "containers/ivector.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <iostream>
 #include <new>
 #include <string>
 
-#include "arith/min_max.hpp"
 #include "containers/dvector.hpp"
 #include "engine/exit_hooks.hpp"
 
@@ -195,7 +195,7 @@ void ivector::reallocate(double factor) {
   }
   allocate(lb, scaled_upper_bound(old_ub, factor));
   // A factor that shrinks the vector keeps only the values that still fit.
-  const int top = min(old_ub, index_max);
+  const int top = std::min(old_ub, index_max);
   if (shape && top >= lb) (*this)(lb, top) = saved(lb, top);
 }
 

@@ -25,7 +25,7 @@ class lmatrix {
   }
   lmatrix(int nrl, int nrh, int ncl, const ivector& nch) : lmatrix() { allocate(nrl, nrh, ncl, nch); }
   lmatrix(const lmatrix& x) : lmatrix() { shallow_copy(x); }
-  // A matrix of a saved shape, values not set (engine/saved_matrix_positions.cpp).
+  // A matrix of a saved shape, values not set (recording/saved_matrix_positions.cpp).
   explicit lmatrix(const lmatrix_position& p);
   ~lmatrix() { deallocate(); }
 

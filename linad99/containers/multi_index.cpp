@@ -3,9 +3,8 @@
 // a counter advanced by increments alone the digits above it still hold mind.
 #include "containers/multi_index.hpp"
 
+#include <algorithm>
 #include <cmath>
-
-#include "arith/min_max.hpp"
 
 multi_index::multi_index(int min, int max, int dim)
     : mind(min), maxd(max), depth(min), index(1, dim) {
@@ -35,7 +34,7 @@ void multi_index::operator++() {
 int multi_index::get_offset() const {
   const int dim = index.indexmax();
   int offset = index(1) - mind;
-  const int k_max = min(depth, dim);
+  const int k_max = std::min(depth, dim);
   const double base = maxd - mind + 1;
   for (int k = 2; k <= k_max; ++k) {
     offset = static_cast<int>(offset + (index(k) - mind) * std::pow(base, k - 1.0));

@@ -90,13 +90,3 @@ class nested_array : public slice_array<Elem, vector_shape> {
     this->assign_each(x, mismatch_text);
   }
 };
-
-// The sum of every value, element by element in index order; 0 for an
-// unallocated array.
-template <class Elem>
-double sum_of_elements(const nested_array<Elem>& a) {
-  double total = 0.0;
-  if (!a) return total;
-  for (int l = a.indexmin(); l <= a.indexmax(); ++l) total += sum(a.elem(l));
-  return total;
-}

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cmdline/ad_comm.hpp"
+#include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/temp_file.hpp"
@@ -129,9 +129,9 @@ DF_FILE::DF_FILE(unsigned long n)
                        true) {}
 
 DF_FILE::~DF_FILE() {
-  if (ad_comm::global_logfile && option_match(ad_comm::argc, ad_comm::argv, "-fsize") > -1) {
+  if (ad_comm_base::global_logfile && option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") > -1) {
     struct stat info;
     const long long length = ::fstat(file_ptr, &info) == 0 ? info.st_size : 0;
-    *ad_comm::global_logfile << "size of file " << cmpdif_file_name << " = " << length << "\n";
+    *ad_comm_base::global_logfile << "size of file " << cmpdif_file_name << " = " << length << "\n";
   }
 }

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cmdline/ad_comm.hpp"
+#include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/temp_file.hpp"
 
@@ -75,10 +75,10 @@ void grad_stack::create_gradfile() {
 }
 
 grad_stack::~grad_stack() {
-  if (option_match(ad_comm::argc, ad_comm::argv, "-fsize") >= 0 && ad_comm::global_logfile &&
-      ad_comm::global_logfile->is_open()) {
+  if (option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") >= 0 && ad_comm_base::global_logfile &&
+      ad_comm_base::global_logfile->is_open()) {
     for (const std::string* name : {&gradfile_name1, &gradfile_name2, &var_store_file_name}) {
-      *ad_comm::global_logfile << "size of file " << *name << " = " << file_size(*name)
+      *ad_comm_base::global_logfile << "size of file " << *name << " = " << file_size(*name)
                                << std::endl;
     }
   }

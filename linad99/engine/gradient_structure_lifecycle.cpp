@@ -6,10 +6,10 @@
 #include <iostream>
 #include <new>
 
-#include "cmdline/ad_comm.hpp"
+#include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
+#include "derivatives/dependent_variables.hpp"
 #include "engine/array_memory_block.hpp"
-#include "engine/dependent_variables.hpp"
 #include "engine/derivative_info_stack.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/independent_variables.hpp"
@@ -31,13 +31,13 @@ T* checked_new(const char* name, T* p) {
 
 void read_dependent_variable_option() {
   int nopt = 0;
-  int on = option_match(ad_comm::argc, ad_comm::argv, "-ndv", nopt);
+  int on = option_match(ad_comm_base::argc, ad_comm_base::argv, "-ndv", nopt);
   if (on < 0) return;
   if (nopt == 0) {
     std::cerr << "Usage -ndv option needs integer  -- ignored" << std::endl;
     return;
   }
-  int n = std::atoi(ad_comm::argv[on + 1]);
+  int n = std::atoi(ad_comm_base::argv[on + 1]);
   if (n <= 0) {
     std::cerr << "Usage -ndv option needs positive integer  -- ignored" << std::endl;
   } else {
@@ -47,14 +47,14 @@ void read_dependent_variable_option() {
 
 void read_independent_variable_option() {
   int nopt = 0;
-  int on = option_match(ad_comm::argc, ad_comm::argv, "-mno", nopt);
+  int on = option_match(ad_comm_base::argc, ad_comm_base::argv, "-mno", nopt);
   if (on < 0) return;
   if (nopt != 1) {
     ad_fatal("Wrong number of options to -mno -- must be 1 you have " + std::to_string(nopt) + "\n",
              1);
     return;
   }
-  gradient_structure::MAX_NVAR_OFFSET = static_cast<unsigned int>(std::atoi(ad_comm::argv[on + 1]));
+  gradient_structure::MAX_NVAR_OFFSET = static_cast<unsigned int>(std::atoi(ad_comm_base::argv[on + 1]));
 }
 
 void enter_ring_level(int level) {

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <new>
 
-#include "cmdline/ad_comm.hpp"
+#include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/gradient_structure.hpp"
 
@@ -16,14 +16,14 @@ char* ddlist_spacea = nullptr;
 
 dlist::dlist() {
   int nopt = 0;
-  int on = option_match(ad_comm::argc, ad_comm::argv, "-mdl", nopt);
+  int on = option_match(ad_comm_base::argc, ad_comm_base::argv, "-mdl", nopt);
   if (on > -1) {
     if (nopt != 1) {
       ad_fatal("Wrong number of options to -mdl -- must be 1 you have " + std::to_string(nopt) +
                    "\n",
                1);
     } else {
-      gradient_structure::MAX_DLINKS = std::atoi(ad_comm::argv[on + 1]);
+      gradient_structure::MAX_DLINKS = std::atoi(ad_comm_base::argv[on + 1]);
     }
   }
   const unsigned int capacity = static_cast<unsigned int>(gradient_structure::MAX_DLINKS);

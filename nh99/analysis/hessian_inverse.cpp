@@ -15,7 +15,6 @@
 #include "arith/dvector_arithmetic.hpp"
 #include "arith/dvector_reductions.hpp"
 #include "arith/sort.hpp"
-#include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
@@ -26,6 +25,7 @@
 #include "linalg/cholesky.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "linalg/symmetric_eigen.hpp"
+#include "program/ad_comm.hpp"
 #include "program/initial_params.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "analysis/model_evaluation.hpp"
 #include "analysis/result_files.hpp"
+#include "derivatives/jacobian.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/jacobian.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/laplace_approximation_calculator.hpp"

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "cmdline/ad_comm.hpp"
+#include "program/ad_comm.hpp"
 
 adstring result_file_name(const char* extension) {
   if (ad_comm::wd_flag) return ad_comm::adprogram_name + adstring(extension);

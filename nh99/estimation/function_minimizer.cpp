@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/gradient_structure.hpp"
 #include "laplace/laplace_approximation_calculator.hpp"
+#include "program/ad_comm.hpp"
 #include "program/minimizer_logs.hpp"
 #include "program/objective_function_value.hpp"
 

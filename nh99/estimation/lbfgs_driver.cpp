@@ -9,7 +9,6 @@
 #include <iostream>
 
 #include "arith/dvector_reductions.hpp"
-#include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
@@ -19,6 +18,7 @@
 #include "minimizers/evaluation_check.hpp"
 #include "minimizers/lbfgs.hpp"
 #include "minimizers/progress_table.hpp"
+#include "program/ad_comm.hpp"
 #include "program/initial_params.hpp"
 #include "program/objective_function_value.hpp"
 

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iostream>
 
-#include "cmdline/ad_comm.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/laplace_approximation_calculator.hpp"
+#include "program/ad_comm.hpp"
 #include "program/initial_params.hpp"
 #include "program/objective_function_value.hpp"
 

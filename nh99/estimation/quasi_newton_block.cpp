@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/phase_settings.hpp"
 #include "minimizers/fmm.hpp"
+#include "program/ad_comm.hpp"
 #include "program/initial_params.hpp"
 #include "program/objective_function_value.hpp"
 

@@ -13,7 +13,7 @@
 #include <iostream>
 #include <string>
 
-#include "engine/derivative_checker.hpp"
+#include "derivatives/derivative_checker.hpp"
 #include "engine/exit_hooks.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "minimizers/progress_table.hpp"

@@ -3,7 +3,7 @@
 // every model program: it keeps the command line, installs the signal
 // handlers, answers the help options before any file exists, then opens the
 // run's files through allocate().
-#include "cmdline/ad_comm.hpp"
+#include "program/ad_comm.hpp"
 
 #include <string>
 

@@ -5,10 +5,10 @@
 // that give a negative count end it before anything is read.
 #include "program/data_higher_arrays.hpp"
 
-#include "cmdline/ad_comm.hpp"
 #include "io/cifstream.hpp"
 #include "io/cifstream_arrays.hpp"
 #include "program/data_object_bounds.hpp"
+#include "program/ad_comm.hpp"
 #include "program/data_objects.hpp"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include <string>
 
-#include "cmdline/ad_comm.hpp"
 #include "engine/exit_hooks.hpp"
 #include "io/cifstream.hpp"
 #include "io/cifstream_arrays.hpp"
 #include "program/data_object_bounds.hpp"
+#include "program/ad_comm.hpp"
 
 void check_datafile_pointer(void* p) {
   if (p != nullptr) return;

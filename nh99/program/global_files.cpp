@@ -7,11 +7,11 @@
 #include <iostream>
 #include <string>
 
-#include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "io/binary_streams.hpp"
 #include "io/cifstream.hpp"
+#include "program/ad_comm.hpp"
 #include "program/program_name.hpp"
 
 namespace {

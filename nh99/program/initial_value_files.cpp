@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "cmdline/ad_comm.hpp"
 #include "engine/exit_hooks.hpp"
 #include "io/binary_array_io.hpp"
 #include "io/binary_streams.hpp"
 #include "io/cifstream.hpp"
 #include "io/cifstream_arrays.hpp"
+#include "program/ad_comm.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "cmdline/ad_comm.hpp"
 #include "io/cifstream.hpp"
+#include "program/ad_comm.hpp"
 #include "program/data_objects.hpp"
 
 void named_adstring::allocate(const char* s, const char* name) {

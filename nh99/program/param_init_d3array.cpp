@@ -6,7 +6,6 @@
 
 #include <istream>
 
-#include "cmdline/ad_comm.hpp"
 #include "containers/ad_integer.hpp"
 #include "containers/index_type.hpp"
 #include "containers/size_count.hpp"
@@ -16,6 +15,7 @@
 #include "io/cifstream.hpp"
 #include "io/cifstream_arrays.hpp"
 #include "io/text_variable_array_io.hpp"
+#include "program/ad_comm.hpp"
 #include "program/flat_vector_transfer.hpp"
 #include "program/initial_value_files.hpp"
 #include "program/parameter_copy_restore.hpp"

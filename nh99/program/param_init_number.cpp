@@ -7,11 +7,11 @@
 #include <istream>
 #include <sstream>
 
-#include "cmdline/ad_comm.hpp"
 #include "engine/exit_hooks.hpp"
 #include "io/binary_array_io.hpp"
 #include "io/binary_streams.hpp"
 #include "io/cifstream.hpp"
+#include "program/ad_comm.hpp"
 #include "program/bound_transforms.hpp"
 #include "program/flat_vector_transfer.hpp"
 #include "program/initial_value_files.hpp"

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <iostream>
 
-#include "cmdline/ad_comm.hpp"
 #include "engine/exit_hooks.hpp"
 #include "io/binary_array_io.hpp"
 #include "io/binary_streams.hpp"
 #include "io/cifstream.hpp"
 #include "io/text_variable_array_io.hpp"
+#include "program/ad_comm.hpp"
 #include "program/bound_transforms.hpp"
 #include "program/flat_vector_transfer.hpp"
 #include "program/initial_value_files.hpp"

@@ -5,7 +5,7 @@
 #include "program/param_stddev.hpp"
 
 #include "containers/size_count.hpp"
-#include "engine/dependent_marking.hpp"
+#include "derivatives/dependent_marking.hpp"
 #include "program/parameter_copy_restore.hpp"
 
 namespace {

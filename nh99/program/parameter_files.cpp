@@ -13,8 +13,8 @@
 #include <iostream>
 #include <string>
 
-#include "cmdline/ad_comm.hpp"
 #include "io/binary_streams.hpp"
+#include "program/ad_comm.hpp"
 #include "program/objective_function_value.hpp"
 
 std::ostream& operator<<(std::ostream& s, const label_class& label) {

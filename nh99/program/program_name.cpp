@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "cmdline/ad_comm.hpp"
+#include "program/ad_comm.hpp"
 
 namespace {
 

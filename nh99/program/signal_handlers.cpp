@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "cmdline/ad_comm.hpp"
 #include "engine/temp_file_registry.hpp"
+#include "program/ad_comm.hpp"
 
 namespace {
 

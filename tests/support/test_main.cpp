@@ -56,9 +56,9 @@ class DefaultSettings : public ::testing::EmptyTestEventListener {
     gradient_structure::no_derivatives = 0;
     gradient_structure::save_var_flag = 0;
     gradient_structure::Hybrid_bounded_flag = 0;
-    ad_comm::argc = 0;
-    ad_comm::argv = nullptr;
-    ad_comm::global_logfile = nullptr;
+    ad_comm_base::argc = 0;
+    ad_comm_base::argv = nullptr;
+    ad_comm_base::global_logfile = nullptr;
     ad_printf = std::printf;
     ad_exit = initial_exit_hook;
     setenv("ADTMP", scratch_dir.c_str(), 1);

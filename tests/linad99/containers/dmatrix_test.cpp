@@ -11,11 +11,6 @@
 #include "fatal_expect.hpp"
 #include "memory_limit.hpp"
 
-// The whole of the message must close standard error: several texts run
-// straight into a number with no newline after it.
-#define EXPECT_FATAL_ENDING(statement, status, text) \
-  EXPECT_EXIT(statement, ::testing::ExitedWithCode(status), ::testing::EndsWith(text))
-
 namespace {
 
 ivector ints(int lb, std::initializer_list<int> values) {

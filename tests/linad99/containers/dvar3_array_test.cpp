@@ -13,11 +13,6 @@
 #include "fatal_expect.hpp"
 #include "gradient_check.hpp"
 
-// The whole message must close standard error: several texts end with no
-// newline, and the descriptor diagnostics must come just before their text.
-#define EXPECT_FATAL_ENDING(statement, status, text) \
-  EXPECT_EXIT(statement, ::testing::ExitedWithCode(status), ::testing::EndsWith(text))
-
 namespace {
 
 ivector ints(int lb, std::initializer_list<int> values) {

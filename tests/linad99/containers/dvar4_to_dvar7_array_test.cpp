@@ -14,9 +14,6 @@
 #include "fatal_expect.hpp"
 #include "gradient_check.hpp"
 
-#define EXPECT_FATAL_ENDING(statement, status, text) \
-  EXPECT_EXIT(statement, ::testing::ExitedWithCode(status), ::testing::EndsWith(text))
-
 namespace {
 
 ivector ints(int lb, std::initializer_list<int> values) {

@@ -15,11 +15,6 @@
 
 using namespace recorded_vectors;
 
-// The whole message must close standard error: several texts run straight
-// into a number, or end, with no newline.
-#define EXPECT_FATAL_ENDING(statement, status, text) \
-  EXPECT_EXIT(statement, ::testing::ExitedWithCode(status), ::testing::EndsWith(text))
-
 namespace {
 
 using P = const std::vector<double>&;

@@ -8,9 +8,6 @@
 
 #include "fatal_expect.hpp"
 
-#define EXPECT_FATAL_ENDING(statement, status, text) \
-  EXPECT_EXIT(statement, ::testing::ExitedWithCode(status), ::testing::EndsWith(text))
-
 namespace {
 
 // Shape records in use: the arrays' own and their rows'.

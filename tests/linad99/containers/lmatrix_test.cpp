@@ -9,9 +9,6 @@
 
 #include "fatal_expect.hpp"
 
-#define EXPECT_FATAL_ENDING(statement, status, text) \
-  EXPECT_EXIT(statement, ::testing::ExitedWithCode(status), ::testing::EndsWith(text))
-
 namespace {
 
 ivector ints(int lb, std::initializer_list<int> values) {

@@ -74,9 +74,9 @@ class DerivativeInfoStack : public ::testing::Test {
  protected:
   void TearDown() override {
     gradient_structure::no_derivatives = 0;
-    ad_comm::argc = 0;
-    ad_comm::argv = nullptr;
-    ad_comm::global_logfile = nullptr;
+    ad_comm_base::argc = 0;
+    ad_comm_base::argv = nullptr;
+    ad_comm_base::global_logfile = nullptr;
   }
 };
 using DerivativeInfoStackDeathTest = DerivativeInfoStack;
@@ -408,9 +408,9 @@ TEST_F(DerivativeInfoStack, FileSizeIsLoggedOnlyWithTheOptionAndAnOpenLog) {
   for (const Case& c : cases) {
     std::filesystem::remove("run.log");
     std::ofstream log("run.log");
-    ad_comm::argc = c.option ? 2 : 1;
-    ad_comm::argv = c.option ? with_option : without_option;
-    ad_comm::global_logfile = c.log_open ? &log : nullptr;
+    ad_comm_base::argc = c.option ? 2 : 1;
+    ad_comm_base::argv = c.option ? with_option : without_option;
+    ad_comm_base::global_logfile = c.log_open ? &log : nullptr;
     std::string name;
     {
       DF_FILE s(20);
@@ -433,10 +433,10 @@ TEST_F(DerivativeInfoStack, NamedBufferUsesItsOwnFileAndLogsNothing) {
   char program[] = "prog";
   char fsize[] = "-fsize";
   char* argv[] = {program, fsize, nullptr};
-  ad_comm::argc = 2;
-  ad_comm::argv = argv;
+  ad_comm_base::argc = 2;
+  ad_comm_base::argv = argv;
   std::ofstream log("named.log");
-  ad_comm::global_logfile = &log;
+  ad_comm_base::global_logfile = &log;
   {
     ad_sbuffer s(24, "named_stack.tmp");
     EXPECT_STREQ(static_cast<const char*>(s.file_name), "named_stack.tmp");

@@ -19,12 +19,12 @@ class CommandLine {
  public:
   explicit CommandLine(std::vector<std::string> args) : args_(std::move(args)) {
     for (std::string& a : args_) argv_.push_back(a.data());
-    ad_comm::argc = static_cast<int>(argv_.size());
-    ad_comm::argv = argv_.data();
+    ad_comm_base::argc = static_cast<int>(argv_.size());
+    ad_comm_base::argv = argv_.data();
   }
   ~CommandLine() {
-    ad_comm::argc = 0;
-    ad_comm::argv = nullptr;
+    ad_comm_base::argc = 0;
+    ad_comm_base::argv = nullptr;
   }
 
  private:

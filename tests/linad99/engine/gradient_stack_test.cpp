@@ -225,9 +225,9 @@ TEST(GradStackFiles, FileSizesAreLoggedOnlyWithTheOption) {
   const char* without_option[] = {"prog", "-nox"};
   for (const char** argv : {with_option, without_option}) {
     std::ofstream log("prog.log");
-    ad_comm::argc = 2;
-    ad_comm::argv = const_cast<char**>(argv);
-    ad_comm::global_logfile = &log;
+    ad_comm_base::argc = 2;
+    ad_comm_base::argv = const_cast<char**>(argv);
+    ad_comm_base::global_logfile = &log;
     { grad_stack stack; }
     log.close();
     std::ifstream in("prog.log");
@@ -242,7 +242,7 @@ TEST(GradStackFiles, FileSizesAreLoggedOnlyWithTheOption) {
       EXPECT_EQ(contents, "");
     }
   }
-  ad_comm::global_logfile = nullptr;
-  ad_comm::argc = 0;
-  ad_comm::argv = nullptr;
+  ad_comm_base::global_logfile = nullptr;
+  ad_comm_base::argc = 0;
+  ad_comm_base::argv = nullptr;
 }

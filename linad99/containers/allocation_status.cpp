@@ -2,7 +2,7 @@
 // same way: itself, then each component's own walk in index order, so a
 // 4-dimensional array visits each 3-dimensional element, then that
 // element's slice matrices, each followed by its rows.
-#include "containers/allocation_tests.hpp"
+#include "containers/allocation_status.hpp"
 
 namespace {
 

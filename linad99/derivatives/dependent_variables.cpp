@@ -1,5 +1,5 @@
 // Registration of dependent variables.
-#include "engine/dependent_variables.hpp"
+#include "derivatives/dependent_variables.hpp"
 
 #include <unistd.h>
 

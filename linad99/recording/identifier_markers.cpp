@@ -1,5 +1,5 @@
 // The safe build's identifier markers on the derivative-information stack.
-#include "engine/identifier_markers.hpp"
+#include "recording/identifier_markers.hpp"
 
 #ifdef MORVIL_SAFE_BUILD
 

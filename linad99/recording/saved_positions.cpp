@@ -1,5 +1,5 @@
 // Out-of-line failure report of the vector positions.
-#include "engine/saved_positions.hpp"
+#include "recording/saved_positions.hpp"
 
 #include "engine/exit_hooks.hpp"
 

@@ -3,13 +3,15 @@
 // row by row (column bounds and element pointer) and ends with the row range;
 // saved values end each row with the row's vector position. The restores pop
 // the range first and walk the rows downward, so everything lands where it
-// was taken from. The saves are members of the matrices (declared with them).
+// was taken from. The saves are members of the matrices (declared with them);
+// a 3-dimensional array saves its slice range and each slice as a matrix.
 #pragma once
 
+#include "containers/d3_array.hpp"
 #include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
 #include "containers/imatrix.hpp"
-#include "engine/saved_matrix_positions.hpp"
+#include "recording/saved_matrix_positions.hpp"
 
 // ---- positions and values -------------------------------------------------
 
@@ -21,6 +23,12 @@ imatrix_position restore_imatrix_position();
 dmatrix restore_dmatrix_value(const dmatrix_position& p);
 imatrix restore_imatrix_value(const imatrix_position& p);
 dmatrix restore_dvar_matrix_value(const dvar_matrix_position& p);
+
+// Pops the slice range saved by d3_array::save_d3_array_position.
+d3_array_position restore_d3_array_position();
+// A new array over p's slices holding the values saved by
+// d3_array::save_d3_array_value, each slice rebuilt from its saved matrix position.
+d3_array restore_d3_array_value(const d3_array_position& p);
 
 // ---- adjoints ---------------------------------------------------------------
 

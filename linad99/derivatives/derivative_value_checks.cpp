@@ -3,7 +3,7 @@
 // and an entry with only a reporting routine; the routines pop the data in
 // reverse and print to standard output. The checks end the process with exit
 // directly, not through the exit hook, so a debugging run stops where it is.
-#include "engine/derivative_value_checks.hpp"
+#include "derivatives/derivative_value_checks.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,10 +14,10 @@
 #include "engine/array_memory_block.hpp"
 #include "engine/derivative_info_stack.hpp"
 #include "engine/exit_hooks.hpp"
-#include "engine/gradient_stack.hpp"
-#include "engine/identifier_markers.hpp"
-#include "engine/save_restore_values.hpp"
 #include "engine/slot_pool.hpp"
+#include "recording/record.hpp"
+
+using namespace recording;
 
 int ad_kill_flag = 0;
 
@@ -44,8 +44,6 @@ constexpr check_style indexed_style{number_format::scientific, number_format::sc
                                     false};
 constexpr check_style break_style{number_format::stream_current, number_format::stream_current,
                                   true, false};
-
-void push_entry(void (*report)()) { gradient_structure::GRAD_STACK1->set_gradient_stack(report); }
 
 // Scientific notation for this value only; the stream's own format is kept.
 void print_value(double v, number_format format) {
@@ -109,62 +107,76 @@ bool acceptable_flag(const std::string& text) {
             << "...\" was not recorded\n";
   return false;
 }
-
-void push_flag_text(const std::string& text) {
-  gradient_structure::fp->fwrite(text.data(), text.size());
-  save_int_value(static_cast<int>(text.size()));
-}
 #endif
 
-// Pops the marker, the length and the text of a flag. The length comes off the
-// stack, so it is tested before the text is read; a bad one means the stack is
-// out of step.
-std::string restore_flag_text() {
-  verify_identifier_string("stack");
-  const int n = restore_int_value();
-  if (n < 0 || n > max_gradstack_flag_length) {
-    ad_fatal("Error reading the length of a gradient stack flag: " + std::to_string(n) + "\n", 1);
-    return std::string();
+// The caller's label: its characters are saved (safe build only) and five
+// come back, whatever its length.
+struct label_item {
+  using restored = adstring;
+  static void push(const char* s) { save_identifier_string(s); }
+  static restored pop() { return get_string_marker(); }
+};
+
+// A flag text: its characters, then its length. The length comes off the
+// stack first, so it is tested before the text is read; a bad one means the
+// stack is out of step.
+struct flag_text_item {
+  using restored = std::string;
+  static void push(const std::string& text) {
+    gradient_structure::fp->fwrite(text.data(), text.size());
+    save_int_value(static_cast<int>(text.size()));
   }
-  std::string text(static_cast<std::size_t>(n), '\0');
-  gradient_structure::fp->fread(&text[0], text.size());
-  return text;
-}
+  static restored pop() {
+    const int n = restore_int_value();
+    if (n < 0 || n > max_gradstack_flag_length) {
+      ad_fatal("Error reading the length of a gradient stack flag: " + std::to_string(n) + "\n", 1);
+      return std::string();
+    }
+    std::string text(static_cast<std::size_t>(n), '\0');
+    gradient_structure::fp->fread(&text[0], text.size());
+    return text;
+  }
+};
+
+constexpr label_item label{};
+constexpr flag_text_item flag_text{};
+
+constexpr record check_record{label};
+constexpr record indexed_check_record{label, integer};
+constexpr record break_check_record{label, integer, integer};
+constexpr record flag_record{flag_text, "stack"};
+constexpr record indexed_flag_record{integer, integer, flag_text, "stack"};
 
 }  // namespace
 
 // ---- Forward calls ------------------------------------------------------
 
 void check_derivative_values(const char* s) {
-  save_identifier_string(s);
-  push_entry(df_check_derivative_values);
+  check_record.save(s);
+  record_entry(df_check_derivative_values);
 }
 
 void check_derivative_values(const char* s, int i) {
-  save_identifier_string(s);
-  save_int_value(i);
-  push_entry(df_check_derivative_values_indexed);
+  indexed_check_record.save(s, i);
+  record_entry(df_check_derivative_values_indexed);
 }
 
 void check_derivative_values_break(const char* s, int i, int j) {
-  save_identifier_string(s);
-  save_int_value(i);
-  save_int_value(j);
-  push_entry(df_check_derivative_values_indexed_break);
+  break_check_record.save(s, i, j);
+  record_entry(df_check_derivative_values_indexed_break);
 }
 
 void insert_identifier_string(const char* s) {
-  save_identifier_string(s);
-  push_entry(df_print_identifier_string);
+  check_record.save(s);
+  record_entry(df_print_identifier_string);
 }
 
 void set_gradstack_flag(const char* s) {
 #ifdef MORVIL_SAFE_BUILD
   const std::string text(s);
   if (!acceptable_flag(text)) return;
-  push_flag_text(text);
-  push_entry(report_gradstack_flag);
-  save_identifier_string("stack");
+  flag_record.save(text);
+  record_entry(report_gradstack_flag);
 #else
   (void)s;
 #endif
@@ -174,11 +186,8 @@ void set_gradstack_flag(const char* s, int i, int j) {
 #ifdef MORVIL_SAFE_BUILD
   const std::string text = std::string(s) + " " + std::to_string(i) + " " + std::to_string(j);
   if (!acceptable_flag(text)) return;
-  save_int_value(i);
-  save_int_value(j);
-  push_flag_text(text);
-  push_entry(report_gradstack_flag2);
-  save_identifier_string("stack");
+  indexed_flag_record.save(i, j, text);
+  record_entry(report_gradstack_flag2);
 #else
   (void)s;
   (void)i;
@@ -189,43 +198,40 @@ void set_gradstack_flag(const char* s, int i, int j) {
 // ---- Reporting routines -------------------------------------------------
 
 void df_check_derivative_values() {
-  const adstring marker = get_string_marker();
+  const auto [marker] = check_record.restore();
   std::cout << marker << '\n';
   report_large_adjoints(plain_style);
 }
 
 void df_check_derivative_values_indexed() {
-  const int i = restore_int_value();
-  const adstring marker = get_string_marker();
+  const auto [marker, i] = indexed_check_record.restore();
   std::cout << marker << " index = " << i << '\n';
   report_large_adjoints(indexed_style);
 }
 
 void df_check_derivative_values_indexed_break() {
-  const int j = restore_int_value();
-  const int i = restore_int_value();
-  const adstring marker = get_string_marker();
+  const auto [marker, i, j] = break_check_record.restore();
   if (j >= i) std::cout << "break condition" << '\n';
   std::cout << marker << " index = " << i << '\n';
   report_large_adjoints(break_style);
 }
 
 void df_print_identifier_string() {
-  const adstring marker = get_string_marker();
+  const auto [marker] = check_record.restore();
   std::cout << "GS = " << marker << '\n';
   std::cout.flush();
 }
 
 void report_gradstack_flag() {
-  const std::string text = restore_flag_text();
+  const auto [text] = flag_record.restore();
   std::cout << "in report_gradstack_flag  " << text << '\n';
   std::cout.flush();
 }
 
 void report_gradstack_flag2() {
-  const std::string text = restore_flag_text();
-  restore_int_value();  // j
-  restore_int_value();  // i
+  const auto [i, j, text] = indexed_flag_record.restore();
+  (void)i;
+  (void)j;
   std::cout << "in report_gradstack_flag  " << text << '\n';
   std::cout.flush();
 }

@@ -1,6 +1,6 @@
 // The vector restores and adjoint transfers; each builds or walks a constant
 // vector over a saved position.
-#include "engine/save_restore_values.hpp"
+#include "recording/save_restore_values.hpp"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Marking of dependent variables. The registration must follow the recorded
 // assignment at once: the registry keeps the stack position just after it,
 // and the Jacobian seeds the result slot of exactly that entry.
-#include "engine/dependent_marking.hpp"
+#include "derivatives/dependent_marking.hpp"
 
 #include "containers/dvar_matrix.hpp"
 #include "containers/dvar_vector.hpp"

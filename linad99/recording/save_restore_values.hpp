@@ -9,7 +9,7 @@
 #include "containers/dvector.hpp"
 #include "containers/ivector.hpp"
 #include "engine/derivative_info_stack.hpp"
-#include "engine/saved_positions.hpp"
+#include "recording/saved_positions.hpp"
 
 namespace save_restore_detail {
 inline DF_FILE& stack() { return *gradient_structure::fp; }

@@ -3,7 +3,7 @@
 // a recording spilled, all of it is first put on file; a block read back lands
 // exactly where its entries were recorded, so each replay re-enters the stack
 // at the saved entry address and runs down like an ordinary sweep.
-#include "engine/jacobian.hpp"
+#include "derivatives/jacobian.hpp"
 
 #include "io/text_array_io.hpp"
 
@@ -14,7 +14,7 @@
 
 #include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
-#include "engine/dependent_variables.hpp"
+#include "derivatives/dependent_variables.hpp"
 #include "engine/derivative_info_stack.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/reverse_sweep.hpp"

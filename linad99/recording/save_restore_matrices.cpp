@@ -2,13 +2,14 @@
 // transfers of variable matrices. A transfer whose bounds differ from its
 // position's ends the run before it touches a cell, since the cells beside a
 // position belong to other variables.
-#include "engine/save_restore_matrices.hpp"
+#include "recording/save_restore_matrices.hpp"
 
 #include <string>
 
+#include "containers/d3_array.hpp"
 #include "containers/dvar_matrix.hpp"
 #include "engine/exit_hooks.hpp"
-#include "engine/save_restore_values.hpp"
+#include "recording/save_restore_values.hpp"
 
 namespace {
 
@@ -173,6 +174,19 @@ void imatrix::save_imatrix_value() const {
   }
 }
 
+void d3_array::save_d3_array_position() const {
+  save_int_value(indexmin());
+  save_int_value(indexmax());
+}
+
+void d3_array::save_d3_array_value() const {
+  if (!shape) return;
+  for (int i = indexmin(); i <= indexmax(); ++i) {
+    t[i].save_dmatrix_value();
+    t[i].save_dmatrix_position();
+  }
+}
+
 // ---- restores --------------------------------------------------------------
 
 dvar_matrix_position restore_dvar_matrix_position() { return restore_position<dvar_matrix_position>(); }
@@ -189,6 +203,23 @@ imatrix restore_imatrix_value(const imatrix_position& p) {
 
 dmatrix restore_dvar_matrix_value(const dvar_matrix_position& p) {
   return restore_values<dmatrix>(p, restore_dvar_vector_position, restore_dvar_vector_value);
+}
+
+d3_array_position restore_d3_array_position() {
+  const int max = restore_int_value();
+  const int min = restore_int_value();
+  return d3_array_position(min, max);
+}
+
+// The slices come back from the last down, each from the matrix position
+// saved after its values; an empty slice takes the restored matrix's rows.
+d3_array restore_d3_array_value(const d3_array_position& p) {
+  d3_array a(p);
+  for (int i = p.indexmax(); i >= p.indexmin(); --i) {
+    const dmatrix_position slice = restore_dmatrix_position();
+    a.elem(i) = restore_dmatrix_value(slice);
+  }
+  return a;
 }
 
 // ---- adjoints ----------------------------------------------------------------

@@ -1,11 +1,12 @@
 // The program's command line, its name and its global files, kept in statics
 // so every part of the system reads them without a pointer to the model. The
-// engine reads only argc, argv and the log file, which this library defines;
-// the framework library defines the other statics and every member function.
+// engine's part (argc, argv, the log file) is the AD library's ad_comm_base;
+// everything else lives here, with the framework.
 #pragma once
 
 #include <fstream>
 
+#include "cmdline/ad_comm_base.hpp"
 #include "strings/adstring.hpp"
 
 class adtimer;
@@ -13,7 +14,7 @@ class cifstream;
 class uistream;
 class uostream;
 
-class ad_comm {
+class ad_comm : public ad_comm_base {
  public:
   // Stores the command line, installs the signal handlers, derives the
   // program name, answers -? and -help (help text, then the exit hook with
@@ -38,10 +39,6 @@ class ad_comm {
   // that end a process from outside (SIGTERM, SIGHUP, SIGQUIT, SIGABRT, ...).
   static void set_signal_handlers();
 
-  // The command line as the framework stored it at start-up; 0 and null
-  // before then, so option searches made earlier find nothing.
-  static int argc;
-  static char** argv;
   // The stem every file of the run is named after: argv[0] with its last
   // component lower-cased and its extension cut, behind the -wd directory.
   static adstring adprogram_name;
@@ -71,8 +68,6 @@ class ad_comm {
   // The text and binary initial-value files, null when absent.
   static cifstream* global_parfile;
   static uistream* global_bparfile;
-  // The program's log file, null when none is open.
-  static std::ofstream* global_logfile;
   // The text and binary parameter files while the parameters are saved.
   static std::ofstream* global_savefile;
   static uostream* global_bsavefile;

@@ -7,7 +7,7 @@
 
 #include "containers/ivector.hpp"
 #include "containers/ptr_vector.hpp"
-#include "engine/saved_positions.hpp"
+#include "recording/saved_positions.hpp"
 
 class dmatrix;
 class dvar_matrix;

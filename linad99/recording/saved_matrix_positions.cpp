@@ -1,7 +1,7 @@
 // Matrix positions taken from matrices, and constant matrices rebuilt in the
 // shape a position saved: rows row_min..row_max, row i with columns
 // lb(i)..ub(i), laid out as their classes allocate them, values not set.
-#include "engine/saved_matrix_positions.hpp"
+#include "recording/saved_matrix_positions.hpp"
 
 #include "containers/dmatrix.hpp"
 #include "containers/dvar_matrix.hpp"

@@ -4,7 +4,7 @@
 // x - s, whose central difference (f1 - f2) / 2s is compared with the
 // analytical derivative. Answers that cannot be read, or an ended input, mean
 // the user has left, so a checker fed from a closed input never spins.
-#include "engine/derivative_checker.hpp"
+#include "derivatives/derivative_checker.hpp"
 
 #include "io/text_array_io.hpp"
 
