@@ -8,18 +8,18 @@
 #include <iostream>
 #include <string>
 
+#include "analysis/profiles/likeprof_params.hpp"
+#include "analysis/reports/stddev_params.hpp"
 #include "cmdline/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/phase_settings.hpp"
-#include "program/initial_params.hpp"
-#include "program/likeprof_params.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/parameter_files.hpp"
 #include "program/banner_pause.hpp"
 #include "program/minimizer_logs.hpp"
-#include "program/parameter_files.hpp"
-#include "program/stddev_params.hpp"
 #include "special/random_number_generator.hpp"
 #include "tools/sleep.hpp"
 

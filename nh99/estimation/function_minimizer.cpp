@@ -14,9 +14,9 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/gradient_structure.hpp"
-#include "laplace/laplace_approximation_calculator.hpp"
+#include "parameters/objective_function_value.hpp"
 #include "program/minimizer_logs.hpp"
-#include "program/objective_function_value.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 dvector function_minimizer::convergence_criteria;
 dvector function_minimizer::maximum_function_evaluations;

@@ -19,8 +19,8 @@
 #include "minimizers/evaluation_check.hpp"
 #include "minimizers/lbfgs.hpp"
 #include "minimizers/progress_table.hpp"
-#include "program/initial_params.hpp"
-#include "program/objective_function_value.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
 
 namespace {
 

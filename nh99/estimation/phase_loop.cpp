@@ -17,11 +17,11 @@
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/phase_settings.hpp"
-#include "laplace/laplace_approximation_calculator.hpp"
 #include "minimizers/evaluation_check.hpp"
-#include "program/initial_params.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
 #include "program/minimizer_logs.hpp"
-#include "program/objective_function_value.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
 

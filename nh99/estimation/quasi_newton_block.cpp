@@ -16,8 +16,8 @@
 #include "estimation/function_minimizer.hpp"
 #include "estimation/phase_settings.hpp"
 #include "minimizers/fmm.hpp"
-#include "program/initial_params.hpp"
-#include "program/objective_function_value.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
 
 void function_minimizer::quasi_newton_block(int nvar, int crit_override, independent_variables& x,
                                             const dvector& g_out, const double& f_out) {

@@ -1,0 +1,122 @@
+// The re-minimisation at one point of a likelihood profile: the profiled
+// quantity p is held near its target by the quadratic penalty w (target - p)^2
+// with w growing over three passes (120, 120^2, 120^3 over sigma^2), each a
+// quasi-Newton minimisation from the previous pass's end. Also the two
+// gradients at the estimate (of the objective and of p) and their cosine.
+#include <cmath>
+#include <iostream>
+
+#include "analysis/profiles/likeprof_params.hpp"
+#include "arith/dvector_arithmetic.hpp"
+#include "arith/dvector_reductions.hpp"
+#include "arith/scalar_arithmetic.hpp"
+#include "containers/dvar_vector.hpp"
+#include "engine/gradient_structure.hpp"
+#include "engine/reverse_sweep.hpp"
+#include "estimation/function_minimizer.hpp"
+#include "estimation/phase_settings.hpp"
+#include "minimizers/fmm.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
+
+void function_minimizer::prof_minimize(int iprof, double sigma, double target, double& fprof,
+                                       int stop, double global_min, double& penalty,
+                                       double& weight) {
+  if (stop) {
+    fprof = global_min + 20.0;
+    return;
+  }
+  initial_params::current_phase = initial_params::max_number_phases;
+  likeprof_params* profiled = likeprof_params::likeprofptr[iprof];
+  objective_function_value& objective = *objective_function_value::pobjfun;
+
+  int pass = 1;
+  while (pass <= 3) {
+    const int nvar = initial_params::nvarcalc();
+    independent_variables x(1, nvar);
+    initial_params::xinit(x);
+    dvector g(1, nvar);
+    fmm fmc(nvar, 0);
+    fmc.maxfn = maxfn;
+    fmc.iprint = iprint;
+    fmc.crit = crit;
+    fmc.imax = imax;
+    fmc.dfn = dfn;
+    fmc.scroll_flag = scroll_flag;
+    fmc.min_improve = min_improve;
+    fmc.crit = phase_criterion(convergence_criteria, fmc.crit);
+    fmc.maxfn = phase_evaluation_limit(maximum_function_evaluations, fmc.maxfn);
+    gradient_structure::set_YES_DERIVATIVES();
+
+    const double w = sigma == 0.0 ? std::pow(120.0, pass) : std::pow(120.0, pass) / (sigma * sigma);
+    weight = w;
+
+    double f = 0.0;
+    while (fmc.ireturn >= 0) {
+      fmc.fmin(f, x, g);
+      // The value alone: a recorded copy of p here would stay on the stack
+      // under the next evaluation.
+      const double d = target - profiled->get_value();
+      if (fmc.iter > 0 && std::pow(0.1, iprof) * sigma > d) fmc.ifn = fmc.imax;
+      if (fmc.ireturn > 0) {
+        dvariable vf = 0.0;
+        vf = initial_params::reset(dvar_vector(x));
+        objective = 0.0;
+        userfunction();
+        dvariable gap = target - profiled->variable();
+        vf += w * (gap * gap);
+        vf += objective;
+        f = value(vf);
+        gradcalc(nvar, g);
+      }
+    }
+    gradient_structure::set_NO_DERIVATIVES();
+    iexit = fmc.iexit;
+    ihflag = fmc.ihflag;
+    ihang = fmc.ihang;
+    maxfn_flag = fmc.maxfn_flag;
+    quit_flag = fmc.quit_flag;
+
+    fprof = value(initial_params::reset(dvar_vector(x)));
+    objective = 0.0;
+    userfunction();
+    fprof += value(objective);
+    const double gap = target - profiled->get_value();
+    penalty = w * gap * gap;
+    fprof += penalty;
+
+    if (quit_flag == 'Q') return;
+    if (quit_flag == 0 || quit_flag == 'N') ++pass;
+  }
+}
+
+void function_minimizer::get_particular_grad(int iprof, int nvar, const dvector& g_f,
+                                             const dvector& g_p) {
+  likeprof_params* profiled = likeprof_params::likeprofptr[iprof];
+  objective_function_value& objective = *objective_function_value::pobjfun;
+  independent_variables x(1, nvar);
+  initial_params::xinit(x);
+  gradient_structure::set_YES_DERIVATIVES();
+  {
+    dvariable vf = 0.0;
+    vf = initial_params::reset(dvar_vector(x));
+    userfunction();
+    vf = profiled->variable();
+    gradcalc(nvar, g_p);
+  }
+  {
+    dvariable vf = 0.0;
+    vf = initial_params::reset(dvar_vector(x));
+    objective = 0.0;
+    userfunction();
+    vf += objective;
+    gradcalc(nvar, g_f);
+  }
+  gradient_structure::set_NO_DERIVATIVES();
+  const double norms = norm(g_p) * norm(g_f);
+  if (norms == 0.0) {
+    std::cout << "0" << std::endl;
+  } else {
+    std::cout << (g_p * g_f) / norms << std::endl;
+  }
+}
