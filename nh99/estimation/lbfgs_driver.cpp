@@ -13,8 +13,8 @@
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "estimation/phase_settings.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "minimizers/lbfgs.hpp"
@@ -87,16 +87,8 @@ double run_lbfgs(function_minimizer& model, independent_variables& x, int m, con
   // search accept that point.
   double failed_f = 0.0;
   dvector failed_g(1, n);
-  objective_function_value& objective = *objective_function_value::pobjfun;
   do {
-    {
-      dvariable vf = initial_params::reset(dvar_vector(x));
-      objective = 0.0;
-      model.userfunction();
-      vf += objective;
-      f = value(vf);
-      gradcalc(n, g);
-    }
+    f = objective_and_gradient(model, x, g);
     ++ifn;
     const bool failed = !is_finite_evaluation(f, &g(1), n);
     if (failed) {

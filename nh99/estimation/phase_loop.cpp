@@ -16,6 +16,7 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "estimation/phase_settings.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
@@ -257,15 +258,15 @@ void function_minimizer::minimize() {
 
     tracing_message(traceflag, "M2");
     gradient_structure::set_NO_DERIVATIVES();
-    initial_params::reset(dvar_vector(x));
-    *objective_function_value::pobjfun = 0.0;
     if (random_effects_flag && lapprox != nullptr) {
+      initial_params::reset(dvar_vector(x));
+      *objective_function_value::pobjfun = 0.0;
       (*lapprox)(x, f, this);
       *objective_function_value::pobjfun = f;
       initial_params::set_inactive_only_random_effects();
       print_is_diagnostics(lapprox);
     } else {
-      userfunction();
+      objective_value(*this, x);
     }
     initial_params::save();
     report();
@@ -296,10 +297,7 @@ void function_minimizer::set_initial_simplex(const dmatrix& p_const, const dvect
   for (int k = 1; k <= nvar + 1; ++k) {
     dvector row(1, nvar);
     for (int j = 1; j <= nvar; ++j) row(j) = p(k, j);
-    dvariable pen = initial_params::reset(dvar_vector(row));
-    *objective_function_value::pobjfun = 0.0;
-    userfunction();
-    const double v = value(pen) + value(*objective_function_value::pobjfun);
+    const double v = objective_value(*this, row);
     // x itself is the start point; the other vertices are trial points.
     if (k == 1 && !require_finite_evaluation(v, nullptr, 0, "start point", 1)) return;
     y(k) = trial_value(v);

@@ -2,8 +2,7 @@
 // phase. The block copies the settings of the function minimizer and the
 // command line into a fresh minimiser object and plays the evaluating side of
 // its reverse communication: each time fmin asks for f and g at x, the
-// parameters are set from x (with the bound penalties), the model's objective
-// is computed with recording on, and the reverse sweep gives the gradient.
+// evaluation step gives them (recording on).
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "estimation/phase_settings.hpp"
 #include "minimizers/fmm.hpp"
 #include "parameters/initial_params.hpp"
@@ -57,18 +57,9 @@ void function_minimizer::quasi_newton_block(int nvar, int crit_override, indepen
     reset_gradient_stack();
     gradcalc(0, g);
 
-    objective_function_value& objective = *objective_function_value::pobjfun;
     while (fmc.ireturn >= 0) {
       fmc.fmin(f, x, g);
-      if (fmc.ireturn > 0) {
-        dvariable vf = 0.0;
-        vf = initial_params::reset(dvar_vector(x));
-        objective = 0.0;
-        userfunction();
-        vf += objective;
-        f = value(vf);
-        gradcalc(nvar, g);
-      }
+      if (fmc.ireturn > 0) f = objective_and_gradient(*this, x, g);
     }
   }
   gradient_structure::set_NO_DERIVATIVES();

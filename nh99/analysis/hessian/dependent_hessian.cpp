@@ -7,10 +7,10 @@
 #include <iostream>
 
 #include "arith/dvector_arithmetic.hpp"
-#include "containers/dvar_vector.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "parameters/initial_params.hpp"
 
 namespace {
@@ -19,13 +19,7 @@ namespace {
 void model_scale_gradient(function_minimizer& model, const independent_variables& x,
                           const dvariable& dep, dvector& g) {
   const int nvar = x.indexmax();
-  {
-    dvariable vf = 0.0;
-    vf = initial_params::reset(dvar_vector(x));
-    model.userfunction();
-    vf = dep;
-    gradcalc(nvar, g);
-  }
+  quantity_gradient(model, x, [&](dvariable& v) { v = dep; }, g);
   dvector s(1, nvar);
   initial_params::stddev_scale(s, x);
   g = elem_div(g, s);

@@ -50,7 +50,7 @@ void function_minimizer::hess_routine_noparallel() {
 
   dvector g1(1, nvar);
   dvector g2(1, nvar);
-  objective_and_gradient(*this, x, g1);
+  objective_and_gradient(*this, x, g1, model_entry::pre_userfunction);
 
   const double delta = hessian_delta;
   const double eps = hessian_eps;
@@ -62,20 +62,20 @@ void function_minimizer::hess_routine_noparallel() {
 
     double s1 = (x(i) + delta) - x(i);
     x(i) = xsave + s1;
-    objective_and_gradient(*this, x, g1);
+    objective_and_gradient(*this, x, g1, model_entry::pre_userfunction);
     double s2 = (x(i) - delta) - x(i);
     x(i) = xsave + s2;
-    objective_and_gradient(*this, x, g2);
+    objective_and_gradient(*this, x, g2, model_entry::pre_userfunction);
     x(i) = xsave;
     const dvector h1 = (g1 - g2) / (s1 - s2);
 
     s1 = (x(i) + small_delta) - x(i);
     x(i) = xsave + s1;
-    objective_and_gradient(*this, x, g1);
+    objective_and_gradient(*this, x, g1, model_entry::pre_userfunction);
     x(i) = xsave - small_delta;
     s2 = (x(i) - small_delta) - x(i);
     x(i) = xsave + s2;
-    objective_and_gradient(*this, x, g2);
+    objective_and_gradient(*this, x, g2, model_entry::pre_userfunction);
     x(i) = xsave;
 
     // The parameters take the saved values again. What setting them
@@ -113,7 +113,7 @@ void function_minimizer::hess_routine_and_constraint(int iprof, const dvector& g
   dvector g2(1, nvar);
   // Penalty + objective - lambda p, and its gradient.
   auto evaluate = [&](dvector& grad) {
-    dvariable vf = recorded_objective(*this, x);
+    dvariable vf = recorded_objective(*this, x, model_entry::pre_userfunction);
     vf -= lambda * profiled->variable();
     gradcalc(nvar, grad);
   };

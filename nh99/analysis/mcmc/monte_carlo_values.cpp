@@ -8,50 +8,32 @@
 
 #include "cmdline/ad_comm.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "parameters/initial_params.hpp"
-#include "parameters/objective_function_value.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
-namespace {
-
-// Sets the parameters from x, runs the model and returns penalty plus
-// objective; g, when given, receives the gradient (recording must be on).
-double evaluate_at(function_minimizer& model, const dvar_vector& vx, int nvar, dvector* g) {
-  dvariable vf = initial_params::reset(vx);
-  objective_function_value& objective = *objective_function_value::pobjfun;
-  objective = 0.0;
-  model.userfunction();
-  vf += objective;
-  const double f = value(vf);
-  if (g != nullptr) gradcalc(nvar, *g);
-  return f;
-}
-
-}  // namespace
-
-double function_minimizer::get_monte_carlo_value(int nvar, const independent_variables& x) {
+// nvar is the size of x throughout: the evaluation step takes it from x.
+double function_minimizer::get_monte_carlo_value(int, const independent_variables& x) {
   if (mcmc2_flag == 0 && lapprox != nullptr) {
     double f = 0.0;
     (*lapprox)(x, f, this);
     return f;
   }
-  return evaluate_at(*this, dvar_vector(x), nvar, nullptr);
+  return objective_value(*this, x);
 }
 
-double function_minimizer::get_monte_carlo_value(int nvar, const independent_variables& x,
-                                                 dvector& g) {
+double function_minimizer::get_monte_carlo_value(int, const independent_variables& x, dvector& g) {
   if (mcmc2_flag == 0 && lapprox != nullptr) {
     double f = 0.0;
     g = (*lapprox)(x, f, this);
     return f;
   }
-  return evaluate_at(*this, dvar_vector(x), nvar, &g);
+  return objective_and_gradient(*this, x, g);
 }
 
-double function_minimizer::get_monte_carlo_value(int nvar, const dvector& x) {
-  return evaluate_at(*this, dvar_vector(x), nvar, nullptr);
+double function_minimizer::get_monte_carlo_value(int, const dvector& x) {
+  return objective_value(*this, x);
 }
 
 void function_minimizer::mcmc_eval() {

@@ -10,14 +10,12 @@
 #include "arith/dvector_arithmetic.hpp"
 #include "arith/dvector_reductions.hpp"
 #include "arith/scalar_arithmetic.hpp"
-#include "containers/dvar_vector.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "estimation/phase_settings.hpp"
 #include "minimizers/fmm.hpp"
 #include "parameters/initial_params.hpp"
-#include "parameters/objective_function_value.hpp"
 
 void function_minimizer::prof_minimize(int iprof, double sigma, double target, double& fprof,
                                        int stop, double global_min, double& penalty,
@@ -28,7 +26,6 @@ void function_minimizer::prof_minimize(int iprof, double sigma, double target, d
   }
   initial_params::current_phase = initial_params::max_number_phases;
   likeprof_params* profiled = likeprof_params::likeprofptr[iprof];
-  objective_function_value& objective = *objective_function_value::pobjfun;
 
   int pass = 1;
   while (pass <= 3) {
@@ -59,15 +56,11 @@ void function_minimizer::prof_minimize(int iprof, double sigma, double target, d
       const double d = target - profiled->get_value();
       if (fmc.iter > 0 && std::pow(0.1, iprof) * sigma > d) fmc.ifn = fmc.imax;
       if (fmc.ireturn > 0) {
-        dvariable vf = 0.0;
-        vf = initial_params::reset(dvar_vector(x));
-        objective = 0.0;
-        userfunction();
-        dvariable gap = target - profiled->variable();
-        vf += w * (gap * gap);
-        vf += objective;
-        f = value(vf);
-        gradcalc(nvar, g);
+        // The profile's penalty goes between the bound penalty and the objective.
+        f = objective_and_gradient(*this, x, g, model_entry::userfunction, [&](dvariable& vf) {
+          dvariable gap = target - profiled->variable();
+          vf += w * (gap * gap);
+        });
       }
     }
     gradient_structure::set_NO_DERIVATIVES();
@@ -77,10 +70,7 @@ void function_minimizer::prof_minimize(int iprof, double sigma, double target, d
     maxfn_flag = fmc.maxfn_flag;
     quit_flag = fmc.quit_flag;
 
-    fprof = value(initial_params::reset(dvar_vector(x)));
-    objective = 0.0;
-    userfunction();
-    fprof += value(objective);
+    fprof = objective_value(*this, x);
     const double gap = target - profiled->get_value();
     penalty = w * gap * gap;
     fprof += penalty;
@@ -90,28 +80,16 @@ void function_minimizer::prof_minimize(int iprof, double sigma, double target, d
   }
 }
 
-void function_minimizer::get_particular_grad(int iprof, int nvar, const dvector& g_f,
-                                             const dvector& g_p) {
+void function_minimizer::get_particular_grad(int iprof, int nvar, const dvector& g_f_out,
+                                             const dvector& g_p_out) {
+  dvector& g_f = const_cast<dvector&>(g_f_out);
+  dvector& g_p = const_cast<dvector&>(g_p_out);
   likeprof_params* profiled = likeprof_params::likeprofptr[iprof];
-  objective_function_value& objective = *objective_function_value::pobjfun;
   independent_variables x(1, nvar);
   initial_params::xinit(x);
   gradient_structure::set_YES_DERIVATIVES();
-  {
-    dvariable vf = 0.0;
-    vf = initial_params::reset(dvar_vector(x));
-    userfunction();
-    vf = profiled->variable();
-    gradcalc(nvar, g_p);
-  }
-  {
-    dvariable vf = 0.0;
-    vf = initial_params::reset(dvar_vector(x));
-    objective = 0.0;
-    userfunction();
-    vf += objective;
-    gradcalc(nvar, g_f);
-  }
+  quantity_gradient(*this, x, [&](dvariable& v) { v = profiled->variable(); }, g_p);
+  objective_and_gradient(*this, x, g_f);
   gradient_structure::set_NO_DERIVATIVES();
   const double norms = norm(g_p) * norm(g_f);
   if (norms == 0.0) {

@@ -34,7 +34,7 @@ void function_minimizer::depvars_routine() {
   check_created(ofs, name);
   if (lapprox != nullptr) lapprox->dependent_pass_flag = 1;
   {
-    dvariable vf = recorded_objective(*this, x);
+    dvariable vf = recorded_objective(*this, x, model_entry::pre_userfunction);
     ofs << nvar << "  " << ndvar << '\n';
     for (int i = 0; i < stddev_params::num_stddev_params; ++i) {
       stddev_params::stddevptr[i]->set_dependent_variables();
