@@ -16,8 +16,8 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/minimizer_options.hpp"
 #include "estimation/model_evaluation.hpp"
-#include "estimation/phase_settings.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
@@ -78,23 +78,6 @@ void read_start_phase(int last) {
   }
   initial_params::current_phase = std::max(1, std::min(n, last));
   std::cout << "Set current phase to " << initial_params::current_phase << '\n';
-}
-
-// The -crit value handed to the quasi-Newton block; 0 when absent or invalid.
-double read_crit() {
-  const option_value o = find_option("-crit");
-  if (!o.found) return 0.0;
-  if (!o.has_value) {
-    std::cerr << "Usage -crit option needs number  -- ignored\n";
-    return 0.0;
-  }
-  char* end = nullptr;
-  const double c = std::strtod(o.text, &end);
-  if (end == o.text || !usable_criterion(c)) {
-    std::cerr << "Usage -crit option needs positive number  -- ignored\n";
-    return 0.0;
-  }
-  return c;
 }
 
 // The -uhess probe: the model is evaluated at x + d v for each d typed on
@@ -176,16 +159,9 @@ void function_minimizer::minimize() {
       gradient_structure::NUM_DEPENDENT_VARIABLES = std::atoi(o.text);
     }
   }
-  o = find_option("-maxfn");
-  if (o.found && o.has_value) {
-    const int n = std::atoi(o.text);
-    if (n < 0) {
-      std::cerr << "Usage -maxfn option needs positive integer  -- ignored\n";
-    } else {
-      maxfn = n;
-    }
-  }
-  const double c = read_crit();
+  maxfn = maxfn_option(maxfn);
+  // Handed to the quasi-Newton block; 0 when absent or ignored.
+  const double c = crit_option();
   o = find_option("-bw");
   if (o.found) {
     if (!o.has_value) {

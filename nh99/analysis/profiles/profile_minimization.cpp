@@ -13,7 +13,6 @@
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
-#include "estimation/phase_settings.hpp"
 #include "minimizers/fmm.hpp"
 #include "parameters/initial_params.hpp"
 
@@ -34,15 +33,7 @@ void function_minimizer::prof_minimize(int iprof, double sigma, double target, d
     initial_params::xinit(x);
     dvector g(1, nvar);
     fmm fmc(nvar, 0);
-    fmc.maxfn = maxfn;
-    fmc.iprint = iprint;
-    fmc.crit = crit;
-    fmc.imax = imax;
-    fmc.dfn = dfn;
-    fmc.scroll_flag = scroll_flag;
-    fmc.min_improve = min_improve;
-    fmc.crit = phase_criterion(convergence_criteria, fmc.crit);
-    fmc.maxfn = phase_evaluation_limit(maximum_function_evaluations, fmc.maxfn);
+    fmc.set_settings(block_settings(0));
     gradient_structure::set_YES_DERIVATIVES();
 
     const double w = sigma == 0.0 ? std::pow(120.0, pass) : std::pow(120.0, pass) / (sigma * sigma);
@@ -64,11 +55,7 @@ void function_minimizer::prof_minimize(int iprof, double sigma, double target, d
       }
     }
     gradient_structure::set_NO_DERIVATIVES();
-    iexit = fmc.iexit;
-    ihflag = fmc.ihflag;
-    ihang = fmc.ihang;
-    maxfn_flag = fmc.maxfn_flag;
-    quit_flag = fmc.quit_flag;
+    take_exit_state(fmc);
 
     fprof = objective_value(*this, x);
     const double gap = target - profiled->get_value();
