@@ -1,13 +1,15 @@
 # `make test` builds both deliverable modes and runs every test on the safe
-# build plus the smoke set on the optimised build; `make run` builds the
-# optimised mode and runs the example program on its data in a scratch
-# directory (build/opt/run), so the files it writes stay out of the tree.
+# build plus the smoke set on the optimised build; `make run` builds only the
+# example program and the libraries it links, in the optimised mode, and runs
+# it on its data in a scratch directory (build/opt/run), so the files it
+# writes stay out of the tree.
 # `make test` ends with a short run of each fuzz target (fuzz-smoke); `make
 # fuzz` runs each for FUZZ_SECONDS.
 JOBS ?= $(shell nproc)
 SAFE_DIR := build/safe
 OPT_DIR := build/opt
 RUN_DIR := $(OPT_DIR)/run
+OPT_CONFIGURE := cmake -S . -B $(OPT_DIR) -DMORVIL_SAFE_BUILD=OFF -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: test run safe opt clean
 
@@ -16,7 +18,9 @@ test: safe opt
 	cd $(OPT_DIR) && ctest -L smoke -j$(JOBS) --output-on-failure --timeout 300
 	$(MAKE) fuzz-smoke
 
-run: opt
+run:
+	$(OPT_CONFIGURE)
+	cmake --build $(OPT_DIR) -j$(JOBS) --target growfit
 	rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR)
 	cp $(OPT_DIR)/examples/growfit/growfit examples/growfit/growfit.dat $(RUN_DIR)/
 	cd $(RUN_DIR) && ./growfit
@@ -26,7 +30,7 @@ safe:
 	cmake --build $(SAFE_DIR) -j$(JOBS)
 
 opt:
-	cmake -S . -B $(OPT_DIR) -DMORVIL_SAFE_BUILD=OFF -DCMAKE_BUILD_TYPE=Release
+	$(OPT_CONFIGURE)
 	cmake --build $(OPT_DIR) -j$(JOBS)
 
 clean:
