@@ -49,6 +49,7 @@
 
 // The minimisers and the estimation driver.
 #include "estimation/function_minimizer.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "minimizers/fmm.hpp"
 #include "minimizers/hessian_store_file.hpp"
 #include "minimizers/lbfgs.hpp"
