@@ -2,14 +2,16 @@
 # build plus the smoke set on the optimised build, then runs every test again
 # on a safe build checked by the address and undefined-behaviour sanitizers
 # (build/asan), and ends with a short run of each fuzz target (fuzz-smoke);
-# `make fuzz` runs each for FUZZ_SECONDS. `make run` builds the optimised mode
-# and runs the example program on its data in a scratch directory
-# (build/opt/run), so the files it writes stay out of the tree.
+# `make fuzz` runs each for FUZZ_SECONDS. `make run` builds only the example
+# program and the libraries it links, in the optimised mode, and runs it on
+# its data in a scratch directory (build/opt/run), so the files it writes stay
+# out of the tree.
 JOBS ?= $(shell nproc)
 SAFE_DIR := build/safe
 OPT_DIR := build/opt
 ASAN_DIR := build/asan
 RUN_DIR := $(OPT_DIR)/run
+OPT_CONFIGURE := cmake -S . -B $(OPT_DIR) -DMORVIL_SAFE_BUILD=OFF -DMORVIL_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: test run safe opt asan clean
 
@@ -19,7 +21,9 @@ test: safe opt asan
 	cd $(ASAN_DIR) && ctest -j$(JOBS) --output-on-failure --timeout 300
 	$(MAKE) fuzz-smoke
 
-run: opt
+run:
+	$(OPT_CONFIGURE)
+	cmake --build $(OPT_DIR) -j$(JOBS) --target growfit
 	rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR)
 	cp $(OPT_DIR)/examples/growfit/growfit examples/growfit/growfit.dat $(RUN_DIR)/
 	cd $(RUN_DIR) && ./growfit
@@ -30,8 +34,7 @@ safe:
 	cmake --build $(SAFE_DIR) -j$(JOBS)
 
 opt:
-	cmake -S . -B $(OPT_DIR) -DMORVIL_SAFE_BUILD=OFF -DMORVIL_SANITIZE=OFF \
-	      -DCMAKE_BUILD_TYPE=Release
+	$(OPT_CONFIGURE)
 	cmake --build $(OPT_DIR) -j$(JOBS)
 
 asan:

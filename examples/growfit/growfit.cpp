@@ -46,7 +46,13 @@ class model_parameters : public model_data, public function_minimizer {
     f.allocate("f");
   }
 
-  // Start values that hold whatever an initial-value file says: a and linf.
+  // Runs once, after construction and before estimation. The parameters were
+  // given their start values when they were allocated: from an initial-value
+  // file (growfit.pin or growfit.bin, or the file -ainp or -binp names) when
+  // one is open, else their defaults. The assignments below override those
+  // for a and linf, so these two always start at 0.7 and 1.1 times the
+  // largest observed length, file or no file; K and t0 keep their allocated
+  // start values. The data matrix is also split into ages and lengths here.
   void preliminary_calculations() {
     admaster_slave_variable_interface(*this);
     a = 0.7;

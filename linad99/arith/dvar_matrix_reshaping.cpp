@@ -64,7 +64,10 @@ dvar_matrix trans(const dvar_matrix& m) {
 }
 
 void dfmattrans() {
-  const auto [mpos, tpos] = transpose_record.restore();
+  const auto [m_saved, t_saved] = transpose_record.restore();
+  // Plain references: the tile loops' lambdas cannot capture the bindings.
+  const auto& mpos = m_saved;
+  const auto& tpos = t_saved;
   // t's rows are m's first-row columns, each over m's rows; t's adjoint
   // (j, i) is added into m's cell (i, j) and cleared, so every cell of t
   // ends at 0 and the columns of longer rows of m receive nothing.

@@ -39,7 +39,9 @@
 // the routine adds into the operands' cells (operands may share cells, as in
 // elem_prod(x, x)) and clears the result's, which pass to later variables.
 // Records live in an anonymous namespace beside the operation, and the
-// families of one operation share one template over their records.
+// families of one operation share one template over their records. A lambda
+// may not capture a structured binding in C++17 (clang refuses it): bind a
+// plain reference to the item first (const auto& p = saved_p;).
 //
 // The items (namespace recording) and what restore() gives back for each:
 //   "text"                    marker; nothing

@@ -3,23 +3,26 @@
 // derivatives, the covariance and the standard-deviation report, likelihood
 // profiles and MCMC, with a new estimation whenever the Hessian analysis asks
 // for one; a run that lost a parameter file ends with status 1. Also the
-// per-phase -crit and -maxfn lists and the MCMC dispatch.
+// MCMC dispatch.
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "analysis/profiles/likeprof_params.hpp"
+#include "analysis/reports/stddev_params.hpp"
+#include "program/ad_comm.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "analysis/profiles/likeprof_params.hpp"
+#include "estimation/minimizer_options.hpp"
 #include "estimation/phase_settings.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/parameter_files.hpp"
 #include "program/ad_comm.hpp"
 #include "program/banner_pause.hpp"
-#include "program/initial_params.hpp"
-#include "program/likeprof_params.hpp"
 #include "program/minimizer_logs.hpp"
-#include "program/parameter_files.hpp"
-#include "program/stddev_params.hpp"
 #include "special/random_number_generator.hpp"
 #include "tools/sleep.hpp"
 
@@ -30,21 +33,6 @@ bool has_option(int argc, char** argv, const char* option) {
 }
 
 void pvm_not_included() { ad_fatal("PVM not included with this distribution\n", 1); }
-
-// A braced list "{a,b,...}" made from the option's text becomes elements 1..n.
-// An entry that is not usable is left out where the list is used; the
-// option's reader reports the first one, so the later ones are reported here.
-void set_phase_list(dvector& list, const char* s, bool (*usable)(double), const char* report) {
-  const std::string literal = std::string("{") + (s ? s : "") + "}";
-  dvector values(literal.c_str());
-  if (list.allocated()) list.deallocate();
-  if (!values.allocated()) return;
-  list.allocate(values.indexmin(), values.indexmax());
-  list = values;
-  for (int i = list.indexmin() + 1; i <= list.indexmax(); ++i) {
-    if (!usable(list(i))) std::cerr << report << "  -- entry " << i << " ignored\n";
-  }
-}
 
 }  // namespace
 
@@ -71,24 +59,8 @@ int function_minimizer::computations1(int argc, char** argv) {
   set_runtime();
   if (has_option(argc, argv, "-hbf")) gradient_structure::Hybrid_bounded_flag = 1;
 
-  int nopt = 0;
-  int on = option_match(argc, argv, "-maxfn", nopt);
-  if (on > -1) {
-    if (nopt == 1) {
-      set_runtime_maxfn(argv[on + 1]);
-    } else {
-      std::cerr << "Wrong number of options to -mafxn -- must be 1 you have " << nopt << '\n';
-    }
-  }
+  read_phase_list_options(*this, argc, argv);
   if (has_option(argc, argv, "-ttr")) test_trust_flag = 1;
-  on = option_match(argc, argv, "-crit", nopt);
-  if (on > -1) {
-    if (nopt == 1) {
-      set_runtime_crit(argv[on + 1]);
-    } else {
-      std::cerr << "Wrong number of options to -crit -- must be 1 you have " << nopt << '\n';
-    }
-  }
   stddev_params::get_stddev_number_offset();
 
   tracing_message(traceflag, "C1");
@@ -135,7 +107,8 @@ int function_minimizer::computations1(int argc, char** argv) {
       if (ad_comm::pvm_manager) pvm_not_included();
       mcmc_computations();
     }
-    on = option_match(argc, argv, "-sob", nopt);
+    int nopt = 0;
+    const int on = option_match(argc, argv, "-sob", nopt);
     if (on > -1 && nopt > 0 && std::atoi(argv[on + 1]) < 1) {
       std::cerr << " Invalid option following command line option -sob -- \n ignored\n";
     }
@@ -150,15 +123,6 @@ void function_minimizer::computationsx(int argc, char** argv) {
 }
 
 void function_minimizer::computations() { minimize(); }
-
-void function_minimizer::set_runtime_crit(const char* s) {
-  set_phase_list(convergence_criteria, s, usable_criterion, "Usage -crit option needs positive number");
-}
-
-void function_minimizer::set_runtime_maxfn(const char* s) {
-  set_phase_list(maximum_function_evaluations, s, usable_evaluation_limit,
-                 "Usage -maxfn option needs positive integer");
-}
 
 namespace {
 

@@ -13,10 +13,12 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_stack.hpp"
 #include "engine/gradient_structure.hpp"
-#include "laplace/laplace_approximation_calculator.hpp"
+#include "minimizers/fmm.hpp"
+#include "parameters/objective_function_value.hpp"
 #include "program/ad_comm.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 #include "program/minimizer_logs.hpp"
-#include "program/objective_function_value.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 dvector function_minimizer::convergence_criteria;
 dvector function_minimizer::maximum_function_evaluations;
@@ -54,18 +56,18 @@ function_minimizer::function_minimizer(long arrmblsize)
       mcmc2_flag(0),
       robust_hybrid_flag(0),
       ifn(0),
-      maxfn(1000),
-      iprint(1),
-      crit(1e-4),
-      imax(30),
-      dfn(0.01),
-      iexit(0),
+      maxfn(estimation_defaults.maxfn),
+      iprint(estimation_defaults.iprint),
+      crit(estimation_defaults.crit),
+      imax(estimation_defaults.imax),
+      dfn(estimation_defaults.dfn),
+      iexit(iexit_before_first_step),
       ihflag(0),
       ihang(0),
-      scroll_flag(1),
+      scroll_flag(estimation_defaults.scroll_flag),
       maxfn_flag(0),
       quit_flag(0),
-      min_improve(0.0),
+      min_improve(estimation_defaults.min_improve),
       ffbest(0.0),
       pgs(nullptr) {
   // Every estimation run leaves the (normally empty) value log.

@@ -15,11 +15,13 @@
 #include "containers/dvector.hpp"
 #include "containers/ivector.hpp"
 #include "engine/independent_variables.hpp"
+#include "minimizers/minimizer_settings.hpp"
 #include "strings/adstring.hpp"
 #include "strings/adstring_array.hpp"
 #include "variables/prevariable.hpp"
 
 class ad_comm;
+class fmm_control;
 class gradient_structure;
 class laplace_approximation_calculator;
 
@@ -33,14 +35,15 @@ class function_minimizer {
   int repeatminflag;  // repeat flag of the minimisation loop
   int mcmc2_flag;     // 1 when the chain was asked for with -mcmc2
   int robust_hybrid_flag;
-  // Settings copied into each quasi-Newton block, and its results copied back.
+  // Settings copied into each quasi-Newton block (defaults: estimation_defaults
+  // of minimizer_settings.hpp), and its results copied back.
   int ifn;             // evaluations of the last block
   int maxfn;           // evaluation limit per block
   int iprint;          // report interval in iterations
   double crit;         // convergence criterion on the largest gradient component
   int imax;            // evaluations within one line search
   double dfn;          // expected decrease for the first step
-  int iexit;           // exit code of the last block
+  int iexit;           // exit code of the last block (an iexit_code of fmm.hpp)
   int ihflag;          // the last block stopped at the line-search limit
   int ihang;           // the last block stopped for lack of progress
   int scroll_flag;     // display mode of the progress table
@@ -119,6 +122,15 @@ class function_minimizer {
   void extra_random_effects_generator2() {}
 
   // ---- Minimisers ----
+  // The settings a quasi-Newton block or profile pass hands its minimiser
+  // object: the seven of minimizer_settings as they stand here, crit replaced
+  // by a non-zero crit_override, then the current phase's usable entries of
+  // the -crit and -maxfn lists (the lists win over the override, which wins
+  // over crit).
+  minimizer_settings block_settings(int crit_override) const;
+  // The exit state of a finished minimisation: iexit, ihflag, ihang,
+  // maxfn_flag and quit_flag from its minimiser object.
+  void take_exit_state(const fmm_control& c);
   void quasi_newton_block(int nvar, int crit, independent_variables& x, const dvector& g,
                           const double& f);
   void limited_memory_quasi_newton(const independent_variables& x, int m);

@@ -5,22 +5,22 @@
 // start point must be finite; a trial point that is not is a failed trial.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 
 #include "arith/dvector_reductions.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/minimizer_options.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "estimation/phase_settings.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "minimizers/lbfgs.hpp"
 #include "minimizers/progress_table.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
 #include "program/ad_comm.hpp"
-#include "program/initial_params.hpp"
-#include "program/objective_function_value.hpp"
 
 namespace {
 
@@ -29,23 +29,6 @@ int checked_steps(int m) {
   std::cerr << "illegal value for number of steps in limited memory quasi-newton method -- set "
                "equal to 10\n";
   return 10;
-}
-
-// -crit with its messages; the value when it is positive, else 0.
-double read_crit_option() {
-  int nopt = 0;
-  const int on = option_match(ad_comm::argc, ad_comm::argv, "-crit", nopt);
-  if (on < 0) return 0.0;
-  if (nopt == 0) {
-    std::cerr << "Usage -crit option needs number  -- ignored\n";
-    return 0.0;
-  }
-  const double c = std::atof(ad_comm::argv[on + 1]);
-  if (!usable_criterion(c)) {
-    std::cerr << "Usage -crit option needs positive number  -- ignored\n";
-    return 0.0;
-  }
-  return c;
 }
 
 void print_statistics(int n, int iter, int ifn, double f, double gmax) {
@@ -87,16 +70,8 @@ double run_lbfgs(function_minimizer& model, independent_variables& x, int m, con
   // search accept that point.
   double failed_f = 0.0;
   dvector failed_g(1, n);
-  objective_function_value& objective = *objective_function_value::pobjfun;
   do {
-    {
-      dvariable vf = initial_params::reset(dvar_vector(x));
-      objective = 0.0;
-      model.userfunction();
-      vf += objective;
-      f = value(vf);
-      gradcalc(n, g);
-    }
+    f = objective_and_gradient(model, x, g);
     ++ifn;
     const bool failed = !is_finite_evaluation(f, &g(1), n);
     if (failed) {
@@ -153,26 +128,16 @@ double run_lbfgs(function_minimizer& model, independent_variables& x, int m, con
 void function_minimizer::limited_memory_quasi_newton(const independent_variables& x_io, int m) {
   independent_variables& x = const_cast<independent_variables&>(x_io);
   m = checked_steps(m);
-  const int argc = ad_comm::argc;
-  char** argv = ad_comm::argv;
-  const bool maxfn_option = option_match(argc, argv, "-maxfn") > -1;
-  const int quiet = option_match(argc, argv, "-nox") > -1 ? 1 : 0;
+  const bool maxfn_given = has_maxfn_option();
+  const int quiet = quiet_option() ? 1 : 0;
   initial_params::nvarcalc();
-  const double crit_option = read_crit_option();
+  const double crit_given = crit_option();
   gradient_structure::set_YES_DERIVATIVES();
 
   crit = phase_criterion(convergence_criteria, crit);
-  if (crit_option > 0.0) crit = crit_option;
-  if (!maxfn_option) maxfn = phase_evaluation_limit(maximum_function_evaluations, maxfn);
-  int nopt = 0;
-  const int on = option_match(argc, argv, "-iprint", nopt);
-  if (on > -1) {
-    if (nopt > 0) {
-      iprint = std::atoi(argv[on + 1]);
-    } else {
-      std::cerr << "Usage -iprint option needs integer  -- ignored\n";
-    }
-  }
+  if (crit_given > 0.0) crit = crit_given;
+  if (!maxfn_given) maxfn = phase_evaluation_limit(maximum_function_evaluations, maxfn);
+  read_iprint_option(iprint);
   // The routine's tolerance is fixed; the criterion read above does not reach it.
   crit = 1e-5;
 
@@ -186,7 +151,7 @@ void function_minimizer::limited_memory_quasi_newton(double& f, const independen
                                                      int m, int quiet, int maxfn_limit, double) {
   independent_variables& x = const_cast<independent_variables&>(x_io);
   m = checked_steps(m);
-  read_crit_option();
+  crit_option();  // read for its messages; the caller's criterion is not used
   gradient_structure::set_YES_DERIVATIVES();
   dvector g;
   dvector gbest;

@@ -15,13 +15,14 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
-#include "estimation/phase_settings.hpp"
-#include "laplace/laplace_approximation_calculator.hpp"
+#include "estimation/minimizer_options.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "minimizers/evaluation_check.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
 #include "program/ad_comm.hpp"
-#include "program/initial_params.hpp"
 #include "program/minimizer_logs.hpp"
-#include "program/objective_function_value.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
 
@@ -77,23 +78,6 @@ void read_start_phase(int last) {
   }
   initial_params::current_phase = std::max(1, std::min(n, last));
   std::cout << "Set current phase to " << initial_params::current_phase << '\n';
-}
-
-// The -crit value handed to the quasi-Newton block; 0 when absent or invalid.
-double read_crit() {
-  const option_value o = find_option("-crit");
-  if (!o.found) return 0.0;
-  if (!o.has_value) {
-    std::cerr << "Usage -crit option needs number  -- ignored\n";
-    return 0.0;
-  }
-  char* end = nullptr;
-  const double c = std::strtod(o.text, &end);
-  if (end == o.text || !usable_criterion(c)) {
-    std::cerr << "Usage -crit option needs positive number  -- ignored\n";
-    return 0.0;
-  }
-  return c;
 }
 
 // The -uhess probe: the model is evaluated at x + d v for each d typed on
@@ -175,16 +159,9 @@ void function_minimizer::minimize() {
       gradient_structure::NUM_DEPENDENT_VARIABLES = std::atoi(o.text);
     }
   }
-  o = find_option("-maxfn");
-  if (o.found && o.has_value) {
-    const int n = std::atoi(o.text);
-    if (n < 0) {
-      std::cerr << "Usage -maxfn option needs positive integer  -- ignored\n";
-    } else {
-      maxfn = n;
-    }
-  }
-  const double c = read_crit();
+  maxfn = maxfn_option(maxfn);
+  // Handed to the quasi-Newton block; 0 when absent or ignored.
+  const double c = crit_option();
   o = find_option("-bw");
   if (o.found) {
     if (!o.has_value) {
@@ -257,15 +234,15 @@ void function_minimizer::minimize() {
 
     tracing_message(traceflag, "M2");
     gradient_structure::set_NO_DERIVATIVES();
-    initial_params::reset(dvar_vector(x));
-    *objective_function_value::pobjfun = 0.0;
     if (random_effects_flag && lapprox != nullptr) {
+      initial_params::reset(dvar_vector(x));
+      *objective_function_value::pobjfun = 0.0;
       (*lapprox)(x, f, this);
       *objective_function_value::pobjfun = f;
       initial_params::set_inactive_only_random_effects();
       print_is_diagnostics(lapprox);
     } else {
-      userfunction();
+      objective_value(*this, x);
     }
     initial_params::save();
     report();
@@ -296,10 +273,7 @@ void function_minimizer::set_initial_simplex(const dmatrix& p_const, const dvect
   for (int k = 1; k <= nvar + 1; ++k) {
     dvector row(1, nvar);
     for (int j = 1; j <= nvar; ++j) row(j) = p(k, j);
-    dvariable pen = initial_params::reset(dvar_vector(row));
-    *objective_function_value::pobjfun = 0.0;
-    userfunction();
-    const double v = value(pen) + value(*objective_function_value::pobjfun);
+    const double v = objective_value(*this, row);
     // x itself is the start point; the other vertices are trial points.
     if (k == 1 && !require_finite_evaluation(v, nullptr, 0, "start point", 1)) return;
     y(k) = trial_value(v);

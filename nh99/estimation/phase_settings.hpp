@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "containers/dvector.hpp"
-#include "program/initial_params.hpp"
+#include "parameters/initial_params.hpp"
 
 // Element min(indexmax, current phase) of a per-phase list: phases past the
 // list's end take its last entry.

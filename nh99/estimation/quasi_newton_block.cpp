@@ -2,83 +2,66 @@
 // phase. The block copies the settings of the function minimizer and the
 // command line into a fresh minimiser object and plays the evaluating side of
 // its reverse communication: each time fmin asks for f and g at x, the
-// parameters are set from x (with the bound penalties), the model's objective
-// is computed with recording on, and the reverse sweep gives the gradient.
-#include <algorithm>
+// evaluation step gives them (recording on). Also the settings each block
+// starts from and the exit state it hands back, shared with the profile's
+// passes.
 #include <cmath>
-#include <cstdlib>
-#include <iostream>
 
 #include "cmdline/option_match.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "estimation/minimizer_options.hpp"
+#include "estimation/model_evaluation.hpp"
 #include "estimation/phase_settings.hpp"
 #include "minimizers/fmm.hpp"
 #include "program/ad_comm.hpp"
-#include "program/initial_params.hpp"
-#include "program/objective_function_value.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
+
+minimizer_settings function_minimizer::block_settings(int crit_override) const {
+  minimizer_settings s{maxfn, iprint, crit, imax, dfn, scroll_flag, min_improve};
+  if (crit_override != 0) s.crit = crit_override;
+  s.crit = phase_criterion(convergence_criteria, s.crit);
+  s.maxfn = phase_evaluation_limit(maximum_function_evaluations, s.maxfn);
+  return s;
+}
+
+void function_minimizer::take_exit_state(const fmm_control& c) {
+  iexit = c.iexit;
+  ihflag = c.ihflag;
+  ihang = c.ihang;
+  maxfn_flag = c.maxfn_flag;
+  quit_flag = c.quit_flag;
+}
 
 void function_minimizer::quasi_newton_block(int nvar, int crit_override, independent_variables& x,
                                             const dvector& g_out, const double& f_out) {
   dvector& g = const_cast<dvector&>(g_out);
   double& f = const_cast<double&>(f_out);
-  const int argc = ad_comm::argc;
-  char** argv = ad_comm::argv;
 
   fmm fmc(nvar, 0);
-  if (option_match(argc, argv, "-nox") > -1) fmc.quiet_flag = 1;
-  fmc.maxfn = maxfn;
-  int nopt = 0;
-  int on = option_match(argc, argv, "-dd", nopt);
-  if (on > -1 && nopt > 0) fmc.check_at_ifn = std::atoi(argv[on + 1]);
-  on = option_match(argc, argv, "-iprint", nopt);
-  fmc.iprint = iprint;
-  if (on > -1) {
-    if (nopt > 0) {
-      fmc.iprint = std::atoi(argv[on + 1]);
-    } else {
-      std::cerr << "Usage -iprint option needs integer  -- ignored\n";
-    }
-  }
-  fmc.crit = crit;
-  fmc.imax = imax;
-  fmc.dfn = dfn;
-  fmc.scroll_flag = scroll_flag;
-  fmc.min_improve = min_improve;
+  fmc.set_settings(block_settings(crit_override));
+  if (quiet_option()) fmc.quiet_flag = 1;
+  read_derivative_check_option(fmc.check_at_ifn);
+  read_iprint_option(fmc.iprint);
 
   gradient_structure::set_YES_DERIVATIVES();
-  if (crit_override != 0) fmc.crit = crit_override;
-  fmc.crit = phase_criterion(convergence_criteria, fmc.crit);
-  fmc.maxfn = phase_evaluation_limit(maximum_function_evaluations, fmc.maxfn);
   {
     // Whatever setting the parameters records here is dropped from the stack.
     dvariable start_penalty = initial_params::reset(dvar_vector(x));
     reset_gradient_stack();
     gradcalc(0, g);
 
-    objective_function_value& objective = *objective_function_value::pobjfun;
     while (fmc.ireturn >= 0) {
       fmc.fmin(f, x, g);
-      if (fmc.ireturn > 0) {
-        dvariable vf = 0.0;
-        vf = initial_params::reset(dvar_vector(x));
-        objective = 0.0;
-        userfunction();
-        vf += objective;
-        f = value(vf);
-        gradcalc(nvar, g);
-      }
+      if (fmc.ireturn > 0) f = objective_and_gradient(*this, x, g);
     }
   }
   gradient_structure::set_NO_DERIVATIVES();
 
   ffbest = fmc.fbest;
-  iexit = fmc.iexit;
   ifn = fmc.ifn;
-  ihflag = fmc.ihflag;
-  ihang = fmc.ihang;
-  maxfn_flag = fmc.maxfn_flag;
-  quit_flag = fmc.quit_flag;
+  take_exit_state(fmc);
   objective_function_value::gmax = std::fabs(fmc.gmax);
 }

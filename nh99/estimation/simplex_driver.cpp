@@ -3,8 +3,8 @@
 // without derivatives as penalty plus objective at each trial point.
 #include "estimation/function_minimizer.hpp"
 #include "minimizers/simplex.hpp"
-#include "program/initial_params.hpp"
-#include "program/objective_function_value.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
 
 namespace {
 

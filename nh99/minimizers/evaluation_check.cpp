@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/exit_hooks.hpp"
-#include "program/initial_params.hpp"
+#include "parameters/initial_params.hpp"
 
 namespace {
 

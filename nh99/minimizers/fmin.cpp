@@ -155,7 +155,7 @@ void fmm::start(independent_variables& x, dvector& g) {
   fhist.initialize();
   ihang = 0;
   llog = 1;
-  iexit = 0;
+  iexit = iexit_before_first_step;
   tracing_message(traceflag, "A11");
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j < i; ++j) hess(i, j) = 0.0;
@@ -440,7 +440,7 @@ fmm::block fmm::new_direction(double& f, independent_variables& x, dvector& g) {
   }
   gs = 0.0;
   for (int i = 1; i <= n; ++i) gs += s[i] * g.elem(i);
-  iexit = 2;
+  iexit = iexit_no_descent_direction;
   if (gs >= 0.0) return block::finish;
   gso = gs;
   alpha = -2.0 * df / gs;
@@ -452,14 +452,14 @@ fmm::block fmm::new_direction(double& f, independent_variables& x, dvector& g) {
 
 // A trial point alpha further along s, unless a limit stops the search.
 fmm::block fmm::take_step(double& f, independent_variables& x, dvector& g) {
-  iexit = 3;
+  iexit = iexit_step_not_taken;
   if (ialph) return block::finish;
   if (ifn >= maxfn) {
     maxfn_flag = 1;
     return block::finish;
   }
   maxfn_flag = 0;
-  iexit = 1;
+  iexit = iexit_after_step;
   if (quit_flag) return block::finish;
   const double* const s = work.get_v() + n;
   for (int i = 1; i <= n; ++i) {
@@ -483,7 +483,7 @@ void fmm::finish(double& f, independent_variables& x, dvector& g) {
         ad_printf("Function minimizer not making progress ... is minimum attained?\n");
         ad_printf("Minimprove criterion = %12.4le\n", min_improve);
       }
-      if (iexit == 2) {
+      if (iexit == iexit_no_descent_direction) {
         ad_printf("*** grad transpose times delta x greater >= 0\n"
                   " --- convergence critera may be too strict\n");
       }

@@ -74,18 +74,10 @@ fmmq::fmmq(int nvar) : fmm_control() {
   lp = 2;
   n = nvar;
   scale = 1.0;
-  maxfn = 500;
-  iprint = 1;
-  crit = 0.0001;
-  imax = 30;
-  iexit = 0;
-  ialph = 0;
-  ihflag = 0;
-  ihang = 0;
+  set_settings(packed_state_defaults);
   // No member reads the working fields; they start from zero.
   dmin = fbest = df = z = zz = gs = gso = alpha = gys = dgs = sig = tot = f1 = fsave = gmax = 0.0;
   llog = ic = iter = i = j = link = is = iu = iv = ib = 0;
-  min_improve = 1.0e-6;
   fhist.initialize();
 }
 

@@ -10,9 +10,20 @@
 #include "containers/dfsdmat.hpp"
 #include "containers/dvector.hpp"
 #include "engine/independent_variables.hpp"
+#include "minimizers/minimizer_settings.hpp"
 
 class dvar_vector;
 class lvector;
+
+// How the last minimisation of fmin ended (fmm_control::iexit). The progress
+// table prints the code as "Exit code = ..."; a run that converged after
+// taking steps ends with iexit_after_step.
+enum iexit_code : int {
+  iexit_before_first_step = 0,    // ended before any step (at the start point's tests)
+  iexit_after_step = 1,           // ended by the convergence or progress test after a step
+  iexit_no_descent_direction = 2, // the search direction was not downhill
+  iexit_step_not_taken = 3,       // stopped before a step: step length 0 or evaluation limit
+};
 
 // Settings and counters shared by the quasi-Newton minimisers. Fields marked
 // (result) are written by a minimisation for its caller to read.
@@ -26,7 +37,7 @@ class fmm_control {
   int imax;            // limit on trial steps within one line search
   double dfn;          // expected first decrease: 0 means f, negative means |dfn f|
   int ifn;             // evaluations made so far (result)
-  int iexit;           // 1 after a step, 2 no descent direction, 3 stopped before a step (result)
+  int iexit;           // an iexit_code (result)
   int ialph;           // 1 when the step length became 0 (result)
   int ihflag;          // 1 when imax trial steps did not finish an iteration (result)
   int ihang;           // 1 when the minimiser stopped for lack of progress (result)
@@ -47,7 +58,11 @@ class fmm_control {
   explicit fmm_control(const lvector& ipar);
   fmm_control& operator=(const fmm_control&) = default;
 
+  // The counters and flags cleared, the settings from minimizer_defaults.
   void set_defaults();
+  // The seven settings of minimizer_settings, from s or as they stand.
+  void set_settings(const minimizer_settings& s);
+  minimizer_settings settings() const;
   // The report "values of fmm_control structure:" with one line per setting.
   void writeon(std::ostream& s) const;
 };

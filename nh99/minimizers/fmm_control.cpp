@@ -11,43 +11,45 @@
 fmm_control::fmm_control() { set_defaults(); }
 
 void fmm_control::set_defaults() {
+  set_settings(minimizer_defaults);
   quiet_flag = 0;
-  maxfn = 500;
-  iprint = 1;
-  crit = 0.0001;
   fslack = 0.0;
-  imax = 30;
-  dfn = 0.0;
   ifn = 0;
-  iexit = 0;
+  iexit = iexit_before_first_step;
   ialph = 0;
   ihflag = 0;
   ihang = 0;
-  scroll_flag = 1;
   maxfn_flag = 0;
   quit_flag = 0;
-  min_improve = 1.0e-7;
   ireturn = 0;
   check_at_ifn = -1;
   ctlc_on = 1;
+}
+
+void fmm_control::set_settings(const minimizer_settings& s) {
+  maxfn = s.maxfn;
+  iprint = s.iprint;
+  crit = s.crit;
+  imax = s.imax;
+  dfn = s.dfn;
+  scroll_flag = s.scroll_flag;
+  min_improve = s.min_improve;
+}
+
+minimizer_settings fmm_control::settings() const {
+  return {maxfn, iprint, crit, imax, dfn, scroll_flag, min_improve};
 }
 
 // The fields not handed on start from their defaults rather than from
 // whatever the memory held, so a copy never reports a stale interrupt.
 fmm_control::fmm_control(const fmm_control& t) {
   set_defaults();
-  maxfn = t.maxfn;
-  iprint = t.iprint;
-  crit = t.crit;
-  imax = t.imax;
-  dfn = t.dfn;
+  set_settings(t.settings());
   ifn = t.ifn;
   iexit = t.iexit;
-  min_improve = t.min_improve;
   ialph = t.ialph;
   ihflag = t.ihflag;
   ihang = t.ihang;
-  scroll_flag = t.scroll_flag;
   check_at_ifn = t.check_at_ifn;
   ireturn = t.ireturn;
 }

@@ -4,10 +4,10 @@
 // random-effects library so that those calls resolve; every body does nothing
 // or returns a neutral value. Such a model never creates a Laplace calculator.
 #include "containers/dvector.hpp"
-#include "df1b2/init_df1b2vector.hpp"
 #include "df1b2/initial_df1b2params.hpp"
 #include "estimation/function_minimizer.hpp"
-#include "laplace/laplace_approximation_calculator.hpp"
+#include "random_effects/init_df1b2vector.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 init_df1b2vector::init_df1b2vector() {}
 init_df1b2vector::~init_df1b2vector() {}

@@ -7,7 +7,7 @@
 #include <quillet.hpp>
 
 #include "fuzz_support.hpp"
-#include "program/initial_value_files.hpp"
+#include "parameters/initial_value_files.hpp"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "random_effects/laplace_approximation_calculator.hpp"
 #include "../program/program_fixture.hpp"
-#include "laplace/laplace_approximation_calculator.hpp"
 
 namespace analysis_test {
 

@@ -9,7 +9,7 @@
 
 #include <quillet.hpp>
 
-#include "laplace/laplace_approximation_calculator.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 #include <memory>
 #include <new>

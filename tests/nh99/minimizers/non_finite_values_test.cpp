@@ -12,7 +12,7 @@
 #include "fmin_driver.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "minimizers/simplex.hpp"
-#include "program/initial_params.hpp"
+#include "parameters/initial_params.hpp"
 
 using namespace fmin_test;
 

@@ -1,0 +1,72 @@
+// The evaluation step (see the header) and its forms: recorded, swept, value
+// alone, and the gradient of another quantity.
+#include "estimation/model_evaluation.hpp"
+
+#include "arith/scalar_arithmetic.hpp"
+#include "engine/gradient_structure.hpp"
+#include "engine/reverse_sweep.hpp"
+#include "estimation/function_minimizer.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
+
+namespace {
+
+// The step into v, a new variable holding 0. The variable vector made from
+// x lives only while the parameters are set, as in every evaluation: the
+// independent variables when x is of that type, else constants.
+template <class Point>
+void record_step(dvariable& v, function_minimizer& model, const Point& x, model_entry entry,
+                 const terms_before_objective& terms) {
+  v = initial_params::reset(dvar_vector(x));
+  objective_function_value& objective = *objective_function_value::pobjfun;
+  objective = 0.0;
+  if (entry == model_entry::pre_userfunction) {
+    model.pre_userfunction();
+  } else {
+    model.userfunction();
+  }
+  if (terms) terms(v);
+  v += objective;
+}
+
+int size_of(const dvector& x) { return x.indexmax() - x.indexmin() + 1; }
+
+}  // namespace
+
+dvariable recorded_objective(function_minimizer& model, const independent_variables& x,
+                             model_entry entry, const terms_before_objective& terms) {
+  dvariable v = 0.0;
+  record_step(v, model, x, entry, terms);
+  return v;
+}
+
+double objective_and_gradient(function_minimizer& model, const independent_variables& x,
+                              dvector& g, model_entry entry, const terms_before_objective& terms) {
+  dvariable v = 0.0;
+  record_step(v, model, x, entry, terms);
+  const double f = value(v);
+  gradcalc(size_of(x), g);
+  return f;
+}
+
+double objective_value(function_minimizer& model, const dvector& x, model_entry entry) {
+  const int recording_was_off = gradient_structure::no_derivatives;
+  gradient_structure::set_NO_DERIVATIVES();
+  double f = 0.0;
+  {
+    dvariable v = 0.0;
+    record_step(v, model, x, entry, nullptr);
+    f = value(v);
+  }
+  if (!recording_was_off) gradient_structure::set_YES_DERIVATIVES();
+  return f;
+}
+
+void quantity_gradient(function_minimizer& model, const independent_variables& x,
+                       const std::function<void(dvariable& v)>& take_quantity, dvector& g) {
+  dvariable v = 0.0;
+  v = initial_params::reset(dvar_vector(x));
+  model.userfunction();
+  take_quantity(v);
+  gradcalc(size_of(x), g);
+}

@@ -1,0 +1,161 @@
+// The Laplace approximation over the random effects of a model, declared once
+// for the whole system and here, in the framework, because the framework's
+// driver and hooks read and write its fields: this header is where the
+// framework and the random-effects library meet. The library (which stands
+// on the framework) defines the members; a model without random effects links
+// the placeholder bodies instead and never creates a calculator. Also
+// declared here: the Gauss-Hermite state the separable-call hooks write into,
+// and the shape record of nested calls.
+#pragma once
+
+#include "containers/dmatrix.hpp"
+#include "containers/dvar_matrix.hpp"
+#include "containers/dvector.hpp"
+#include "containers/imatrix.hpp"
+#include "containers/ivector.hpp"
+#include "minimizers/fmm.hpp"
+#include "random_effects/init_df1b2vector.hpp"
+
+class banded_symmetric_dmatrix;
+class d3_array;
+class dcompressed_triplet;
+class df1b2variable;
+class dvar3_array;
+class function_minimizer;
+class laplace_approximation_calculator;
+class multi_index;
+
+// Gauss-Hermite nodes and weights, and the per-call objective values at the
+// nodes, filled while the calculator's in_gauss_hermite is set.
+class gauss_hermite_stuff {
+ public:
+  dvar_matrix values;       // row i: separable call i at each node (or node tuple)
+  dvector nodes;            // 1..P
+  dvector weights;          // 1..P
+  int node_index;           // the node being evaluated (single-effect case)
+  multi_index* node_tuple;  // the node tuple being evaluated (multi-effect case), or null
+
+  // Empty state: no nodes, no values.
+  gauss_hermite_stuff() : node_index(0), node_tuple(nullptr) {}
+  // P nodes and weights, and a values row of the right length per call.
+  gauss_hermite_stuff(laplace_approximation_calculator* calculator, int points, int calls,
+                      const ivector& counts);
+};
+
+// The tree of nested separable calls seen in one evaluation.
+class nested_calls_shape {
+ public:
+  nested_calls_shape() = default;
+  ~nested_calls_shape();
+  nested_calls_shape(const nested_calls_shape&) = delete;
+  nested_calls_shape& operator=(const nested_calls_shape&) = delete;
+};
+
+class laplace_approximation_calculator {
+ public:
+  int zero_start_flag;
+  dvector* importance_sampling_values;
+  dvector* importance_sampling_weights;
+  int is_diagnostics_flag;      // non-zero: the phase loop writes "is_diagnostics"
+  imatrix* calling_set;
+  int num_separable_calls;      // the counter of separable calls within an evaluation
+  int separable_call_number;
+  ivector* local_re_counts;
+  ivector* local_fe_counts;
+  int is_mixture_flag;
+  int gauss_hermite_points;
+  int in_gauss_hermite;         // set while the Gauss-Hermite nodes are evaluated
+  int gh_dimension;
+  dvector* separable_function_values;  // per separable call, its contribution
+  gauss_hermite_stuff* gh;
+  dvar_matrix* separable_is_values;    // importance-sampling components: (call, sample)
+  d3_array* block_diagonal_hessian;
+  d3_array* block_diagonal_work;
+  dvar3_array* block_diagonal_ch;
+  d3_array* block_diagonal_dux;
+  imatrix* block_diagonal_re_list;
+  imatrix* block_diagonal_fe_list;
+  d3_array* block_diagonal_hessian_adjoint;
+  dvar3_array* block_diagonal_vhessian;
+  dvector banded_x_adjoint;
+  double inner_crit;
+  double max_separable_g;
+  ivector variable_call_counts;
+  int detection_done_flag;
+  int newton_debug_flag;
+  function_minimizer* pmin;
+  int block_diagonal_flag;
+  int bandwidth;
+  int num_fixed_effects;
+  int num_random_effects;
+  int max_newton_steps;
+  int num_importance_samples;   // 0: no importance sampling
+  dmatrix epsilon;              // row k: the standard-normal draws of sample k
+  int hesstype;                 // 2 block diagonal (separable), 3 banded, 4 full
+  int nr_state_flag;
+  int is_funnel_groups;
+  banded_symmetric_dmatrix* banded_hessian;
+  banded_symmetric_dmatrix* banded_hessian_adjoint;
+  ivector* sparse_position;
+  int sparse_count;
+  int sparse_adjoint_count;
+  dcompressed_triplet* sparse_hessian;
+  dcompressed_triplet* sparse_hessian_adjoint;
+  fmm inner_fmm;                // num_random_effects variables
+  fmm outer_fmm;                // num_fixed_effects variables
+  dvector laplace_gradient;
+  dvector is_gradient;
+  dvector banded_u_adjoint;
+  dvector uhat;
+  dvector grad_u;
+  dvector* xu_input;
+  dvector* xu_output;
+  dvector newton_step;
+  dmatrix hessian;
+  imatrix* separable_re_lists;
+  dmatrix hessian_adjoint;
+  init_df1b2vector df1b2_parameters;
+  // Read and written by the framework's evaluation wrapper and its hooks.
+  int num_separable_values;     // separable function values summed after an evaluation
+  int separable_call_level;     // nesting depth of the current separable call
+  ivector level_call_counts;    // per level: calls under the current enclosing call
+  ivector level_call_totals;    // per level: all calls at that level
+  int is_sample_number;         // the importance sample being evaluated
+  int calculation_stage;        // 2 while importance samples are evaluated
+  int dependent_pass_flag;      // set while reported-quantity derivatives are computed
+  nested_calls_shape nested_shape;
+
+  static int saddlepointflag;
+  static int sparse_hessian_flag;
+  static int print_importance_sampling_weights_flag;
+  static int where_are_we_flag;
+  static dvar_vector* variance_components_vector;
+
+  laplace_approximation_calculator(int nfixed, int nrandom, int unused1, int ntotal,
+                                   function_minimizer* pmin);
+  ~laplace_approximation_calculator();
+  laplace_approximation_calculator(const laplace_approximation_calculator&) = delete;
+  laplace_approximation_calculator& operator=(const laplace_approximation_calculator&) = delete;
+
+  // The approximation at the fixed effects x; f receives its value, the
+  // result is its gradient with respect to x.
+  dvector operator()(const dvector& x, const double& f, function_minimizer* pmin);
+  void build_up_nested_shape();
+  void check_hessian_type(function_minimizer* pmin);
+  void check_hessian_type2(function_minimizer* pmin);
+  void get_hessian_components_banded_lme(function_minimizer* pmin);
+  void check_for_need_to_reallocate(int n);
+  void do_separable_stuff_hessian_type_information();
+  void do_separable_stuff_newton_raphson_banded(df1b2variable& ff);
+  void do_separable_stuff_laplace_approximation_banded(df1b2variable& ff);
+  dvector get_newton_raphson_info_banded(function_minimizer* pmin);
+  double evaluate_function(double& f, const dvector& u, function_minimizer* pmin);
+  double evaluate_function(double& f, const dvector& u, dvector& g, function_minimizer* pmin);
+  double evaluate_function_no_derivatives(const dvector& u, function_minimizer* pmin);
+  void default_calculations_parallel_slave(const dvector& x, const double& f,
+                                           function_minimizer* pmin);
+  void get_newton_raphson_info_slave(function_minimizer* pmin);
+};
+
+// Set by the -lapqd option of the phase loop.
+extern int ADqd_flag;
