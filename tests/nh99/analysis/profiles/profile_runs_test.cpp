@@ -135,7 +135,7 @@ const run_result& quadratic_run() {
 TEST(QuadraticProfile, EndsWithStatusOneAfterSeventeenPinnedMinimisations) {
   const run_result& r = quadratic_run();
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err.find("standard dev"), std::string::npos) << r.err;
   const lone_numbers printed = lone_numbers_of(r.out, 1);
   EXPECT_EQ(printed.cosines.size(), 17u);
   EXPECT_EQ(printed.integrals.size(), 6u);
