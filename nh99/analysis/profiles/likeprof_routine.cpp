@@ -155,7 +155,7 @@ void function_minimizer::likeprof_routine(double global_min) {
     std::cerr << "Error standard dev of likeprof parameter is 0" << std::endl;
   }
 
-  dvector rv(-np, np);
-  normalize_posterior_distribution(udet, siglevel, profile_file, np, rv, value, global_min, 0,
+  dvector rv(-np_max, np_max);
+  normalize_posterior_distribution(udet, siglevel, profile_file, np_max, rv, value, global_min, 0,
                                    lprof, unread, gradnorm, penalties);
 }

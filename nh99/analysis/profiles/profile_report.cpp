@@ -61,12 +61,16 @@ void function_minimizer::normalize_posterior_distribution(
   std::ofstream& profile_file = const_cast<std::ofstream&>(profile_file_);
   dvector rv(rv_);  // shallow: the caller's scratch storage
   const int nsig = siglevel.indexmax();
-  const int nf = 7 * np;
   std::ofstream diags("diags");
   check_created(diags, "diags");
 
   for (int i = 0; i < likeprof_params::num_likeprof_params; ++i) {
     likeprof_params* profiled = likeprof_params::likeprofptr[i];
+    // Each profile over its own points: np sizes the tables, and a quantity
+    // walked with fewer steps has no values beyond its own last point.
+    const int steps = profiled->get_stepnumber();
+    const int np_i = steps > 0 && steps < np ? steps : np;
+    const int nf = 7 * np_i;
     const double sigma = profiled->get_sigma();
     const std::string label = profiled->label();
     const std::string plot_name = label.substr(0, 8) + ".plt";
@@ -81,16 +85,16 @@ void function_minimizer::normalize_posterior_distribution(
     }
 
     // Row 2 the profile density, row 3 the normal one; row 1 carries none.
-    dvector tempint(-np, np);
-    dmatrix m(1, 3, -np, np);
+    dvector tempint(-np_i, np_i);
+    dmatrix m(1, 3, -np_i, np_i);
     m(1).initialize();
-    for (int t = -np; t <= np; ++t) {
+    for (int t = -np_i; t <= np_i; ++t) {
       rv(t) = value(i, t);
       tempint(t) = std::exp(ydiff - lprof(i, t));
       const double z = (value(i, t) - value(i, 0)) / (1.414 * sigma);
       m(3, t) = std::exp(-(z * z));
     }
-    for (int t = -np; t <= np; ++t) {
+    for (int t = -np_i; t <= np_i; ++t) {
       if (gradnorm(i, t) < 1e-50) {
         std::cerr << " xdist(" << i << "," << t << ") too small" << std::endl;
         std::cin.get();
@@ -102,18 +106,18 @@ void function_minimizer::normalize_posterior_distribution(
     diags << "tempint1 " << tempint << '\n';
     diags << "m(2) " << m(2) << '\n';
     diags << "m(3) " << m(3) << '\n';
-    diags << "xdistance" << '\n' << gradnorm(i) << '\n' << '\n';
+    diags << "xdistance" << '\n' << gradnorm(i)(-np_i, np_i) << '\n' << '\n';
 
     dvector xf(-nf, nf);
-    refine(rv, xf, np);
+    refine(rv, xf, np_i);
     for (int r = 1; r <= 3; ++r) {
-      for (int t = -np; t <= np; ++t) {
+      for (int t = -np_i; t <= np_i; ++t) {
         if (m(r, t) <= 0.0) m(r, t) = 1e-50;
       }
     }
     dmatrix mf(2, 3, -nf, nf);
     for (int r = 2; r <= 3; ++r) {
-      refine(m(r), mf(r), np);
+      refine(m(r), mf(r), np_i);
       normalize(mf(r), xf);
     }
 

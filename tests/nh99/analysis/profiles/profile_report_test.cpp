@@ -172,6 +172,43 @@ TEST_F(ProfileReport, WorkingTablesAndSharedPlotFiles) {
   }
 }
 
+// Each quantity is reported over its own points: one walked 5 steps beside
+// one walked 8 gets the limits of its 5-step profile, the table cells past
+// its last point playing no part.
+TEST_F(ProfileReport, EachQuantityIsReportedOverItsOwnSteps) {
+  add_quantity("short", 0.5);
+  add_quantity("long", 0.5);
+  quantities[0]->set_stepnumber(5);
+  auto rise = [](double x) {
+    const double o = (x - 2.0) / 0.5;
+    return 3.0 + 0.5 * o * o + 0.05 * o * o * o;
+  };
+  auto norm_at = [](double x) {
+    const double o = (x - 2.0) / 0.5;
+    return 1.0 + 0.05 * o * o;
+  };
+  const ref::walked short_walk = ref::walk(2.0, 0.5, rise, norm_at, 5);
+  const skewed_profile p;
+  dmatrix value(0, 1, -np, np), lprof(0, 1, -np, np), gradnorm(0, 1, -np, np);
+  value.initialize();
+  lprof.initialize();
+  gradnorm.initialize();
+  for (int t = -5; t <= 5; ++t) {
+    value(0, t) = short_walk.x[t];
+    lprof(0, t) = short_walk.lprof[t];
+    gradnorm(0, t) = short_walk.gradnorm[t];
+  }
+  value(1) = p.value(0);
+  lprof(1) = p.lprof(0);
+  gradnorm(1) = p.gradnorm(0);
+  report(value, lprof, gradnorm);
+
+  const ref::fine_grid g = ref::densities(short_walk, 0.5);
+  const profile_test::plot_file plot = profile_test::read_plot_file(read_file("short.plt"));
+  expect_section(plot.profile, g, g.profile, ref::plotted(g, 0.5), "short profile");
+  expect_section(plot.normal, g, g.normal, ref::plotted(g, 0.5), "short normal");
+}
+
 // A gradient norm below 1e-50 is reported, the report waits for one
 // character on standard input, and the point's density is 1e20.
 TEST_F(ProfileReport, VanishingGradientNormPausesAndGivesAHugeDensity) {
