@@ -53,6 +53,7 @@
 #include "estimation/model_evaluation.hpp"
 #include "minimizers/fmm.hpp"
 #include "minimizers/hessian_store_file.hpp"
+#include "minimizers/limited_memory_fmm.hpp"
 #include "minimizers/lbfgs.hpp"
 #include "minimizers/progress_table.hpp"
 #include "minimizers/simplex.hpp"
