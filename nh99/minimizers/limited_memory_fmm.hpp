@@ -49,7 +49,8 @@ class fmmt1 : public fmm_control {
   dvector g_hold;   // 0..n: the caller's g kept likewise
   int n;            // number of variables
 
-  // fmm_control's defaults and a store of m pairs. Clears ctlc_flag.
+  // fmm_control's defaults and a store of m pairs (a negative m keeps none:
+  // every direction is then -g). Clears ctlc_flag.
   fmmt1(int nvar, int m);
   // Settings from ipar(1..5) as fmm_control(ipar), and a store of
   // limited_memory_default_pairs pairs (minimizer_settings.hpp), since ipar

@@ -15,7 +15,7 @@ namespace {
 std::streampos switch_file(cifstream*& file, const std::string& name, const adstring& shown,
                            const std::streampos& pos, const char* message) {
   cifstream* next = new cifstream(name.c_str(), static_cast<int>(std::ios::in), '#');
-  if (!next->is_open() || next->fail() || next->bad()) {
+  if (!next->is_open() || next->fail()) {
     delete next;
     std::cerr << message << shown << "\n";
     ad_exit(1);
