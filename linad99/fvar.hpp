@@ -113,6 +113,8 @@
 #include "linalg/cholesky.hpp"
 #include "linalg/cholesky_solve.hpp"
 #include "linalg/determinant.hpp"
+#include "linalg/dvar_cholesky.hpp"
+#include "linalg/dvar_cholesky_log_determinant.hpp"
 #include "linalg/dvar_triangular_solve.hpp"
 #include "linalg/lower_triangular_dmatrix.hpp"
 #include "linalg/lu_decomposition.hpp"
