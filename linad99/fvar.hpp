@@ -115,6 +115,7 @@
 #include "linalg/determinant.hpp"
 #include "linalg/dvar_cholesky.hpp"
 #include "linalg/dvar_cholesky_log_determinant.hpp"
+#include "linalg/dvar_symmetric_eigen.hpp"
 #include "linalg/dvar_triangular_solve.hpp"
 #include "linalg/lower_triangular_dmatrix.hpp"
 #include "linalg/lu_decomposition.hpp"
