@@ -304,6 +304,21 @@ TEST(DenseRecording, DerivativeStackIsBalancedWithRecordingOnAndOff) {
   }
 }
 
+// With a derivative-information buffer of a few hundred bytes the factors,
+// cell pointers and solved columns cross spilled blocks; they come back whole.
+TEST(DenseRecording, ItemsCrossingSpilledBlocksComeBackWhole) {
+  gradient_structure::set_CMPDIF_BUFFER_SIZE(200L);
+  gradient_structure engine;
+  const int n = 5;
+  const dvector x = make_point(1, dense_point(n, true));
+  expect_gradient_agrees("spilled", recorded_function([](const dvar_vector& v) {
+                           const dvar_matrix a = matrix_from(v, n, 0);
+                           const dvar_vector b = rhs_from(v, n, 0);
+                           return det(a) + ln_det(a) + sum(solve(a, b)) + sum(inv(a) * b);
+                         }),
+                         x);
+}
+
 #ifdef MORVIL_SAFE_BUILD
 // A routine that meets another item than its forward step's last marker
 // ends the run there.
