@@ -69,6 +69,20 @@ inline void expect_vector_near(const dvector& x, int lb, const std::vector<doubl
   }
 }
 
+// Rows 1..2 whose first row covers columns 1..2 while row 2 holds only
+// column 1: [[2, 1], [4]].
+inline dmatrix short_second_row() {
+  ivector lower(1, 2), upper(1, 2);
+  lower = 1;
+  upper(1) = 2;
+  upper(2) = 1;
+  dmatrix m(1, 2, lower, upper);
+  m(1, 1) = 2;
+  m(1, 2) = 1;
+  m(2, 1) = 4;
+  return m;
+}
+
 // The index bases every routine is tried at.
 inline const std::vector<int>& index_bases() {
   static const std::vector<int> bases{0, 1, 5};

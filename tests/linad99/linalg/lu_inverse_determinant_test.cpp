@@ -190,15 +190,7 @@ TEST(ConstantInverse, NonSquareReportsAndInvertsOverTheRowRange) {
 TEST(ConstantInverse, RowsShorterThanTheRangeAreNotReadBeyondTheirEnd) {
   // The first row covers 1..2 but row 2 holds only column 1: its missing
   // element reads as 0, so the matrix inverted is [[2, 1], [4, 0]].
-  ivector lower(1, 2), upper(1, 2);
-  lower = 1;
-  upper(1) = 2;
-  upper(2) = 1;
-  dmatrix m(1, 2, lower, upper);
-  m(1, 1) = 2;
-  m(1, 2) = 1;
-  m(2, 1) = 4;
-  expect_matrix_near(inv(m), 1, 1, {{0, 0.25}, {1, -0.5}}, 1e-14);
+  expect_matrix_near(inv(short_second_row()), 1, 1, {{0, 0.25}, {1, -0.5}}, 1e-14);
 }
 
 }  // namespace
