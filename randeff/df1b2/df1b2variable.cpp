@@ -31,20 +31,18 @@ adpool* owner_of(const double* block) {
 }  // namespace
 
 df1b2variable::df1b2variable() : ptr(nullptr), ncopies(nullptr) {
-  if (noallocate) return;
-  allocate_block();
-  if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1_initialize(this);
+  if (!noallocate) allocate();
 }
 
 df1b2variable::df1b2variable(double x) : ptr(nullptr), ncopies(nullptr) {
-  allocate_block();
+  if (!allocate_block()) return;
   *u = x;
   if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1_initialize(this);
 }
 
 df1b2variable::df1b2variable(adkludge1*) : ptr(nullptr), ncopies(nullptr) {
-  allocate_block();
-  ptr[blocksize - 1] = 8219.4;
+  // The spare double marks a block that carries no record.
+  if (allocate_block()) ptr[blocksize - 1] = 8219.4;
 }
 
 df1b2variable::df1b2variable(const newadkludge*) : ptr(nullptr), ncopies(nullptr) {}
@@ -80,8 +78,7 @@ void df1b2variable::release_block() {
 }
 
 void df1b2variable::allocate() {
-  allocate_block();
-  if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1_initialize(this);
+  if (allocate_block() && !df1b2_gradlist::no_derivatives) recording_tape().write_pass1_initialize(this);
 }
 
 void df1b2variable::deallocate() {
@@ -120,23 +117,24 @@ df1b2variable& df1b2variable::operator=(double x) {
   return *this;
 }
 
-void df1b2variable::allocate_block() {
+bool df1b2variable::allocate_block() {
   if (pool == nullptr) {
     ad_fatal("df1b2variable: no pool is current, so no block can be allocated\n", 1);
-    return;
+    return false;
   }
 #ifdef MORVIL_SAFE_BUILD
   if (pool->size != static_cast<unsigned int>(blocksize) * sizeof(double) || pool->nvar != nvar) {
     ad_fatal("df1b2variable: the current pool's blocks (" + std::to_string(pool->size) +
                  " bytes) are not those of nvar " + std::to_string(nvar) + "\n",
              1);
-    return;
+    return false;
   }
 #endif
   double* block = static_cast<double*>(pool->alloc());
   ptr = block;
   initialize();
   lay_out_parts(block);
+  return true;
 }
 
 void df1b2variable::lay_out_parts(double* b) {

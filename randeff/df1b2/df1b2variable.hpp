@@ -147,8 +147,9 @@ class df1b2variable : public df1b2_header {
   static void increment_adpool_counter();
 
  private:
-  // Takes a block from the current pool, clears it and lays out the parts.
-  void allocate_block();
+  // Takes a block from the current pool, clears it and lays out the parts;
+  // false (after the report) when no block can be had.
+  bool allocate_block();
   // Points this variable's parts into block b (for the current nvar).
   void lay_out_parts(double* b);
   // Drops this holder's share of the block, leaving the pointers as they are.

@@ -15,9 +15,12 @@ void put_guard(void* entry, int value) { std::memcpy(entry, &value, sizeof value
 template <class Entry>
 void entry_list<Entry>::allocate(unsigned int size, const adstring& name) {
   // A buffer too small for one data entry is widened to hold one, so that a
-  // writer's entry always lies inside it.
+  // writer's entry always lies inside it (and the blocks it writes fit when
+  // they are read back).
+  const unsigned int least = static_cast<unsigned int>(spare_ + 1);
   const unsigned int entries = size / sizeof(Entry);
-  nentries = static_cast<int>(entries < static_cast<unsigned int>(spare_ + 1) ? spare_ + 1 : entries);
+  if (entries < least) size = least * sizeof(Entry);
+  nentries = static_cast<int>(entries < least ? least : entries);
   if (!this->allocate_units(static_cast<std::size_t>(nentries) + 2, size, name)) return;
   this->data = this->buffer + 1;
   this->buffend = this->buffer + nentries - spare_;

@@ -87,6 +87,8 @@ void set_dependent_variable(const df1b2variable& f) {
 }
 
 void df1b2_gradcalc1() {
+  // Nothing was recorded while there was no tape.
+  if (f1b2gradlist == nullptr) return;
   df1b2_gradlist& t = *f1b2gradlist;
   switch (df1b2variable::passnumber) {
     case 1:

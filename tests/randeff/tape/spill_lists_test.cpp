@@ -197,6 +197,19 @@ TEST(SpillLists, SpillFilesArePrivateAndRemovedWithTheirList) {
   EXPECT_EQ(file_size(name), -1);
 }
 
+TEST(SpillLists, ListsWhoseFileCannotBeCreatedStop) {
+  setenv("ADTMP1", "no-such-directory", 1);
+  EXPECT_FATAL(test_smartlist(40, "bytes"), 1, " in class test_smartlist \n");
+  EXPECT_FATAL(fixed_smartlist(48, "records"), 1, "Error trying to open file no-such-directory/records.");
+  EXPECT_FATAL(fixed_smartlist2(8, "counts"), 1, " in class fixed_smartlist2 \n");
+}
+
+TEST(SpillLists, EntryListTooSmallForAnEntryIsWidenedToHoldOne) {
+  fixed_smartlist2 counts(0, "counts");
+  EXPECT_EQ(counts.buffend, counts.data);
+  expect_entries_read_back_both_ways(counts, 3);
+}
+
 TEST(SpillLists, WithFsizeEachListLogsItsFileSize) {
   std::ofstream log("sizes.log");
   char program[] = "model";
