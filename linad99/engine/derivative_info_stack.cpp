@@ -14,6 +14,7 @@
 #include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
+#include "engine/file_transfer.hpp"
 #include "engine/temp_file.hpp"
 
 namespace {
@@ -21,19 +22,6 @@ namespace {
 // Bytes at the end of a block outside the payload; the trailer holding the
 // payload length sits in the four bytes after buff_end.
 constexpr unsigned long block_reserve = 6;
-
-// Reads or writes all n bytes unless the file ends or fails first; returns
-// the count moved.
-template <typename Transfer, typename Byte>
-std::size_t transfer_all(Transfer transfer, int fd, Byte* data, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t k = transfer(fd, data + done, n - done);
-    if (k <= 0) break;
-    done += static_cast<std::size_t>(k);
-  }
-  return done;
-}
 
 }  // namespace
 

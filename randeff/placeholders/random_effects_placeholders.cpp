@@ -9,7 +9,6 @@
 #include "random_effects/init_df1b2vector.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
-init_df1b2vector::init_df1b2vector() {}
 init_df1b2vector::~init_df1b2vector() {}
 
 nested_calls_shape::~nested_calls_shape() {}
