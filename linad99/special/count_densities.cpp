@@ -29,7 +29,15 @@ auto negbinomial_size(const T& mu, const T& tau) {
   return mu / ((tau - 1.0) + 1e-120);
 }
 
+// At tau = 1 the size is mu 1e120, where log Gamma(x + r) - log Gamma(r) and
+// r log r - (r + x) log(r + mu) are differences of numbers whose digits the
+// other terms are lost in: the formula gives nonsense there. The
+// distribution is then the Poisson one, and the slope of log P in tau is
+// ((x - mu)^2 - x)/(2 mu), the first term of the expansion in 1/r.
+double poisson_limit_tau_slope(double x, double mu) { return ((x - mu) * (x - mu) - x) / (2.0 * mu); }
+
 double negbinomial_log_probability(double x, double mu, double tau) {
+  if (tau == 1.0) return log_density_poisson(x, mu);
   const double r = negbinomial_size(mu, tau);
   return gammln(x + r) - gammln(r) - count_log_factorial(x) + r * std::log(r) + x * std::log(mu) -
          (r + x) * std::log(r + mu);
@@ -69,6 +77,13 @@ double density_negbinomial(double x, double mu, double tau) {
 dvariable log_negbinomial_density(double x, const prevariable& mu, const prevariable& tau) {
   check_overdispersion(value(tau), false, log_density_text);
   RETURN_ARRAYS_INCREMENT();
+  if (value(tau) == 1.0) {
+    // tau - 1 is 0 but carries the slope in tau; its product with the
+    // slope adds nothing to the value or to the slope in mu.
+    dvariable limit(log_density_poisson(x, mu) + (tau - 1.0) * poisson_limit_tau_slope(x, value(mu)));
+    RETURN_ARRAYS_DECREMENT();
+    return limit;
+  }
   dvariable r = negbinomial_size<prevariable>(mu, tau);
   const prevariable& tail = (r + x) * log(r + mu);
   const prevariable& mean_term = x * log(mu);

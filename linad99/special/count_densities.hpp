@@ -17,8 +17,8 @@
 double log_density_poisson(double x, double mu);
 dvariable log_density_poisson(double x, const prevariable& mu);
 
-// With size r = mu/((tau - 1) + 1e-120) (the addend keeps tau = 1 finite:
-// there r = mu 1e120, the Poisson limit as far as doubles carry it):
+// With size r = mu/((tau - 1) + 1e-120) (the addend keeps tau = 1 finite);
+// tau = 1 itself is the Poisson limit, whose log P these forms return there:
 //   log P = log Gamma(x + r) - log Gamma(r) - log Gamma(x + 1) + r log r + x log mu
 //           - (r + x) log(r + mu).
 // tau below 1 ends the run (status 1) with "tau <=1 in log_negbinomial_density ";

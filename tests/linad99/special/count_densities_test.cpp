@@ -27,6 +27,16 @@ double exact_log_negbinomial(double x, double mu, double tau) {
          x * std::log(mu / (r + mu));
 }
 
+// The same for a whole count, in a form that stays accurate for the huge
+// sizes of tau near 1: log Gamma(x + r) - log Gamma(r) as the sum of
+// log(r + k), k < x, and r log(r/(r + mu)) as -r log1p(mu/r).
+double integer_count_log_negbinomial(double x, double mu, double tau) {
+  const double r = mu / (tau - 1.0);
+  double rising = 0.0;
+  for (int k = 0; k < x; ++k) rising += std::log(r + k);
+  return rising - std::lgamma(x + 1.0) - r * std::log1p(mu / r) + x * std::log(mu) - x * std::log(r + mu);
+}
+
 struct Count {
   double x, mu, tau;
 };
@@ -82,6 +92,37 @@ TEST(LogDensityNegbinomial, OverdispersionBelowOneEndsTheRun) {
   EXPECT_TRUE(std::isfinite(density_negbinomial(1.0, 2.0, 1.0)));
   EXPECT_TRUE(std::isfinite(value(log_negbinomial_density(1.0, mu, one))));
   EXPECT_FATAL(negbinomial_density(1.0, mu, one), 1, log_text);
+}
+
+// At tau = 1 the size formula's terms cancel to nothing; the distribution is
+// the Poisson one, and log P's slope in tau is the limit of the exact
+// function's slope as tau falls to 1.
+TEST(LogDensityNegbinomial, OverdispersionOneIsThePoissonLimit) {
+  gradient_structure engine;
+  const double h = 1e-7;
+  for (double mu : {0.5, 2.0, 9.0}) {
+    for (double x : {0.0, 1.0, 4.0, 17.0}) {
+      const double poisson = log_density_poisson(x, mu);
+      EXPECT_EQ(log_density_negbinomial(x, mu, 1.0), poisson) << x << " " << mu;
+      EXPECT_NEAR(density_negbinomial(x, mu, 1.0), std::exp(poisson), 1e-15) << x << " " << mu;
+      // One-sided differences from the limit, extrapolated to h = 0 (the
+      // limit in std::lgamma, as the function differenced).
+      const double exact_poisson = x * std::log(mu) - mu - std::lgamma(x + 1.0);
+      const auto difference = [&](double step) {
+        return (integer_count_log_negbinomial(x, mu, 1.0 + step) - exact_poisson) / step;
+      };
+      const double slope = 2.0 * difference(h) - difference(2.0 * h);
+      // Central differences would step below tau = 1, where the run ends:
+      // the slope in tau is checked against the one-sided one above.
+      const dvector g = recorded_gradient([x](V w) { return log_negbinomial_density(x, at(w, 0), at(w, 1)); },
+                                          make_point(1, {mu, 1.0}));
+      EXPECT_NEAR(g(1), x / mu - 1.0, 1e-12) << x << " " << mu;
+      EXPECT_NEAR(g(2), slope, 1e-6 * (1.0 + std::fabs(slope))) << x << " " << mu;
+      dvariable m = mu;
+      dvariable one = 1.0;
+      EXPECT_EQ(value(log_negbinomial_density(x, m, one)), poisson) << x << " " << mu;
+    }
+  }
 }
 
 TEST(CountDensities, NegativeOrUndefinedCountsGiveNaN) {
