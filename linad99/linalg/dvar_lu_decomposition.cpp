@@ -13,30 +13,11 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/return_arrays.hpp"
 #include "linalg/lu_decomposition.hpp"
+#include "linalg/lu_argument_checks.hpp"
 #include "linalg/square_shape.hpp"
 
-namespace {
-
-// True when a holds its first row's square and v holds lb..ub; otherwise the
-// routine's message, the exit hook and false.
-template <class Vector>
-bool fits(const dvar_matrix& a, const Vector& v, const char* routine) {
-  if (!holds_first_row_square(a)) {
-    ad_fatal(std::string("Error matrix not square in ") + routine + "()\n", 1);
-    return false;
-  }
-  if (has_no_rows(a) || a.colmax() < a.colmin()) return true;
-  if (v.indexmin() > a.colmin() || v.indexmax() < a.colmax()) {
-    ad_fatal(std::string(" Incompatible vector and matrix sizes in ") + routine + " \n", 1);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 void ludcmp(const dvar_matrix& a, ivector& indx, prevariable& d) {
-  if (!fits(a, indx, "ludcmp")) return;
+  if (!lu_arguments_fit(a, indx, "ludcmp")) return;
   d = 1.0;
   if (has_no_rows(a) || a.colmax() < a.colmin()) return;
   const int lb = a.colmin();
@@ -98,7 +79,7 @@ void ludcmp(const dvar_matrix& a, ivector& indx, prevariable& d) {
 }
 
 void lubksb(dvar_matrix a, const ivector& indx, dvar_vector b) {
-  if (!fits(a, indx, "lubksb") || !fits(a, b, "lubksb")) return;
+  if (!lu_arguments_fit(a, indx, "lubksb") || !lu_arguments_fit(a, b, "lubksb")) return;
   if (has_no_rows(a) || a.colmax() < a.colmin()) return;
   const int lb = a.colmin();
   const int ub = a.colmax();

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/exit_hooks.hpp"
+#include "linalg/lu_argument_checks.hpp"
 #include "linalg/square_shape.hpp"
 
 namespace {
@@ -116,10 +117,14 @@ constexpr singular_rule report_and_go_on{singular_matrix_text, false, infinite_s
 }  // namespace
 
 void ludcmp(dmatrix& a, ivector& indx, double& d) {
+  d = 1.0;
+  if (!lu_arguments_fit(a, indx, "ludcmp")) return;
   crout(a, indx, d, {pivot_record::swaps, 1e-20, false, report_and_go_on});
 }
 
 void ludcmp_index(dmatrix& a, ivector& indx, double& d) {
+  d = 1.0;
+  if (!lu_arguments_fit(a, indx, "ludcmp_index")) return;
   crout(a, indx, d, {pivot_record::permutation, 1e-50, false, report_and_go_on});
 }
 
@@ -132,6 +137,7 @@ lu_outcome ludcmp_pivoted(dmatrix& a, ivector& indx, double& d, const singular_r
 }
 
 void lubksb(dmatrix a, const ivector& indx, dvector b) {
+  if (!lu_arguments_fit(a, indx, "lubksb") || !lu_arguments_fit(a, b, "lubksb")) return;
   if (has_no_rows(a)) return;
   const int lb = a(a.rowmin()).indexmin();
   const int ub = a(a.rowmin()).indexmax();
