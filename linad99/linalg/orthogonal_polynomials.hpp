@@ -11,8 +11,9 @@
 
 // Rows 1..n (the points), columns 0..deg: column p is the orthonormalised
 // polynomial of degree p in the point number j = 1..n, column 0 is 1/sqrt(n)
-// throughout. deg >= n leaves no room for the higher columns: they come out
-// non-finite.
+// throughout. deg >= n leaves no room for the columns n..deg: nothing is
+// tested, and they hold normalised rounding noise (or non-finite values where
+// the noise is exactly 0), not basis functions.
 dmatrix orthpoly(int n, int deg);
 // The same basis cut to the columns skip..deg, their numbers kept.
 dmatrix orthpoly(int n, int deg, int skip);
