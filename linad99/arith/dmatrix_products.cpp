@@ -56,6 +56,24 @@ dmatrix operator*(const dmatrix& x, const dmatrix& m) {
   return result;
 }
 
+// Every pair of rows is compared, not only the first: a shorter row of n
+// under a longer row of m would otherwise be read past its end.
+double dot(const dmatrix& m, const dmatrix& n) {
+  bool same_shape = m.rowmin() == n.rowmin() && m.rowmax() == n.rowmax();
+  for (int i = m.rowmin(); same_shape && i <= m.rowmax(); ++i) {
+    same_shape = m(i).indexmin() == n(i).indexmin() && m(i).indexmax() == n(i).indexmax();
+  }
+  if (!same_shape) {
+    ad_fatal("matrix shapes unequal in double dot(const dmatrix& M,const dmatrix& N)\n", 1);
+    return 0.0;
+  }
+  double sum = 0.0;
+  for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
+    for (int j = m(i).indexmin(); j <= m(i).indexmax(); ++j) sum += m(i, j) * n(i, j);
+  }
+  return sum;
+}
+
 dmatrix outer_prod(const dvector& x, const dvector& y) {
   dmatrix result(x.indexmin(), x.indexmax(), y.indexmin(), y.indexmax());
   for (int i = x.indexmin(); i <= x.indexmax(); ++i) {

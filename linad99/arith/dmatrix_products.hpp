@@ -17,5 +17,11 @@ dvector operator*(const dmatrix& m, const dvector& x);
 // must equal m's row range.
 dmatrix operator*(const dmatrix& x, const dmatrix& m);
 
+// The sum of m(i, j) n(i, j) over all elements, row by row from 0, in
+// increasing column order. m and n must have the same row range and each
+// pair of rows the same column range, else "matrix shapes unequal in double
+// dot(const dmatrix& M,const dmatrix& N)" and status 1.
+double dot(const dmatrix& m, const dmatrix& n);
+
 // Rows over x's range, columns over y's range, element (i, j) = x(i) y(j).
 dmatrix outer_prod(const dvector& x, const dvector& y);

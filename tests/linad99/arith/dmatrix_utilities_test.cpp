@@ -68,6 +68,21 @@ TEST(DmatrixProducts, OuterProductSpansBothRanges) {
   expect_matrix(p, -1, 3, {{3.0, 0.5, -1.0}, {6.0, 1.0, -2.0}});
 }
 
+TEST(DmatrixProducts, DotSumsTheElementwiseProducts) {
+  EXPECT_EQ(dot(two_by_three(), matrix_at(0, 3, {{1, 0, -1}, {2, 0.5, 1}})), 1 - 3 + 8 + 2.5 - 6);
+  EXPECT_EQ(dot(ragged(), ragged()), 1 + 4 + 9 + 16 + 25 + 36);
+}
+
+TEST(DmatrixProducts, DotOfUnequalShapesEndsTheRun) {
+  const char* text = "matrix shapes unequal in double dot(const dmatrix& M,const dmatrix& N)\n";
+  EXPECT_FATAL(dot(two_by_three(), matrix_at(1, 3, {{1, 2, 3}, {4, 5, 6}})), 1, text);
+  EXPECT_FATAL(dot(two_by_three(), matrix_at(0, 2, {{1, 2, 3}, {4, 5, 6}})), 1, text);
+  // Equal first rows but a shorter later row: the sum would read past its end.
+  dmatrix shorter(2, 4, 1, 3);
+  shorter = 1.0;
+  EXPECT_FATAL(dot(ragged(), shorter), 1, text);
+}
+
 TEST(DmatrixFunctions, RowByRowFunctionsKeepARaggedShape) {
   const dmatrix m = ragged();  // rows (1, 2, 3), (4, 5), (6)
   const double e60 = std::exp(60.0);
