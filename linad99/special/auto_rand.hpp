@@ -1,9 +1,9 @@
 // The process-wide seeded uniform generator behind the seeded fills, and the
 // normal numbers drawn from it. Three linear congruential generators feed a
-// 107-entry shuffle table of floats (the "ran2"-style shuffle of Press et al.,
-// Numerical Recipes, first edition). Its state arithmetic is that of the 32-bit
-// signed words the generator was made for, emulated exactly, so a seed gives
-// the same numbers on every machine. One state is shared by every caller.
+// 107-entry shuffle table of floats, in the manner of ran1 of Press et al.,
+// Numerical Recipes (1986). Its state arithmetic is that of the 32-bit signed
+// words the generator was made for, emulated exactly, so a seed gives the
+// same numbers on every machine. One state is shared by every caller.
 #pragma once
 
 // flag < 0: puts the generator back to its reset state (the next draw seeds
