@@ -138,6 +138,15 @@ class d3_array : public matrix_slices<dmatrix> {
   // Uniform and normal fills, slice by slice, each slice as a matrix fill.
   void fill_randu(const random_number_generator& g);
   void fill_randn(const random_number_generator& g);
+  // Seeded fills (special/seeded_fills.cpp): slice i and row j (both counted
+  // from 0) draw through a copy of seed + 2i + 2j; the forms without _ni
+  // reset the shared generator when they end.
+  void fill_randu(long& seed);
+  void fill_randn(long& seed);
+  void fill_randu_ni(long& seed);
+  void fill_randn_ni(long& seed);
+  // Cauchy deviates slice by slice (special/random_fills.cpp).
+  void fill_randcau(const random_number_generator& g);
 
   // base, base + offset, ... in slice, row, column order; returns the value
   // the next element would have had.

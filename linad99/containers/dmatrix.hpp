@@ -97,6 +97,26 @@ class dmatrix : public matrix_rows<dvector, 1, 0> {
   void colfill_randn(const int& j, const random_number_generator& g);
   void rowfill_randu(const int& i, const random_number_generator& g);
   void rowfill_randn(const int& i, const random_number_generator& g);
+  // Seeded fills from the shared generator (special/seeded_fills.cpp), drawing
+  // through copies, so the seed is not changed: the whole-matrix fills give
+  // row k (k = 0 for the first row) a copy of seed + 2k, the row and column
+  // fills one copy of seed. A row fill covers the first row's columns that
+  // row i has, a column fill element j of each row that has it. The forms
+  // without _ni reset the generator when they end, the _ni forms leave it running.
+  void fill_randu(long& seed);
+  void fill_randn(long& seed);
+  void rowfill_randu(const int& i, long& seed);
+  void rowfill_randn(const int& i, long& seed);
+  void colfill_randu(const int& j, long& seed);
+  void colfill_randn(const int& j, long& seed);
+  void fill_randu_ni(long& seed);
+  void fill_randn_ni(long& seed);
+  void rowfill_randu_ni(const int& i, long& seed);
+  void rowfill_randn_ni(const int& i, long& seed);
+  void colfill_randu_ni(const int& j, long& seed);
+  void colfill_randn_ni(const int& j, long& seed);
+  // Cauchy deviates row by row (special/random_fills.cpp).
+  void fill_randcau(const random_number_generator& g);
 
   // The square matrix over iv's range with element (i, j) = this(iv(i), iv(j)).
   dmatrix operator()(const ivector& iv) const;

@@ -109,6 +109,13 @@ class dvar3_array : public matrix_slices<dvar_matrix> {
   void operator/=(double d);
   void operator/=(const prevariable& x);
 
+  // The seeded fills of d3_array (special/seeded_variable_fills.cpp), each
+  // element set by the recorded assignment from a double.
+  void fill_randu(long& seed);
+  void fill_randn(long& seed);
+  void fill_randu_ni(long& seed);
+  void fill_randn_ni(long& seed);
+
   // In the safe build operator[] and the non-const operator()(i) test the
   // slice index (too low 21, too high 22), the non-const operator()(i) and
   // operator()(i, j, k) first refuse an unallocated array (21), and the two-

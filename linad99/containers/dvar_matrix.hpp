@@ -128,6 +128,20 @@ class dvar_matrix : public matrix_rows<dvar_vector, 1, 0> {
   // Row by row from base in steps of offset; returns the value the element
   // after the last one would get.
   double fill_seqadd(double base, double offset);
+  // The seeded fills of dmatrix (special/seeded_variable_fills.cpp), each
+  // element set by the recorded assignment from a double.
+  void fill_randu(long& seed);
+  void fill_randn(long& seed);
+  void rowfill_randu(const int& i, long& seed);
+  void rowfill_randn(const int& i, long& seed);
+  void colfill_randu(const int& j, long& seed);
+  void colfill_randn(const int& j, long& seed);
+  void fill_randu_ni(long& seed);
+  void fill_randn_ni(long& seed);
+  void rowfill_randu_ni(const int& i, long& seed);
+  void rowfill_randn_ni(const int& i, long& seed);
+  void colfill_randu_ni(const int& j, long& seed);
+  void colfill_randn_ni(const int& j, long& seed);
 
   // Text and binary forms: each member does what the stream operator of the
   // same direction does (io/text_variable_array_io.hpp, io/binary_array_io.hpp).

@@ -19,6 +19,7 @@ class ivector;
 class lvector;
 class param_init_bounded_number_vector;
 class param_init_number_vector;
+class random_number_generator;
 class uistream;
 class uostream;
 
@@ -83,6 +84,19 @@ class dvar_vector {
   // Element i, from the first up, becomes base + t by the recorded scalar
   // assignment, t growing by offset after each element (dvar_vector_fills.cpp).
   void fill_seqadd(double base, double offset);
+  // The seeded fills of dvector (special/seeded_variable_fills.cpp) and its
+  // Poisson, negative-binomial and multinomial fills
+  // (special/distribution_fills.cpp), each element set by the recorded
+  // assignment from a double, so the elements become constants.
+  void fill_randu(long& seed);
+  void fill_randn(long& seed);
+  void fill_randbi(long& seed, double p);
+  void fill_randu_ni(long& seed);
+  void fill_randn_ni(long& seed);
+  void fill_randbi_ni(long& seed, double p);
+  void fill_randpoisson(double mu, const random_number_generator& g);
+  void fill_randnegbinomial(double mu, double tau, const random_number_generator& g);
+  void fill_multinomial(const random_number_generator& g, const dvector& p);
 
   // Selection, recorded: element i of the result is element iv[i] of this vector.
   dvar_vector operator()(const ivector& iv) const;

@@ -124,6 +124,25 @@ class dvector {
   void fill_randu(const random_number_generator& g);
   void fill_randn(const random_number_generator& g);
   void fill_randbi(double p, const random_number_generator& g);
+  // Seeded fills from the shared generator (special/seeded_fills.cpp): the
+  // numbers are drawn through a copy of the seed, so the seed is not changed;
+  // the forms without _ni reset the generator when they end, the _ni forms
+  // leave it running.
+  void fill_randu(long& seed);
+  void fill_randn(long& seed);
+  void fill_randbi(long& seed, double p);
+  void fill_randu_ni(long& seed);
+  void fill_randn_ni(long& seed);
+  void fill_randbi_ni(long& seed, double p);
+  // Deviates of other distributions (special/distribution_fills.cpp, the
+  // Cauchy fill in special/random_fills.cpp); the multinomial fills store
+  // category indices of p, the integer form from a generator of its own
+  // seeded with seed.
+  void fill_randcau(const random_number_generator& g);
+  void fill_randpoisson(double mu, const random_number_generator& g);
+  void fill_randnegbinomial(double mu, double tau, const random_number_generator& g);
+  void fill_multinomial(const random_number_generator& g, const dvector& p);
+  void fill_multinomial(const int& seed, const dvector& p);
   void reallocate(double factor);
 
   // Text and binary forms: each member does what the stream operator of the

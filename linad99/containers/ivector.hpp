@@ -11,6 +11,7 @@
 #include "containers/vector_shape.hpp"
 
 class dvector;
+class random_number_generator;
 class uistream;
 class uostream;
 
@@ -105,6 +106,10 @@ class ivector {
 
   void initialize();
   void fill_seqadd(int base, int step);
+  // Category indices of p drawn from g, or from a generator of its own
+  // seeded with seed (special/distribution_fills.cpp).
+  void fill_multinomial(const random_number_generator& g, const dvector& p);
+  void fill_multinomial(const int& seed, const dvector& p);
   // The elements from a literal such as "{1,2,3}", converted to int.
   void fill(const char* s);
   void reallocate(double factor);

@@ -11,6 +11,7 @@
 
 class dvector;
 class ivector;
+class random_number_generator;
 class uistream;
 class uostream;
 
@@ -51,6 +52,10 @@ class lvector {
   // Element indexmin()+k becomes base + k*step; base and step are read again
   // for each element, so they may refer to elements of this vector.
   void fill_seqadd(const long& base, const long& step);
+  // Category indices of p drawn from g, or from a generator of its own
+  // seeded with seed (special/distribution_fills.cpp).
+  void fill_multinomial(const random_number_generator& g, const dvector& p);
+  void fill_multinomial(const int& seed, const dvector& p);
   // The elements from a literal such as "{1,2,3}", converted to long.
   void fill(const char* s);
   // A new vector over idx's bounds whose element i is this vector's element idx(i).

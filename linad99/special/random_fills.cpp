@@ -1,5 +1,5 @@
-// The random fills of constant vectors and matrices. Uniform and normal fills
-// share one traversal per shape, parameterised by the deviate. The row and
+// The random fills of constant vectors and matrices. Uniform, normal and
+// Cauchy fills share one traversal per shape, parameterised by the deviate. The row and
 // column fills write through the element accessor, so a row that lacks
 // column j, or is shorter than the first row, is caught by the safe build's
 // index test instead of being written past.
@@ -8,7 +8,8 @@
 #include "containers/d3_array.hpp"
 
 #include "arith/dmatrix_column_range.hpp"
-#include "engine/exit_hooks.hpp"
+#include "special/random_deviates.hpp"
+#include "special/seeded_fill_traversal.hpp"
 
 namespace {
 template <class Deviate>
@@ -45,11 +46,9 @@ void dvector::fill_randn(const random_number_generator& g) {
 }
 
 void dvector::fill_randbi(double p, const random_number_generator& g) {
-  if (p < 0 || p > 1) {
-    ad_fatal("Error in dvar_vector::fill_randbi proportions of successes must lie between 0 and 1\n", 1);
-    return;
+  if (seeded_fill::success_proportion_valid(p)) {
+    fill_vector(*this, [&g, p] { return g.better_rand() <= p ? 1.0 : 0.0; });
   }
-  fill_vector(*this, [&g, p] { return g.better_rand() <= p ? 1.0 : 0.0; });
 }
 
 void dmatrix::fill_randu(const random_number_generator& g) {
@@ -68,6 +67,19 @@ void d3_array::fill_randu(const random_number_generator& g) {
 void d3_array::fill_randn(const random_number_generator& g) {
   if (!get_shape()) return;
   for (int i = indexmin(); i <= indexmax(); ++i) elem(i).fill_randn(g);
+}
+
+void dvector::fill_randcau(const random_number_generator& g) {
+  fill_vector(*this, [&g] { return randcau(g); });
+}
+
+void dmatrix::fill_randcau(const random_number_generator& g) {
+  fill_matrix(*this, [&g] { return randcau(g); });
+}
+
+void d3_array::fill_randcau(const random_number_generator& g) {
+  if (!get_shape()) return;
+  for (int i = indexmin(); i <= indexmax(); ++i) elem(i).fill_randcau(g);
 }
 
 void dmatrix::colfill_randu(const int& j, const random_number_generator& g) {
