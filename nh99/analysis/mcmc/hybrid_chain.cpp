@@ -77,7 +77,6 @@ void move_to(independent_variables& y, const dvector& x, const dmatrix& chd, con
 
 void function_minimizer::hybrid_mcmc_routine(int nmcmc, int iseed0, double dscale, int) {
   robust_hybrid_flag = 0;
-  find_chain_option("-nosdmcmc");
   if (mcmc2_flag == 1) {
     initial_params::restore_start_phase();
     initial_params::nvarcalc();

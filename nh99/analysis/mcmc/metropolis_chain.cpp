@@ -10,7 +10,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -43,9 +42,9 @@
 
 int user_stop() {
   if (!ctlc_flag) return 0;
-  const int c = std::getchar();
+  const int c = std::cin.get();
   ctlc_flag = 0;
-  return std::toupper(c) == 'Q' ? 1 : 0;
+  return c != std::char_traits<char>::eof() && std::toupper(c) == 'Q' ? 1 : 0;
 }
 
 namespace {

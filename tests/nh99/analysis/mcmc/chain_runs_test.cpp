@@ -277,6 +277,13 @@ TEST(HybridChain, AcceptsMostTrajectoriesAndHasTheKnownMoments) {
   EXPECT_GT(rate, 0.8);
 }
 
+// -mcr always continues a Metropolis chain, -hybrid or not.
+TEST(HybridChain, RestartRunsTheMetropolisChainEvenWithHybrid) {
+  const run_result r = bivariate_run(run_dir("mcr_hybrid"), {"-mcr", "-hybrid", "-mcmc", "10"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" mcmc sim 1 acceptance rate 0 0\n"), std::string::npos) << r.out;
+}
+
 TEST(HybridChain, RefusedOptionsKeepTheirDefaults) {
   const run_result r =
       bivariate_run(run_dir("options"), {"-hybrid", "-hyeps", "-1", "-hynstep", "0", "-mcmc", "5"});
