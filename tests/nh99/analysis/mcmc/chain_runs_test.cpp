@@ -245,6 +245,41 @@ TEST(MetropolisChain, MissingEmpiricalCovarianceEndsTheRun) {
   EXPECT_FALSE(r.has("sims"));
 }
 
+TEST(MetropolisChain, RefusedOptionsAreReportedAndTheChainRuns) {
+  const run_result r = bivariate_run(run_dir("refused"), {"-mcmc", "10", "-mcrb", "12", "-mcgrope", "0.5", "-mcsave",
+                                                          "0", "-mcscale", "0", "-mcpin"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* message :
+       {" -mcrb argument must be integer between 1 and 9 -- using default of 5\n",
+        "Invalid argument to option -mcgrope\n", " Invalid option following command line option -mcsave -- \n",
+        " Invalid option following command line option -mcball -- \n ignored\n", "Illegal option with -mcpin\n"}) {
+    EXPECT_NE(r.err.find(message), std::string::npos) << message << r.err;
+  }
+  EXPECT_FALSE(r.has("bivariate_normal.psv"));
+  EXPECT_TRUE(r.has("corrtest"));
+  EXPECT_NE(r.out.find(" mcmc sim 1 acceptance rate 0 0\n"), std::string::npos);
+}
+
+// The start point from a -mcpin file; the next chain's steps from the
+// empirical covariance of this one's (-mcec), or from the diagonal.
+TEST(MetropolisChain, StartFileAndOtherCovarianceSources) {
+  const fs::path dir = run_dir("sources");
+  program_runner::prepare_program_dir(dir, BIVARIATE_NORMAL_PROGRAM, "bivariate_normal",
+                                      {{"bivariate_normal.dat", bivariate_data}, {"start.pin", "# x\n0.5 -1\n"}});
+  const run_result pinned = again(dir, {"-mcmc", "1000", "-mcpin", "start.pin"}, "pinned");
+  ASSERT_EQ(pinned.status, 0) << pinned.err;
+  EXPECT_NEAR(std::stod(line_after(pinned.out, "Initial seed value -36519")), -bivariate_objective({0.5, -1.0}),
+              1e-5);  // printed to 6 digits
+  const run_result empirical = again(dir, {"-mcmc", "10", "-mcec"}, "empirical");
+  ASSERT_EQ(empirical.status, 0) << empirical.err;
+  EXPECT_NE(empirical.out.find(" mcmc sim 1 acceptance rate 0 0\n"), std::string::npos);
+  const run_result diagonal = again(dir, {"-mcmc", "10", "-mcdiag", "-mcmult", "0.5"}, "diagonal");
+  ASSERT_EQ(diagonal.status, 0) << diagonal.err;
+  EXPECT_NE(diagonal.out.find(" Setting covariance matrix to diagonal with entries 0.5\n 0.5 0.5\n"),
+            std::string::npos)
+      << diagonal.out;
+}
+
 TEST(MetropolisChain, BoundedParameterNeverLeavesItsBounds) {
   const run_result r = program_runner::run_program(
       run_dir("bounded"), BOUNDED_NEAR_BOUND_PROGRAM, "bounded_near_bound", {"-mcmc", "20000", "-mcsave", "1"},
@@ -282,6 +317,27 @@ TEST(HybridChain, RestartRunsTheMetropolisChainEvenWithHybrid) {
   const run_result r = bivariate_run(run_dir("mcr_hybrid"), {"-mcr", "-hybrid", "-mcmc", "10"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find(" mcmc sim 1 acceptance rate 0 0\n"), std::string::npos) << r.out;
+}
+
+// A covariance from -mcdiag (or -mcec, -mcrb) carries no scale of its own,
+// so it is taken as it is: the chain on the bounded model stays finite and
+// inside the bounds.
+TEST(HybridChain, DiagonalCovarianceIsNotRescaled) {
+  const run_result r = program_runner::run_program(
+      run_dir("hybrid_diagonal"), BOUNDED_NEAR_BOUND_PROGRAM, "bounded_near_bound",
+      {"-hybrid", "-mcdiag", "-mcmc", "500"}, "", {{"bounded_near_bound.dat", "# centre\n0.02\n# spread\n0.05\n"}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const saved_draws d = read_saved_draws(r, "bounded_near_bound.psv");
+  ASSERT_EQ(d.records.size(), 500u);
+  for (const auto& x : d.records) {
+    ASSERT_GT(x[0], 0.0);
+    ASSERT_LT(x[0], 1.0);
+    ASSERT_TRUE(std::isfinite(x[1]));
+  }
+  std::istringstream last(lines_of(r.out).back());
+  double rate = 0;
+  last >> rate;
+  EXPECT_GT(rate, 0.5);
 }
 
 TEST(HybridChain, RefusedOptionsKeepTheirDefaults) {
