@@ -96,7 +96,10 @@ std::vector<std::string> reported_labels() {
 void make_preliminary_hist(const dvector& s, const dvector& m, int nsim, const dmatrix& values, dmatrix& hist,
                            const dvector& h, int nslots, double total_spread, int probflag) {
   const int ndvar = s.indexmax();
+  // A matrix the caller had allocated is given up first, not leaked.
+  out(values).deallocate();
   out(values).allocate(1, ndvar, -nslots, nslots);
+  hist.deallocate();
   hist.allocate(1, ndvar, -nslots, nslots);
   for (int i = 1; i <= ndvar; ++i) out(h)(i) = total_spread / (2 * nslots + 1) * s(i);
   hist.initialize();

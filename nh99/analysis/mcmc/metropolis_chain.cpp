@@ -246,7 +246,8 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
 
   dmatrix bounds(1, 2, 1, nvar);
   initial_params::set_all_simulation_bounds(bounds);
-  std::ofstream unused_mc2(program_file(".mc2"));
+  // Created empty; nothing is written to it.
+  std::ofstream mc2_file(program_file(".mc2"));
 
   const int number_of_draws = nmcmc > 0 ? nmcmc : 100000;
   long seed = iseed0 > 0 ? -iseed0 : -36519;
