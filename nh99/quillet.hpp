@@ -62,8 +62,12 @@
 
 // The post-estimation analyses: Hessian, reports, profiles, MCMC.
 #include "analysis/hessian/hessian_reports.hpp"
+#include "analysis/mcmc/bounded_multivariate_samplers.hpp"
 #include "analysis/mcmc/fixed_width_histogram.hpp"
+#include "analysis/mcmc/mcmc_histograms.hpp"
+#include "analysis/mcmc/metropolis_chain.hpp"
 #include "analysis/mcmc/multivariate_mixture.hpp"
+#include "analysis/mcmc/proposal_covariance_files.hpp"
 #include "analysis/mcmc/proposal_distributions.hpp"
 #include "analysis/mcmc/shuffled_uniform_generator.hpp"
 #include "analysis/mcmc/truncated_proposals.hpp"

@@ -11,22 +11,38 @@
 
 namespace {
 
-// The step into v, a new variable holding 0. The variable vector made from
-// x lives only while the parameters are set, as in every evaluation: the
-// independent variables when x is of that type, else constants.
-template <class Point>
-void record_step(dvariable& v, function_minimizer& model, const Point& x, model_entry entry,
-                 const terms_before_objective& terms) {
-  v = initial_params::reset(dvar_vector(x));
-  objective_function_value& objective = *objective_function_value::pobjfun;
-  objective = 0.0;
+// The objective set to 0 and the model's entry run.
+void run_model(function_minimizer& model, model_entry entry) {
+  *objective_function_value::pobjfun = 0.0;
   if (entry == model_entry::pre_userfunction) {
     model.pre_userfunction();
   } else {
     model.userfunction();
   }
-  if (terms) terms(v);
-  v += objective;
+}
+
+// The step into v, a new variable holding 0. The variable vector made from
+// x lives only while the parameters are set, as in every evaluation, unless
+// the caller's terms need it: the independent variables when x is of that
+// type, else constants.
+template <class Point>
+void record_step(dvariable& v, function_minimizer& model, const Point& x, model_entry entry,
+                 const terms_at_point& terms) {
+  if (terms) {
+    const dvar_vector xv(x);
+    v = initial_params::reset(xv);
+    run_model(model, entry);
+    terms(v, xv);
+  } else {
+    v = initial_params::reset(dvar_vector(x));
+    run_model(model, entry);
+  }
+  v += *objective_function_value::pobjfun;
+}
+
+terms_at_point ignoring_point(const terms_before_objective& terms) {
+  if (!terms) return nullptr;
+  return [&terms](dvariable& v, const dvar_vector&) { terms(v); };
 }
 
 int size_of(const dvector& x) { return x.indexmax() - x.indexmin() + 1; }
@@ -36,12 +52,17 @@ int size_of(const dvector& x) { return x.indexmax() - x.indexmin() + 1; }
 dvariable recorded_objective(function_minimizer& model, const independent_variables& x,
                              model_entry entry, const terms_before_objective& terms) {
   dvariable v = 0.0;
-  record_step(v, model, x, entry, terms);
+  record_step(v, model, x, entry, ignoring_point(terms));
   return v;
 }
 
 double objective_and_gradient(function_minimizer& model, const independent_variables& x,
                               dvector& g, model_entry entry, const terms_before_objective& terms) {
+  return objective_and_gradient(model, x, g, entry, ignoring_point(terms));
+}
+
+double objective_and_gradient(function_minimizer& model, const independent_variables& x,
+                              dvector& g, model_entry entry, const terms_at_point& terms) {
   dvariable v = 0.0;
   record_step(v, model, x, entry, terms);
   const double f = value(v);

@@ -17,12 +17,16 @@
 //     dvariable gap = target - p.variable();
 //     v += w * (gap * gap);
 //   });
+//   // terms that need the variable vector the parameters were set from:
+//   objective_and_gradient(model, x, g, model_entry::userfunction,
+//                          [&](dvariable& v, const dvar_vector& xv) { ... });
 //   // the gradient of another quantity the model computes:
 //   quantity_gradient(model, x, [&](dvariable& v) { v = dep; }, g);
 #pragma once
 
 #include <functional>
 
+#include "containers/dvar_vector.hpp"
 #include "containers/dvector.hpp"
 #include "engine/independent_variables.hpp"
 #include "variables/prevariable.hpp"
@@ -38,6 +42,10 @@ enum class model_entry { userfunction, pre_userfunction };
 // Terms of a caller's own, added to v (which holds the penalty, the model
 // having run) before the objective is added.
 using terms_before_objective = std::function<void(dvariable& v)>;
+// The same for terms that are functions of the variable vector xv made from
+// x, through which the parameters were set (the bound transforms' slopes, for
+// one): xv holds the independent variables themselves.
+using terms_at_point = std::function<void(dvariable& v, const dvar_vector& xv)>;
 
 // v = penalty + (terms) + objective at x, recorded, for a caller that sweeps
 // it itself (recording on).
@@ -51,6 +59,10 @@ dvariable recorded_objective(function_minimizer& model, const independent_variab
 double objective_and_gradient(function_minimizer& model, const independent_variables& x,
                               dvector& g, model_entry entry = model_entry::userfunction,
                               const terms_before_objective& terms = nullptr);
+
+// The same with terms of the variable vector.
+double objective_and_gradient(function_minimizer& model, const independent_variables& x,
+                              dvector& g, model_entry entry, const terms_at_point& terms);
 
 // The value of penalty + objective at x alone. Recording is off for the
 // evaluation and then as it was, so nothing is left on the gradient stack

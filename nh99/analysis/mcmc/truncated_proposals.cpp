@@ -2,11 +2,8 @@
 // 0.9998 u + 0.0001 before it inverts a distribution function, so the draw
 // keeps clear of the bounds; the normal's tail regimes use u as drawn, since
 // there it only picks a point of a log-probability range.
-// The quick inverses the draws start from (the rational normal quantile of
-// a log probability, the mixture's fitted inverse) err by more than the room
-// a draw near a bound has, so a draw could leave its bounds. The tail and
-// mixture draws are therefore polished by Newton steps on the same function
-// that gives their mass, and every draw is finally held inside its bounds.
+// The draws are the formulas' points, so a seed gives the same draws on
+// every build; only a point outside the bounds is moved onto them.
 #include "analysis/mcmc/truncated_proposals.hpp"
 
 #include <cmath>
@@ -76,37 +73,15 @@ double normal_log_mass(double x1, double x2) {
   return std::log(cumd_norm(x2) - cumd_norm(x1));
 }
 
-// Newton steps towards the z >= 2 whose log upper tail (the series) is t,
-// from the quick quantile z. d/dz log(1 - Phi(z)) = -phi(z)/(1 - Phi(z)).
-double polished_tail_quantile(double z, double t) {
-  const double log_root_two_pi = 0.91893853320467274;
-  for (int step = 0; step < 6; ++step) {
-    if (!(z >= 2.0)) z = 2.0;
-    const double l = ln_normal_tail_right(z);
-    const double slope = -std::exp(-0.5 * z * z - log_root_two_pi - l);
-    if (!(slope < 0.0)) break;
-    const double dz = (l - t) / slope;
-    z -= dz;
-    if (!(std::fabs(dz) > 1e-14 * z)) break;
-  }
-  return z;
-}
-
-// Newton steps towards the y with cumd_mixture(y) = q, from the fitted inverse.
-double polished_mixture_quantile(double y, double q) {
-  const double inv_root_two_pi = 0.3989422804014327;
-  for (int step = 0; step < 4; ++step) {
-    const double density = 0.95 * inv_root_two_pi * std::exp(-0.5 * y * y) + 0.05 * density_cauchy(y);
-    if (!(density > 0.0)) break;
-    const double dy = (cumd_mixture(y) - q) / density;
-    y -= dy;
-    if (!(std::fabs(dy) > 1e-13 * (1.0 + std::fabs(y)))) break;
-  }
+// The one guard on a draw: where the formula's point falls outside [x1, x2]
+// (the quick inverses of the tail and mixture draws err by more than the
+// room a narrow stretch leaves) or is not a number, the draw is the bound
+// it crossed (the lower one for a NaN).
+double inside(double y, double x1, double x2) {
+  if (!(y >= x1)) return x1;
+  if (y > x2) return x2;
   return y;
 }
-
-// The last guard: a draw is never outside [x1, x2].
-double inside(double y, double x1, double x2) { return y < x1 ? x1 : (y > x2 ? x2 : y); }
 
 using one_dimensional_draw = void (*)(double, double, const double&, const double&, long&);
 
@@ -145,7 +120,7 @@ void get_bounded_normal(double x1, double x2, const double& y, const double& lp,
       // The point whose log Phi lies the fraction u of the way through the stretch.
       const tail_stretch t = left_tail(x1, x2);
       const double target = t.near + std::log((1.0 - t.e) * u + t.e);
-      draw = -polished_tail_quantile(-inv_cumd_norm_ln(target), target);
+      draw = inv_cumd_norm_ln(target);
       log_mass = t.log_mass();
       break;
     }
@@ -153,7 +128,7 @@ void get_bounded_normal(double x1, double x2, const double& y, const double& lp,
       // The same on the mirror image, whose log Phi is the upper tail's.
       const tail_stretch t = right_tail(x1, x2);
       const double target = t.near + std::log((1.0 - t.e) * u + t.e);
-      draw = polished_tail_quantile(-inv_cumd_norm_ln(target), target);
+      draw = -inv_cumd_norm_ln(target);
       log_mass = t.log_mass();
       break;
     }
@@ -187,8 +162,7 @@ void get_bounded_mixture(double x1, double x2, const double& y, const double& lp
   const double u = better_rand(seed);
   const double f1 = cumd_mixture(x1);
   const double m = cumd_mixture(x2) - f1;
-  const double q = m * squeezed(u) + f1;
-  const double draw = inside(polished_mixture_quantile(inv_cumd_mixture(q), q), x1, x2);
+  const double draw = inside(inv_cumd_mixture(m * squeezed(u) + f1), x1, x2);
   out(y) = draw;
   out(lp) = log_likelihood_mixture(draw) - std::log(m);
 }

@@ -160,6 +160,8 @@ TEST_P(GrowfitOptions, BehaveAsTheTableSays) {
 
 const std::string phase1 = "Initial statistics: 3 variables";
 const std::string phase2 = "Initial statistics: 4 variables";
+const std::string no_reports =
+    " You must declare at least one object of type sdreport \n to do the mcmc calculations\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GrowfitOptions,
@@ -269,25 +271,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Wrong number of options to -crit -- must be 1 you have 2\n"},
                     {}},
         option_case{"lprof_without_profiles", {"-lprof", "-nohess"}, {phase2}, {}, {"growfit.par"}},
-        // The chain dispatch: which routine runs, with what settings.
-        option_case{"mcmc", {"-mcmc", "10", "-nohess"}, {}, {"MCMC (mcmc_routine)", "!Hybrid"}, {}},
+        // The chain dispatch: growfit reports nothing, so either chain stops
+        // at once (which chain runs is shown on a model with reports).
+        option_case{"mcmc", {"-mcmc", "10", "-nohess"}, {}, {no_reports}, {"!growfit.psv"}},
         option_case{"mcmc_invalid_length",
                     {"-mcmc", "0", "-nohess"},
                     {},
-                    {" Invalid option following command line option -mcmc -- \n ignored\n",
-                     "MCMC (mcmc_routine)"},
+                    {" Invalid option following command line option -mcmc -- \n ignored\n", no_reports},
                     {}},
         option_case{"mcmult0",
                     {"-mcmc", "10", "-mcmult", "0", "-nohess"},
                     {},
                     {"Invalid argument to option -mcmult\n"},
                     {}},
-        option_case{"hybrid", {"-mcmc", "10", "-hybrid", "-nohess"}, {}, {"Hybrid MCMC"}, {}},
-        option_case{"mcr_wins_over_hybrid",
-                    {"-mcmc", "10", "-mcr", "-hybrid", "-nohess"},
-                    {},
-                    {"MCMC (mcmc_routine)", "!Hybrid"},
-                    {}},
+        option_case{"hybrid", {"-mcmc", "10", "-hybrid", "-nohess"}, {}, {no_reports}, {"!growfit.psv"}},
+        option_case{"mcr_with_hybrid", {"-mcmc", "10", "-mcr", "-hybrid", "-nohess"}, {}, {no_reports}, {}},
         option_case{"mceval",
                     {"-mceval"},
                     {"!statistics"},

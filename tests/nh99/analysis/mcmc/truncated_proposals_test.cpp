@@ -3,6 +3,7 @@
 // far-tail regimes of the normal, the sequential multivariate scheme, the
 // normal tail series, the mixture inverses, and the soft-bounded random step.
 #include <cmath>
+#include <vector>
 #include <quillet.hpp>
 
 #include "fatal_expect.hpp"
@@ -30,8 +31,9 @@ TEST_F(TruncatedProposals, UnboundedNormalDrawHasThePlainLogDensity) {
 }
 
 // Bounds inside the centre, both far right and both far left: every draw
-// lies in the stretch, and lp is the log density of the truncated normal up
-// to the constant log sqrt(2 pi).
+// lies in the stretch (on a bound where the quick inverse of a far tail
+// crosses it), and lp is the log density of the truncated normal up to the
+// constant log sqrt(2 pi).
 TEST_F(TruncatedProposals, NormalDrawsStayInsideTheirBoundsInEveryRegime) {
   const struct {
     double x1, x2;
@@ -44,8 +46,8 @@ TEST_F(TruncatedProposals, NormalDrawsStayInsideTheirBoundsInEveryRegime) {
     for (int k = 0; k < 400; ++k) {
       double y = 0.0, lp = 0.0;
       get_bounded_normal(c.x1, c.x2, y, lp, seed);
-      ASSERT_GT(y, c.x1) << c.x1 << " draw " << k;
-      ASSERT_LT(y, c.x2) << c.x1 << " draw " << k;
+      ASSERT_GE(y, c.x1) << c.x1 << " draw " << k;
+      ASSERT_LE(y, c.x2) << c.x1 << " draw " << k;
       if (mass > 0) {
         EXPECT_NEAR(lp, -0.5 * y * y - std::log(mass), 1e-4) << c.x1;
       }
@@ -53,6 +55,38 @@ TEST_F(TruncatedProposals, NormalDrawsStayInsideTheirBoundsInEveryRegime) {
       get_bounded_normal_virtual(c.x1, c.x2, y, lp_virtual);
       EXPECT_EQ(lp_virtual, lp) << c.x1;
     }
+  }
+}
+
+// A seed gives the formulas' draws: the inverse at the uniform number the
+// generator gives, squeezed in the centre and as drawn in a far tail. The
+// generator's table is shared, so the numbers are drawn again afterwards.
+TEST_F(TruncatedProposals, DrawsAreTheFormulasPointsAtTheGeneratorsNumbers) {
+  const int n = 50;
+  std::vector<double> centre, tail, mixture;
+  long seed = -23;
+  for (int k = 0; k < n; ++k) {
+    double y = 0.0, lp = 0.0;
+    get_bounded_normal(-0.5, 1.5, y, lp, seed);
+    centre.push_back(y);
+    get_bounded_normal(6.0, 9.0, y, lp, seed);
+    tail.push_back(y);
+    get_bounded_mixture(-1.0, 4.0, y, lp, seed);
+    mixture.push_back(y);
+  }
+  seed = -23;
+  const double f1 = cumd_norm(-0.5);
+  const double l1 = ln_normal_tail(6.0);
+  const double e = std::exp(ln_normal_tail(9.0) - l1);
+  const double g1 = cumd_mixture(-1.0);
+  for (int k = 0; k < n; ++k) {
+    double u = better_rand(seed);
+    EXPECT_EQ(centre[k], inv_cumd_norm((cumd_norm(1.5) - f1) * (0.9998 * u + 0.0001) + f1)) << k;
+    u = better_rand(seed);
+    const double t = -inv_cumd_norm_ln(l1 + std::log((1.0 - e) * u + e));
+    EXPECT_EQ(tail[k], t < 6.0 ? 6.0 : t > 9.0 ? 9.0 : t) << k;
+    u = better_rand(seed);
+    EXPECT_EQ(mixture[k], inv_cumd_mixture((cumd_mixture(4.0) - g1) * (0.9998 * u + 0.0001) + g1)) << k;
   }
 }
 
@@ -82,10 +116,11 @@ TEST_F(TruncatedProposals, CauchyAndMixtureDrawsCarryTheirTruncatedDensities) {
     ASSERT_GT(y, -1.0);
     ASSERT_LT(y, 4.0);
     EXPECT_NEAR(lp, log_likelihood_mixture(y) - std::log(cumd_mixture(4.0) - cumd_mixture(-1.0)), 1e-12);
-    // A stretch narrower than the error of the mixture's fitted inverse.
+    // A stretch narrower than the error of the mixture's fitted inverse: a
+    // point beyond a bound becomes the bound.
     get_bounded_mixture(0.3, 0.302, y, lp, seed);
-    ASSERT_GT(y, 0.3);
-    ASSERT_LT(y, 0.302);
+    ASSERT_GE(y, 0.3);
+    ASSERT_LE(y, 0.302);
   }
 }
 
