@@ -63,6 +63,7 @@
 // The post-estimation analyses: Hessian, reports, profiles, MCMC.
 #include "analysis/hessian/hessian_reports.hpp"
 #include "analysis/mcmc/bounded_multivariate_samplers.hpp"
+#include "analysis/mcmc/chain_draw_summaries.hpp"
 #include "analysis/mcmc/fixed_width_histogram.hpp"
 #include "analysis/mcmc/mcmc_histograms.hpp"
 #include "analysis/mcmc/metropolis_chain.hpp"
