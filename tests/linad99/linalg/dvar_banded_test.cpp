@@ -170,6 +170,37 @@ TEST(VariableBands, GradientsAgreeWithDifferencesAndWithTheDenseRoutines) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("fpen = "), std::string::npos);
 }
 
+TEST(VariableBands, FactorsAndLogDeterminantsEqualTheConstantOnesUpToOrder200) {
+  gradient_structure engine;
+  for (const band_shape& c : band_shapes({1, 7, 200})) {
+    SCOPED_TRACE(name_of(c));
+    const banded_symmetric_dmatrix constant = constant_band(c);
+    int ierr = 7;
+    const banded_lower_triangular_dmatrix expected = choleski_decomp(constant, ierr);
+    const double expected_log_det = ln_det_choleski(constant, ierr);
+    banded_symmetric_dvar_matrix s(c.lb, c.ub(), c.bw);
+    for (int k = 0; k < c.width(); ++k) {
+      for (int i = c.lb + k; i <= c.ub(); ++i) s.elem_value(i, i - k) = constant(i, i - k);
+    }
+    ierr = 7;
+    const banded_lower_triangular_dvar_matrix l = choleski_decomp(s, ierr);
+    EXPECT_EQ(ierr, 0);
+    dvariable fpen;
+    const banded_lower_triangular_dvar_matrix floored = choleski_decomp_positive(s, 1e-3, fpen);
+    EXPECT_EQ(value(fpen), 0.0);
+    ASSERT_EQ(l.indexmin(), c.lb);
+    ASSERT_EQ(floored.indexmax(), c.ub());
+    for (int k = 0; k < c.width(); ++k) {
+      for (int i = c.lb + k; i <= c.ub(); ++i) {
+        EXPECT_EQ(l.elem_value(i, i - k), expected(i, i - k));
+        EXPECT_EQ(floored.elem_value(i, i - k), expected(i, i - k));
+      }
+    }
+    EXPECT_EQ(value(ln_det_choleski(s, ierr)), expected_log_det);
+    EXPECT_EQ(ierr, 0);
+  }
+}
+
 TEST(VariableBands, KnownValuesAndGradientsOfSmallCases) {
   gradient_structure engine;
   struct known_case {
