@@ -7,6 +7,8 @@
 inline int min(int a, int b) { return a < b ? a : b; }
 // The larger of a and b; b when they are equal.
 inline int max(int a, int b) { return a > b ? a : b; }
+// The largest of a, b and c.
+inline int max(int a, int b, int c) { return max(max(a, b), c); }
 
 // a if a < b, else b.
 inline double min(double a, double b) { return a < b ? a : b; }

@@ -36,8 +36,8 @@ class banded_lower_triangular_dmatrix : public banded_store<dmatrix, dvector> {
   // the diagonal and below the band: dmatrix(L) or static_cast<dmatrix>(L).
   explicit operator dmatrix() const;
 
-  // Adjoint transfer of the band for derivative routines, defined with the
-  // banded linear algebra.
+  // Adds the band into the adjoints of the variable band at pos, diagonal by
+  // diagonal (recording/save_restore_bands.cpp).
   void save_dmatrix_derivatives(const dvar_matrix_position& pos) const;
 };
 
@@ -60,7 +60,9 @@ class banded_lower_triangular_dvar_matrix : public banded_store<dvar_matrix, dva
   // The value (double) of element (i, j).
   double& elem_value(int i, int j) const { return d.elem_value(i - j, i); }
 
-  // Saves of the band for derivative routines, defined with the banded linear algebra.
+  // Saves of the band for derivative routines (recording/save_restore_bands.cpp):
+  // the values of each diagonal with its position, and the position of the
+  // diagonals as a matrix position.
   void save_dvar_matrix_value() const;
   void save_dvar_matrix_position() const;
 };

@@ -22,6 +22,9 @@ class banded_store {
   int rowmax() const { return d.rowmax(); }
   // Diagonal k as a vector sharing the band's storage.
   Row operator()(int k) const { return d.elem(k); }
+  // The store of diagonals itself, row k holding diagonal k: what the
+  // derivative records save and restore.
+  const Store& diagonals() const { return d; }
 
   // Re-bases the index range to start at min; every diagonal moves by the
   // same amount, so element (i, j) stays at d(i - j)(i) in the new numbering.

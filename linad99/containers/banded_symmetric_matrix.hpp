@@ -44,8 +44,9 @@ class banded_symmetric_dmatrix : public banded_store<dmatrix, dvector> {
   // 0 outside the band: dmatrix(S) or static_cast<dmatrix>(S).
   explicit operator dmatrix() const;
 
-  // Saves and adjoint transfers of the band for derivative routines, defined
-  // with the banded linear algebra.
+  // The values of each diagonal with its position, and the addition of the
+  // band into the adjoints of the variable band at pos, diagonal by diagonal
+  // (recording/save_restore_bands.cpp).
   void save_dmatrix_value() const;
   void save_dmatrix_derivatives(const dvar_matrix_position& pos) const;
 };
@@ -70,7 +71,9 @@ class banded_symmetric_dvar_matrix : public banded_store<dvar_matrix, dvar_vecto
     return i >= j ? d.elem_value(i - j, i) : d.elem_value(j - i, j);
   }
 
-  // Saves of the band for derivative routines, defined with the banded linear algebra.
+  // Saves of the band for derivative routines (recording/save_restore_bands.cpp):
+  // the values of each diagonal with its position, and the position of the
+  // diagonals as a matrix position.
   void save_dvar_matrix_value() const;
   void save_dvar_matrix_position() const;
 };
