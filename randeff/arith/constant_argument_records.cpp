@@ -24,16 +24,17 @@ constexpr tape_record constant_first_record{"BY", number, header, header, addres
                                             derivatives};
 // c, y, z, the object, y.u, y.u_dot
 
-// The partials at (a, b), in f's own order.
+// The partials at (a, b), in f's own order; only pass 2 uses the third.
+template <int pass>
 symmetric_partials<1> partials_at(const df1b2function2c* pf, double a, double b) {
-  const double p[3] = {pf->d1(a, b), pf->d11(a, b), pf->d111(a, b)};
+  const double p[3] = {pf->d1(a, b), pf->d11(a, b), pass == 2 ? pf->d111(a, b) : 0.0};
   return unpack_partials<1>(p);
 }
 
 template <int pass>
 void replay_variable_first() {
   const auto [x, c, z, pf, xu, xd] = read_record<pass>(variable_first_record);
-  partials_pass<pass>(recorded_operands<1>{{x}, {xd}}, z, partials_at(pf, xu, c), "FW");
+  partials_pass<pass>(recorded_operands<1>{{x}, {xd}}, z, partials_at<pass>(pf, xu, c), "FW");
 }
 void ad_read_pass2c() {
   replay_pass(replay_variable_first<1>, replay_variable_first<2>, replay_variable_first<3>);
@@ -42,7 +43,7 @@ void ad_read_pass2c() {
 template <int pass>
 void replay_constant_first() {
   const auto [c, y, z, pf, yu, yd] = read_record<pass>(constant_first_record);
-  partials_pass<pass>(recorded_operands<1>{{y}, {yd}}, z, partials_at(pf, c, yu), "FW");
+  partials_pass<pass>(recorded_operands<1>{{y}, {yd}}, z, partials_at<pass>(pf, c, yu), "FW");
 }
 void ad_read_pass2c1() {
   replay_pass(replay_constant_first<1>, replay_constant_first<2>, replay_constant_first<3>);

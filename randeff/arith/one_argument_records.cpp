@@ -25,7 +25,8 @@ constexpr tape_record values_record{"HU", header, header, numbers<3>, number, de
 template <int pass>
 void replay_object_record() {
   const auto [x, z, pf, xu, xd] = read_record<pass>(object_record);
-  const double p[3] = {pf->df(xu), pf->d2f(xu), pf->d3f(xu)};
+  // Only pass 2 uses the third derivative.
+  const double p[3] = {pf->df(xu), pf->d2f(xu), pass == 2 ? pf->d3f(xu) : 0.0};
   partials_pass<pass>(recorded_operands<1>{{x}, {xd}}, z, unpack_partials<1>(p), "DU");
 }
 void ad_read_pass1() {

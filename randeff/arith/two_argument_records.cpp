@@ -34,8 +34,13 @@ constexpr tape_record values3_record{"U8",        header, header, header, header
 template <int pass>
 void replay_object_record() {
   const auto [x, y, z, pf, xu, yu, xd, yd] = read_record<pass>(object_record);
-  const double p[9] = {pf->f1(xu, yu),   pf->f2(xu, yu),   pf->f11(xu, yu),  pf->f12(xu, yu), pf->f22(xu, yu),
-                       pf->f111(xu, yu), pf->f112(xu, yu), pf->f122(xu, yu), pf->f222(xu, yu)};
+  double p[9] = {pf->f1(xu, yu), pf->f2(xu, yu), pf->f11(xu, yu), pf->f12(xu, yu), pf->f22(xu, yu), 0, 0, 0, 0};
+  if constexpr (pass == 2) {  // the only pass that uses the third partials
+    p[5] = pf->f111(xu, yu);
+    p[6] = pf->f112(xu, yu);
+    p[7] = pf->f122(xu, yu);
+    p[8] = pf->f222(xu, yu);
+  }
   partials_pass<pass>(recorded_operands<2>{{x, y}, {xd, yd}}, z, unpack_partials<2>(p), "FW");
 }
 void ad_read_pass2() { replay_pass(replay_object_record<1>, replay_object_record<2>, replay_object_record<3>); }

@@ -174,7 +174,6 @@ seeded_expectation expectation_at(const std::vector<double>& x0, const analytic_
   e.f_bar_tilde.assign(n, 0.0);
   e.f_dot_bar_tilde.assign(n, 0.0);
   e.u_tilde.assign(n, 0.0);
-  e.u_dot_tilde.assign(n, std::vector<double>(n, 0.0));
   for (std::size_t a = 0; a < n; ++a) {
     std::vector<double> s(n);
     std::vector<double> d(n);
@@ -187,6 +186,7 @@ seeded_expectation expectation_at(const std::vector<double>& x0, const analytic_
   }
   for (std::size_t i = 0; i < n; ++i) {
     double u_tilde = t * g[i];
+    std::vector<double> dot_tilde(n);
     for (std::size_t k = 0; k < n; ++k) {
       const double dh = (h_plus[i][k] - h_minus[i][k]) / (2.0 * hessian_step);
       u_tilde += dh * w_all[k] + h[i][k] * e.seeds.dot_tilde[k];
@@ -195,11 +195,12 @@ seeded_expectation expectation_at(const std::vector<double>& x0, const analytic_
         u_tilde += h[i][a] * e.seeds.dot_bar_tilde[a][k];
         hs += h[i][a] * e.seeds.bar_tilde[a][k];
       }
-      e.u_dot_tilde[i][k] = hs + g[i] * e.seeds.dot_tilde[k];
+      dot_tilde[k] = hs + g[i] * e.seeds.dot_tilde[k];
       e.f_bar_tilde[k] += g[i] * e.seeds.bar_tilde[i][k];
       e.f_dot_bar_tilde[k] += h[k][i] * e.seeds.bar_tilde[i][k] + g[i] * e.seeds.dot_bar_tilde[i][k];
     }
     e.u_tilde[i] = u_tilde;
+    e.u_dot_tilde.push_back(dot_tilde);
   }
   return e;
 }
