@@ -255,7 +255,9 @@ TEST(VariableBands, KnownValuesAndGradientsOfSmallCases) {
     expect_gradient_agrees(c.name, c.f, x, c.gradient, 1e-12);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed.substr(0, c.printed.size()), c.printed);
-    if (c.printed.empty()) EXPECT_EQ(printed, "");
+    if (c.printed.empty()) {
+      EXPECT_EQ(printed, "");
+    }
   }
   // The other values of the same cases.
   testing::internal::CaptureStdout();
