@@ -1,9 +1,9 @@
-// The growth model split over the processes of a parallel run: 10^6 synthetic
-// lengths at age (--rows=N for another size), each process taking every k-th
-// row, with a deliberately costly objective: the predicted length is the von
-// Bertalanffy curve averaged over four ages spread across the year class,
-// four times the vector work of the plain curve, and the errors are normal
-// with the standard deviation exp(log_sigma). Timed: one function-plus-gradient
+// The growth model split over the processes of a parallel run: 10^6 lengths
+// at age of the growth-fit sample (--rows=N for another size), each process
+// taking every k-th row, with a deliberately costly objective: the predicted
+// length is the von Bertalanffy curve averaged over four ages spread across
+// the year class, four times the vector work of the plain curve, under a
+// normal likelihood with the standard deviation exp(log_sigma). Timed: one function-plus-gradient
 // evaluation on the master at the start point, the slaves' parts and their
 // share of the sweep included, in wall-clock time (the master's processor
 // time leaves out its waits). Run under mpirun -np 1, 2 and 4 and compare
@@ -13,36 +13,18 @@
 #include <mpi_session.hpp>
 #include <quillet.hpp>
 
+#include "growth_sample.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int year_class_points = 4;
-
-// Row i (1..n) of the sample, drawn from one generator so every process
-// holds the same sample and takes its own rows of it.
-struct sample {
-  std::vector<double> age, length;
-};
-
-sample make_sample(int n) {
-  std::mt19937_64 rng(20240611);
-  std::uniform_int_distribution<int> age(1, 12);
-  std::normal_distribution<double> noise(0.0, 1.5);
-  sample s;
-  for (int i = 0; i < n; ++i) {
-    const double x = age(rng);
-    s.age.push_back(x);
-    s.length.push_back(40.0 * (1.0 - std::exp(-0.35 * (x + 0.2))) + noise(rng));
-  }
-  return s;
-}
 
 class split_growth_model : public function_minimizer {
  public:
