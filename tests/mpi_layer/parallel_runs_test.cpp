@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -127,6 +128,24 @@ TEST(ParallelRuns, EstimatesAndStandardDeviationReportAreThoseOfOneProcess) {
     expect_relative(hessian_rows(r), hessian_rows(one), 1e-6,
                     std::to_string(k) + " processes, Hessian");
   }
+}
+
+TEST(ParallelRuns, OnlyTheMasterWritesFiles) {
+  prepare_environment();
+  const fs::path master_dir = prepare_dir("master_files", SPLIT_ROWS_MPI_PROGRAM);
+  const fs::path slave_dir = prepare_dir("slave_files", SPLIT_ROWS_MPI_PROGRAM);
+  const run_result r = program_runner::wait_for(program_runner::start_command(
+      master_dir, {MPIEXEC, "--oversubscribe", "-np", "1", "-wdir", master_dir.string(),
+                   (master_dir / "split_rows").string(), ":", "-np", "2", "-wdir",
+                   slave_dir.string(), (slave_dir / "split_rows").string()}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.has("split_rows.par"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(slave_dir)) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"split_rows", "split_rows.dat"}));
 }
 
 TEST(ParallelRuns, ASlaveThatStopsAnsweringEndsTheRun) {
