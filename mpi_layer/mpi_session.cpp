@@ -74,13 +74,14 @@ class mpi_transport : public message_transport {
     wait_bounded(request, peer);
   }
 
-  // Tests the request until it completes, yielding the processor between
-  // tests once the first millisecond has passed.
+  // Tests the request until it completes: busily for the first tenth of a
+  // second, as a blocking receive would, then once a millisecond, so a
+  // long evaluation of the slaves does not keep the master's processor.
   void wait_bounded(MPI_Request& request, int peer) {
     using clock = std::chrono::steady_clock;
     const clock::time_point start = clock::now();
     const auto limit = std::chrono::duration<double>(timeout_seconds);
-    for (long tests = 0;; ++tests) {
+    for (;;) {
       int done = 0;
       MPI_Test(&request, &done, MPI_STATUS_IGNORE);
       if (done) return;
@@ -91,7 +92,7 @@ class mpi_transport : public message_transport {
                  1);
         return;
       }
-      if (waited > std::chrono::milliseconds(1)) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      if (waited > std::chrono::milliseconds(100)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
 

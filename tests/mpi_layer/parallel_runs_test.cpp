@@ -54,11 +54,16 @@ run_result run_parallel(const std::string& name, int processes, const std::vecto
   return program_runner::wait_for(program_runner::start_command(dir, words));
 }
 
+// The numbers of a text, its words skipped.
 std::vector<double> numbers_in(const std::string& text) {
   std::istringstream in(text);
   std::vector<double> v;
-  double x;
-  while (in >> x) v.push_back(x);
+  std::string word;
+  while (in >> word) {
+    char* end = nullptr;
+    const double x = std::strtod(word.c_str(), &end);
+    if (end != word.c_str() && *end == '\0') v.push_back(x);
+  }
   return v;
 }
 
@@ -128,6 +133,23 @@ TEST(ParallelRuns, EstimatesAndStandardDeviationReportAreThoseOfOneProcess) {
     expect_relative(hessian_rows(r), hessian_rows(one), 1e-6,
                     std::to_string(k) + " processes, Hessian");
   }
+}
+
+// The profile section of a plot file. (Its normal approximation is symmetric,
+// so the ties of its minimum-width limits fall by the last bits of the sums.)
+std::string profile_section(const run_result& r) {
+  const std::string text = r.text("slope.plt");
+  return text.substr(0, text.find("Normal approximation"));
+}
+
+// A profile run ends with status 1 after its profiles, in parallel too.
+TEST(ParallelRuns, ProfilesAreThoseOfOneProcess) {
+  const run_result one = run_single("one_profile", {"-lprof"});
+  ASSERT_EQ(one.status, 1) << one.err;
+  const run_result r = run_parallel("profile_2", 2, {"-lprof"});
+  ASSERT_EQ(r.status, 1) << r.err;
+  expect_relative(numbers_in(profile_section(r)), numbers_in(profile_section(one)), 1e-6,
+                  "profile of the slope");
 }
 
 TEST(ParallelRuns, OnlyTheMasterWritesFiles) {

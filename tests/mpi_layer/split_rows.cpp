@@ -3,7 +3,7 @@
 // rows, so a parallel run splits the rows over its processes: process r of k
 // takes rows r+1, r+1+k, ... and the master adds the slaves' parts. a and b
 // (b within bounds) are estimated in phase 1, log_sigma joins in phase 2;
-// sigma is a reported quantity. Built twice: split_rows_mpi links the MPI
+// sigma is a reported quantity and the slope a profiled one (-lprof). Built twice: split_rows_mpi links the MPI
 // session, split_rows is the same model on one process.
 //
 // For the tests: -atpoint evaluates the objective and its gradient at a fixed
@@ -37,6 +37,7 @@ class model_parameters : public model_data, public function_minimizer {
   param_init_bounded_number b;
   param_init_number log_sigma;
   param_stddev_number sigma;
+  param_likeprof_number slope;
   objective_function_value f;
   int evaluations = 0;
 
@@ -46,6 +47,7 @@ class model_parameters : public model_data, public function_minimizer {
     b.allocate(-5.0, 5.0, "b");
     log_sigma.allocate(2, "log_sigma");
     sigma.allocate("sigma");
+    slope.allocate("slope");
     f.allocate("f");
   }
 
@@ -65,6 +67,7 @@ class model_parameters : public model_data, public function_minimizer {
     }
     f = own * log_sigma + 0.5 * ss * exp(-2.0 * log_sigma);
     sigma = exp(log_sigma);
+    slope = b;
   }
 
   void final_calcs() override {
