@@ -45,11 +45,15 @@ run_result run_single(const std::string& name, const std::vector<std::string>& a
   return program_runner::wait_for(program_runner::start_program(dir, "split_rows", args));
 }
 
+// mpirun with more processes than cores allowed, and none of them pinned to
+// a core: runs of parallel tests would otherwise share the first cores.
+std::vector<std::string> launcher() { return {MPIEXEC, "--oversubscribe", "--bind-to", "none"}; }
+
 run_result run_parallel(const std::string& name, int processes, const std::vector<std::string>& args) {
   prepare_environment();
   const fs::path dir = prepare_dir(name, SPLIT_ROWS_MPI_PROGRAM);
-  std::vector<std::string> words{MPIEXEC, "--oversubscribe", "-np", std::to_string(processes),
-                                 "./split_rows"};
+  std::vector<std::string> words = launcher();
+  words.insert(words.end(), {"-np", std::to_string(processes), "./split_rows"});
   words.insert(words.end(), args.begin(), args.end());
   return program_runner::wait_for(program_runner::start_command(dir, words));
 }
@@ -156,10 +160,12 @@ TEST(ParallelRuns, OnlyTheMasterWritesFiles) {
   prepare_environment();
   const fs::path master_dir = prepare_dir("master_files", SPLIT_ROWS_MPI_PROGRAM);
   const fs::path slave_dir = prepare_dir("slave_files", SPLIT_ROWS_MPI_PROGRAM);
-  const run_result r = program_runner::wait_for(program_runner::start_command(
-      master_dir, {MPIEXEC, "--oversubscribe", "-np", "1", "-wdir", master_dir.string(),
-                   (master_dir / "split_rows").string(), ":", "-np", "2", "-wdir",
-                   slave_dir.string(), (slave_dir / "split_rows").string()}));
+  std::vector<std::string> words = launcher();
+  words.insert(words.end(), {"-np", "1", "-wdir", master_dir.string(),
+                             (master_dir / "split_rows").string(), ":", "-np", "2", "-wdir",
+                             slave_dir.string(), (slave_dir / "split_rows").string()});
+  const run_result r =
+      program_runner::wait_for(program_runner::start_command(master_dir, words));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.has("split_rows.par"));
   std::vector<std::string> left;
