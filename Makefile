@@ -5,7 +5,8 @@
 # `make fuzz` runs each for FUZZ_SECONDS. `make run` builds only the example
 # program and the libraries it links, in the optimised mode, and runs it on
 # its data in a scratch directory (build/opt/run), so the files it writes stay
-# out of the tree.
+# out of the tree. Both first make sure the required Debian packages are
+# there (deps).
 JOBS ?= $(shell nproc)
 SAFE_DIR := build/safe
 OPT_DIR := build/opt
@@ -13,7 +14,30 @@ ASAN_DIR := build/asan
 RUN_DIR := $(OPT_DIR)/run
 OPT_CONFIGURE := cmake -S . -B $(OPT_DIR) -DMORVIL_SAFE_BUILD=OFF -DMORVIL_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: test run safe opt asan clean
+.PHONY: test run safe opt asan clean deps
+
+# The Debian packages every build needs: the compilers, CMake, GoogleTest,
+# Google Benchmark and Open MPI (the parallel tests run under its mpirun; as
+# root they set Open MPI's allow-run-as-root variables themselves). When one
+# is missing, root gets it installed; anyone else gets the one apt-get line
+# to run. A machine without dpkg is not checked.
+REQUIRED_PACKAGES := g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libopenmpi-dev openmpi-bin
+
+deps:
+	@command -v dpkg-query >/dev/null 2>&1 || exit 0; \
+	missing=""; \
+	for p in $(REQUIRED_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
+	done; \
+	[ -z "$$missing" ] && exit 0; \
+	if [ "$$(id -u)" = 0 ]; then \
+	  echo "Installing:$$missing"; \
+	  apt-get update && apt-get install -y --no-install-recommends $$missing; \
+	else \
+	  echo "Missing packages; run:"; \
+	  echo "  sudo apt-get install -y --no-install-recommends$$missing"; \
+	  exit 1; \
+	fi
 
 test: safe opt asan
 	cd $(SAFE_DIR) && ctest -j$(JOBS) --output-on-failure --timeout 300
@@ -21,23 +45,23 @@ test: safe opt asan
 	cd $(ASAN_DIR) && ctest -j$(JOBS) --output-on-failure --timeout 300
 	$(MAKE) fuzz-smoke
 
-run:
+run: deps
 	$(OPT_CONFIGURE)
 	cmake --build $(OPT_DIR) -j$(JOBS) --target growfit
 	rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR)
 	cp $(OPT_DIR)/examples/growfit/growfit examples/growfit/growfit.dat $(RUN_DIR)/
 	cd $(RUN_DIR) && ./growfit
 
-safe:
+safe: deps
 	cmake -S . -B $(SAFE_DIR) -DMORVIL_SAFE_BUILD=ON -DMORVIL_SANITIZE=OFF \
 	      -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(SAFE_DIR) -j$(JOBS)
 
-opt:
+opt: deps
 	$(OPT_CONFIGURE)
 	cmake --build $(OPT_DIR) -j$(JOBS)
 
-asan:
+asan: deps
 	cmake -S . -B $(ASAN_DIR) -DMORVIL_SAFE_BUILD=ON -DMORVIL_SANITIZE=ON \
 	      -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(ASAN_DIR) -j$(JOBS)

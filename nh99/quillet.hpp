@@ -77,3 +77,9 @@
 #include "analysis/reports/param_stddev.hpp"
 #include "analysis/reports/stddev_params.hpp"
 #include "analysis/result_files.hpp"
+
+// Parallel evaluation: a model's share of the objective, the messages of the
+// master and slave blocks, the slave argument list.
+#include "parallel/message_transport.hpp"
+#include "parallel/parallel_messages.hpp"
+#include "parallel/slave_args.hpp"

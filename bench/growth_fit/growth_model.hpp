@@ -9,35 +9,16 @@
 
 #include <quillet.hpp>
 
+#include "growth_sample.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace growth_bench {
-
-struct sample {
-  std::vector<double> age, length;
-};
-
-inline sample make_sample(int n) {
-  std::mt19937_64 rng(20240611);
-  std::uniform_int_distribution<int> age(1, 12);
-  std::normal_distribution<double> noise(0.0, 1.5);
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  sample s;
-  for (int i = 0; i < n; ++i) {
-    const double x = age(rng);
-    double y = 40.0 * (1.0 - std::exp(-0.35 * (x + 0.2))) + noise(rng);
-    if (u(rng) < 0.05) y += 12.0 * noise(rng);  // outliers for the robust likelihood
-    s.age.push_back(x);
-    s.length.push_back(y);
-  }
-  return s;
-}
 
 // The objective on plain doubles, as the model computes it with a = 0.7.
 inline double objective_on_doubles(const sample& s, double linf, double k, double t0, double a) {

@@ -89,13 +89,36 @@ void gradient_structure::restore_arrays() {
   ARRAY_MEMBLOCK_SAVE.free();
 }
 
-void sweep_from_current_entry() {
+namespace {
+
+void clear_adjoints() {
   dlist* slots = gradient_structure::GRAD_LIST;
   for (unsigned int k = 0; k < slots->nlinks; ++k) slots->dlink_addresses[k]->di.x = 0.0;
   double* cells = gradient_structure::ARRAY_MEMBLOCK_BASE;
   const unsigned long ncells = gradient_structure::ARR_LIST1->max_last_offset / sizeof(double);
   std::memset(cells, 0, ncells * sizeof(double));
+}
 
+// Runs a sweep, which overwrites values with adjoints, between saving the
+// values and putting them back when saving is switched on.
+template <class Sweep>
+void with_values_kept(Sweep sweep) {
+  const bool save_values = gradient_structure::save_var_flag;
+  if (save_values) {
+    gradient_structure::save_arrays();
+    gradient_structure::save_variables();
+  }
+  sweep();
+  if (save_values) {
+    gradient_structure::restore_arrays();
+    gradient_structure::restore_variables();
+  }
+}
+
+}  // namespace
+
+void sweep_from_current_entry() {
+  clear_adjoints();
   grad_stack* stack = gradient_structure::GRAD_STACK1;
   // A whole-vector entry names no result slot; a recording that ends with one
   // has no scalar result to seed.
@@ -131,18 +154,11 @@ void gradcalc(int nvar, const dvector& g_const) {
     g.initialize();
     return;
   }
-  const bool save_values = gradient_structure::save_var_flag;
-  if (save_values) {
-    gradient_structure::save_arrays();
-    gradient_structure::save_variables();
-  }
-  --stack->ptr;
-  sweep_from_current_entry();
-  copy_independent_adjoints(nvar, g);
-  if (save_values) {
-    gradient_structure::restore_arrays();
-    gradient_structure::restore_variables();
-  }
+  with_values_kept([&] {
+    --stack->ptr;
+    sweep_from_current_entry();
+    copy_independent_adjoints(nvar, g);
+  });
 }
 
 void reset_gradient_stack() {
@@ -153,4 +169,23 @@ void reset_gradient_stack() {
   stack->decrement_current_gradfile_ptr();
   ::lseek(stack->_GRADFILE_PTR1, 0, SEEK_SET);
   ::lseek(stack->_GRADFILE_PTR2, 0, SEEK_SET);
+}
+
+void slave_gradcalc() {
+  if (gradient_structure::no_derivatives) {
+    reset_gradient_stack();
+    return;
+  }
+  gradient_structure::TOTAL_BYTES = 0;
+  gradient_structure::PREVIOUS_TOTAL_BYTES = 0;
+  if (gradient_structure::instances == 0) return;
+  grad_stack* stack = gradient_structure::GRAD_STACK1;
+  if (stack->ptr <= stack->ptr_first) return;
+  with_values_kept([&] {
+    --stack->ptr;
+    // No seed: the last entry recorded received the adjoint of this process's
+    // part from the master and adds it when it is replayed first.
+    clear_adjoints();
+    stack->replay();
+  });
 }

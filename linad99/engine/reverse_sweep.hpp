@@ -10,6 +10,13 @@
 void gradcalc(int nvar, const dvector& g);
 // Discards everything recorded, leaving the state a sweep leaves.
 void reset_gradient_stack();
+// The reverse sweep of a process that evaluates part of another's objective:
+// every adjoint is cleared and the whole recording replayed from its top,
+// seeding nothing, because its last entry brings the adjoint of the part from
+// the process that added it. No gradient is copied out; the recording's own
+// entries pass the adjoints on. With recording switched off it only resets
+// the stack.
+void slave_gradcalc();
 
 // The steps a sweep shares with the Jacobian's replays. The first clears every
 // adjoint (all slots of the pool, the used part of the array memory block),

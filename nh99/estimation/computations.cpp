@@ -3,7 +3,9 @@
 // derivatives, the covariance and the standard-deviation report, likelihood
 // profiles and MCMC, with a new estimation whenever the Hessian analysis asks
 // for one; a run that lost a parameter file ends with status 1. Also the
-// MCMC dispatch.
+// MCMC dispatch. In a parallel run every evaluation of these analyses goes to
+// the slaves too (the evaluation step sends them the point), so the master
+// runs them as one process would, and the slaves serve it.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -20,7 +22,8 @@
 #include "estimation/phase_settings.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/parameter_files.hpp"
-#include "program/ad_comm.hpp"
+#include "parallel/message_transport.hpp"
+#include "parallel/parallel_messages.hpp"
 #include "program/banner_pause.hpp"
 #include "program/minimizer_logs.hpp"
 #include "special/random_number_generator.hpp"
@@ -32,11 +35,20 @@ bool has_option(int argc, char** argv, const char* option) {
   return option_match(argc, argv, option) > -1;
 }
 
-void pvm_not_included() { ad_fatal("PVM not included with this distribution\n", 1); }
-
 }  // namespace
 
 void function_minimizer::computations(int argc, char** argv) {
+  if (ad_comm::pvm_manager != no_parallel_manager && random_effects_flag) {
+    ad_fatal("Error -- a random-effects model cannot be run in parallel yet\n", 1);
+    return;
+  }
+  // A slave serves the master's evaluations through the whole run and
+  // writes nothing of its own.
+  if (ad_comm::pvm_manager == parallel_slave) {
+    function_evaluation_block_pvm_slave();
+    return;
+  }
+  if (ad_comm::pvm_manager == parallel_master) note_slaves_serving();
   tracing_message(traceflag, "A1");
   if (!has_option(argc, argv, "-mceval")) {
     computations1(argc, argv);
@@ -83,7 +95,6 @@ int function_minimizer::computations1(int argc, char** argv) {
     if (!no_hessian && !no_estimation) {
       if (!has_option(argc, argv, "-sdonly")) hess_routine();
       initial_params::sd_phase = 1;
-      if (ad_comm::pvm_manager) pvm_not_included();
       depvars_routine();
       hess_inv();
       if (spminflag) continue;
@@ -94,17 +105,12 @@ int function_minimizer::computations1(int argc, char** argv) {
     if (spminflag) continue;
 
     if (has_option(argc, argv, "-lprof") && likeprof_params::num_likeprof_params != 0) {
-      if (ad_comm::pvm_manager) {
-        std::cerr << "PVM not included with this distribution\n";
-      } else {
-        likeprof_routine(ffbest);
-      }
+      likeprof_routine(ffbest);
       // A profile run ends here, after its profiles.
       ad_exit(1);
     }
     if (has_option(argc, argv, "-mcmc") || has_option(argc, argv, "-mcmc2")) {
       mcmc2_flag = has_option(argc, argv, "-mcmc2") ? 1 : 0;
-      if (ad_comm::pvm_manager) pvm_not_included();
       mcmc_computations();
     }
     int nopt = 0;

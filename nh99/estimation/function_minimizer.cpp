@@ -15,6 +15,7 @@
 #include "engine/gradient_structure.hpp"
 #include "minimizers/fmm.hpp"
 #include "parameters/objective_function_value.hpp"
+#include "parallel/message_transport.hpp"
 #include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 #include "program/minimizer_logs.hpp"
@@ -70,8 +71,9 @@ function_minimizer::function_minimizer(long arrmblsize)
       min_improve(estimation_defaults.min_improve),
       ffbest(0.0),
       pgs(nullptr) {
-  // Every estimation run leaves the (normally empty) value log.
-  open_value_log();
+  // Every estimation run leaves the (normally empty) value log; the slaves of
+  // a parallel run leave none.
+  if (ad_comm::pvm_manager != parallel_slave) open_value_log();
 
   int n = 0;
   if (get_option_number("-ams", "-ams option needs positive integer -- ignored", n) > -1 && n > 0) {

@@ -133,6 +133,10 @@ class function_minimizer {
   void take_exit_state(const fmm_control& c);
   void quasi_newton_block(int nvar, int crit, independent_variables& x, const dvector& g,
                           const double& f);
+  // The block of the master of a parallel run: each return of the minimiser
+  // goes to the slaves, and each evaluation adds their parts.
+  void quasi_newton_block_pvm_master(int nvar, int crit, independent_variables& x,
+                                     const dvector& g, const double& f);
   void limited_memory_quasi_newton(const independent_variables& x, int m);
   void limited_memory_quasi_newton(double& f, const independent_variables& x, int m, int quiet,
                                    int maxfn, double crit);
@@ -144,6 +148,18 @@ class function_minimizer {
   // Shifted-Hessian step of random-effects models (a placeholder without them).
   void trust_region_update(int nvar, int unused, independent_variables& x, const dvector& g,
                            const double& f);
+
+  // ---- Parallel evaluation (parallel/) ----
+  // On the master: f and g(1..nvar) at x, the slaves' parts included (the
+  // evaluation step sends them x and adds their parts); the second form
+  // switches recording off and computes f alone.
+  void pvm_master_function_evaluation(double& f, independent_variables& x, const dvector& g,
+                                      int nvar);
+  void pvm_master_function_evaluation_no_derivatives(double& f, independent_variables& x,
+                                                     int nvar);
+  // On a slave: every evaluation the master asks for, its own part of it and
+  // its share of the master's reverse sweep, until the master's stop command.
+  void function_evaluation_block_pvm_slave();
 
   // ---- Objective values for the Monte Carlo code ----
   double get_monte_carlo_value(int nvar, const independent_variables& x);
@@ -223,6 +239,7 @@ void print_is_diagnostics(laplace_approximation_calculator* lapprox);
 // engine; 0 until a model sets it (main then uses 150000).
 extern long arrmblsize;
 
-// Hooks of parallel runs; there is no parallel manager here, so they are empty.
+// Hooks of parallel runs, empty: a model reads its share of the objective
+// from parallel_rank() and number_of_slaves() (parallel/message_transport.hpp).
 void admaster_slave_variable_interface();
 void admaster_slave_variable_interface(const ad_comm& mp);

@@ -2,14 +2,24 @@
 // alone, and the gradient of another quantity.
 #include "estimation/model_evaluation.hpp"
 
+#include "arith/dvar_vector_reductions.hpp"
 #include "arith/scalar_arithmetic.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
+#include "parallel/message_transport.hpp"
+#include "parallel/parallel_messages.hpp"
+#include "program/ad_comm.hpp"
 
 namespace {
+
+// v += the slaves' parts of the evaluation just sent them.
+void add_slave_parts(dvariable& v) {
+  if (slaves_evaluate_with_derivatives()) get_int_from_slaves();
+  v += sum(get_f_from_slaves());
+}
 
 // The objective set to 0 and the model's entry run.
 void run_model(function_minimizer& model, model_entry entry) {
@@ -23,21 +33,26 @@ void run_model(function_minimizer& model, model_entry entry) {
 
 // The step into v, a new variable holding 0. The variable vector made from
 // x lives only while the parameters are set, as in every evaluation, unless
-// the caller's terms need it: the independent variables when x is of that
-// type, else constants.
+// the caller's terms or the slaves need it: the independent variables when
+// x is of that type, else constants. On the master of a parallel run it is
+// also the one sent to the slaves, which evaluate their parts at the same x
+// meanwhile; v adds their parts after the caller's terms.
 template <class Point>
 void record_step(dvariable& v, function_minimizer& model, const Point& x, model_entry entry,
                  const terms_at_point& terms) {
-  if (terms) {
+  const bool master = ad_comm::pvm_manager == parallel_master;
+  if (terms || master) {
     const dvar_vector xv(x);
     v = initial_params::reset(xv);
+    if (master) send_x_to_slaves(xv);
     run_model(model, entry);
-    terms(v, xv);
+    if (terms) terms(v, xv);
   } else {
     v = initial_params::reset(dvar_vector(x));
     run_model(model, entry);
   }
   v += *objective_function_value::pobjfun;
+  if (master) add_slave_parts(v);
 }
 
 terms_at_point ignoring_point(const terms_before_objective& terms) {

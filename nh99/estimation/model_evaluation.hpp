@@ -8,6 +8,10 @@
 // minimiser, a profile point and the Hessian see the same value at the same
 // x. The step returns values as computed; what a minimiser does with one
 // that is not finite is the business of minimizers/evaluation_check.hpp.
+// On the master of a parallel run the step also sends x to the slaves and
+// adds their parts of the objective after the caller's terms, recorded so
+// that the sweep reaches them (parallel/parallel_messages.hpp); every
+// minimiser and analysis is thus parallel without knowing it.
 //
 //   double f = objective_value(model, x);           // value alone, nothing recorded
 //   double f = objective_and_gradient(model, x, g); // recording on; g(1..n) its gradient

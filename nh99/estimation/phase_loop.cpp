@@ -20,6 +20,7 @@
 #include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
+#include "parallel/message_transport.hpp"
 #include "program/ad_comm.hpp"
 #include "program/minimizer_logs.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
@@ -219,7 +220,6 @@ void function_minimizer::minimize() {
       if (maxfn > 0) limited_memory_quasi_newton(x, m);
     } else {
       if (negative_eigenvalue_flag) trust_region_update(nvar, integer_criterion(c), x, g, f);
-      if (ad_comm::pvm_manager) ad_fatal("PVM not included with this distribution\n", 1);
       do {
         if (spminflag) {
           repeatminflag = 1;
@@ -228,7 +228,11 @@ void function_minimizer::minimize() {
           repeatminflag = 0;
         }
         // The block's criterion is an integer: a -crit below 1 does not reach it.
-        if (maxfn > 0) quasi_newton_block(nvar, integer_criterion(c), x, g, f);
+        if (maxfn > 0 && ad_comm::pvm_manager == parallel_master) {
+          quasi_newton_block_pvm_master(nvar, integer_criterion(c), x, g, f);
+        } else if (maxfn > 0) {
+          quasi_newton_block(nvar, integer_criterion(c), x, g, f);
+        }
       } while (repeatminflag);
     }
 
@@ -241,6 +245,8 @@ void function_minimizer::minimize() {
       *objective_function_value::pobjfun = f;
       initial_params::set_inactive_only_random_effects();
       print_is_diagnostics(lapprox);
+    } else if (ad_comm::pvm_manager == parallel_master) {
+      pvm_master_function_evaluation_no_derivatives(f, x, nvar);
     } else {
       objective_value(*this, x);
     }

@@ -4,8 +4,10 @@
 // its reverse communication: each time fmin asks for f and g at x, the
 // evaluation step gives them (recording on). Also the settings each block
 // starts from and the exit state it hands back, shared with the profile's
-// passes.
+// passes. The master of a parallel run has a block of its own, which tells
+// the slaves each return of the minimiser before it evaluates.
 #include <cmath>
+#include <iostream>
 
 #include "cmdline/option_match.hpp"
 #include "engine/gradient_structure.hpp"
@@ -18,6 +20,8 @@
 #include "program/ad_comm.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
+#include "parallel/parallel_messages.hpp"
+#include "program/minimizer_logs.hpp"
 
 minimizer_settings function_minimizer::block_settings(int crit_override) const {
   minimizer_settings s{maxfn, iprint, crit, imax, dfn, scroll_flag, min_improve};
@@ -35,13 +39,18 @@ void function_minimizer::take_exit_state(const fmm_control& c) {
   quit_flag = c.quit_flag;
 }
 
-void function_minimizer::quasi_newton_block(int nvar, int crit_override, independent_variables& x,
-                                            const dvector& g_out, const double& f_out) {
-  dvector& g = const_cast<dvector&>(g_out);
-  double& f = const_cast<double&>(f_out);
+namespace {
 
+// One block: the settings, the reverse-communication loop (evaluate(ireturn)
+// runs once per return of fmin, ending with its last, negative one; the trace
+// tag, when given, is written before each call of fmin) and the results
+// handed back.
+template <class Evaluate>
+void run_quasi_newton_block(function_minimizer& model, int nvar, int crit_override,
+                            independent_variables& x, dvector& g, double& f,
+                            const char* fmin_tag, Evaluate evaluate) {
   fmm fmc(nvar, 0);
-  fmc.set_settings(block_settings(crit_override));
+  fmc.set_settings(model.block_settings(crit_override));
   if (quiet_option()) fmc.quiet_flag = 1;
   read_derivative_check_option(fmc.check_at_ifn);
   read_iprint_option(fmc.iprint);
@@ -54,14 +63,49 @@ void function_minimizer::quasi_newton_block(int nvar, int crit_override, indepen
     gradcalc(0, g);
 
     while (fmc.ireturn >= 0) {
+      if (fmin_tag) tracing_message(traceflag, fmin_tag);
       fmc.fmin(f, x, g);
-      if (fmc.ireturn > 0) f = objective_and_gradient(*this, x, g);
+      evaluate(fmc.ireturn);
     }
   }
   gradient_structure::set_NO_DERIVATIVES();
 
-  ffbest = fmc.fbest;
-  ifn = fmc.ifn;
-  take_exit_state(fmc);
+  model.ffbest = fmc.fbest;
+  model.ifn = fmc.ifn;
+  model.take_exit_state(fmc);
   objective_function_value::gmax = std::fabs(fmc.gmax);
+}
+
+void print_pending_message() {
+  if (const int pending = check_pvm_message(1, 1)) std::cout << static_cast<unsigned>(pending) << '\n';
+}
+
+}  // namespace
+
+void function_minimizer::quasi_newton_block(int nvar, int crit_override, independent_variables& x,
+                                            const dvector& g_out, const double& f_out) {
+  dvector& g = const_cast<dvector&>(g_out);
+  double& f = const_cast<double&>(f_out);
+  run_quasi_newton_block(*this, nvar, crit_override, x, g, f, nullptr, [&](int ireturn) {
+    if (ireturn > 0) f = objective_and_gradient(*this, x, g);
+  });
+}
+
+void function_minimizer::quasi_newton_block_pvm_master(int nvar, int crit_override,
+                                                       independent_variables& x,
+                                                       const dvector& g_out, const double& f_out) {
+  dvector& g = const_cast<dvector&>(g_out);
+  double& f = const_cast<double&>(f_out);
+  tracing_message(traceflag, "C2");
+  tracing_message(traceflag, "D2");
+  tracing_message(traceflag, "E2");
+  run_quasi_newton_block(*this, nvar, crit_override, x, g, f, "F2", [&](int ireturn) {
+    tracing_message(traceflag, "G2");
+    send_int_to_slaves(ireturn);
+    if (ireturn > 0) {
+      print_pending_message();
+      pvm_master_function_evaluation(f, x, g, nvar);
+      print_pending_message();
+    }
+  });
 }

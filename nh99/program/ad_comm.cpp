@@ -11,6 +11,7 @@
 #include "engine/exit_hooks.hpp"
 #include "io/binary_streams.hpp"
 #include "io/cifstream.hpp"
+#include "parallel/message_transport.hpp"
 #include "program/help_text.hpp"
 #include "program/program_name.hpp"
 #include "tools/adtimer.hpp"
@@ -49,9 +50,9 @@ ad_comm::ad_comm(int argc_, char** argv_) {
     if (ptm1 == nullptr) ptm1 = new adtimer;
   }
   no_atlas_flag = has_option("-noatlas") ? 1 : 0;
-  // -master and -slave select a parallel mode that this system does not
-  // have; they are accepted and change nothing.
-  pvm_manager = 0;
+  // A parallel run is a property of the program (it installs a transport
+  // before its model); -master and -slave are accepted and change nothing.
+  pvm_manager = current_parallel_mode();
 
   set_signal_handlers();
 

@@ -71,7 +71,9 @@ class ad_comm : public ad_comm_base {
   static int no_atlas_flag;
   // Band width of banded random-effects Hessians (-bw).
   static int bandwidth;
-  // Handle of a parallel-evaluation manager: always 0, there is none here.
+  // The parallel mode of the run (a parallel_mode of
+  // parallel/message_transport.hpp): 0 without a transport, 1 on the master,
+  // 2 on a slave. Set by the constructor from the installed transport.
   static int pvm_manager;
   // A switch of the random-effects modules; not set here.
   static int no_ln_det_choleski_flag;

@@ -12,6 +12,7 @@
 #include "io/binary_streams.hpp"
 #include "io/cifstream.hpp"
 #include "program/ad_comm.hpp"
+#include "parallel/message_transport.hpp"
 #include "program/program_name.hpp"
 
 namespace {
@@ -135,6 +136,7 @@ void ad_comm::allocate() {
   const std::string program = apply_working_directory(base_program_name());
   adprogram_name = adstring(program.c_str());
   open_data_file(program);
-  open_log_file(program);
+  // A slave of a parallel run writes no file: the master writes them all.
+  if (ad_comm::pvm_manager != parallel_slave) open_log_file(program);
   open_initial_value_files(program);
 }

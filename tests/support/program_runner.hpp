@@ -84,16 +84,14 @@ struct started_run {
   std::string streams;  // prefix of the stream files' names
 };
 
-// Starts ./program args < input in dir, which already holds what the run
-// needs. The run makes no core file, whatever the signal that may end it.
-inline started_run start_program(const fs::path& dir, const std::string& program,
-                                 const std::vector<std::string>& args,
+// Starts the command words (words[0] a path: ./program, or a launcher that
+// starts it) < input in dir, which already holds what the run needs. The run
+// makes no core file, whatever the signal that may end it.
+inline started_run start_command(const fs::path& dir, std::vector<std::string> words,
                                  const std::string& input = "", const std::string& name = "") {
   started_run run{-1, dir, name.empty() ? std::string() : name + "."};
   write_text(dir / (run.streams + "stdin.txt"), input);
-  const std::string path = "./" + program;
-  std::vector<std::string> words{path};
-  words.insert(words.end(), args.begin(), args.end());
+  const std::string path = words.front();
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
@@ -117,6 +115,15 @@ inline started_run start_program(const fs::path& dir, const std::string& program
     _exit(127);
   }
   return run;
+}
+
+// Starts ./program args < input in dir (see start_command).
+inline started_run start_program(const fs::path& dir, const std::string& program,
+                                 const std::vector<std::string>& args,
+                                 const std::string& input = "", const std::string& name = "") {
+  std::vector<std::string> words{"./" + program};
+  words.insert(words.end(), args.begin(), args.end());
+  return start_command(dir, words, input, name);
 }
 
 // Waits for the run to end and collects how it ended and what it wrote.

@@ -120,10 +120,6 @@ void function_minimizer::likeprof_routine(double global_min) {
 
         double fprof = 0.0;
         double weight = 0.0;
-        if (ad_comm::pvm_manager) {
-          ad_fatal("PVM not included with this distribution\n", 1);
-          return;
-        }
         if (random_effects_flag) {
           prof_minimize_re(i, sigma, target, fprof, stop, global_min, penalties(i, t), weight);
         } else {

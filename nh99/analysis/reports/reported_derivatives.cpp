@@ -13,6 +13,7 @@
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
+#include "parallel/parallel_messages.hpp"
 #include "parameters/initial_params.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
@@ -34,6 +35,9 @@ void function_minimizer::depvars_routine() {
   check_created(ofs, name);
   if (lapprox != nullptr) lapprox->dependent_pass_flag = 1;
   {
+    // Each reported element is swept on its own, so in a parallel run the
+    // slaves' parts, which no reported quantity depends on, come as constants.
+    constant_slave_parts slave_parts;
     dvariable vf = recorded_objective(*this, x, model_entry::pre_userfunction);
     ofs << nvar << "  " << ndvar << '\n';
     for (int i = 0; i < stddev_params::num_stddev_params; ++i) {
