@@ -8,14 +8,9 @@
 
 namespace {
 
-inline grad_stack_entry& current_entry() { return *gradient_structure::GRAD_STACK1->ptr; }
+using default_steps::take_adjoint;
 
-// Reads the result's adjoint and clears it.
-inline double take_adjoint(grad_stack_entry& e) {
-  double a = *e.dep_addr;
-  *e.dep_addr = 0.0;
-  return a;
-}
+inline grad_stack_entry& current_entry() { return *gradient_structure::GRAD_STACK1->ptr; }
 
 // Steps from the upper half of a two-entry record down onto its lower half.
 // When the upper half opened the window, the lower half is the newest entry
@@ -34,51 +29,14 @@ grad_stack_entry& lower_half() {
 
 }  // namespace
 
-void default_evaluation() {
-  grad_stack_entry& e = current_entry();
-  double a = take_adjoint(e);
-  if (!e.ind_addr1) return;
-  *e.ind_addr1 += a * e.mult1;
-  if (e.mult2 != 0) *e.ind_addr2 += a * e.mult2;
-}
-
+void default_evaluation() { default_steps::general(current_entry()); }
 void default_evaluation0() { take_adjoint(current_entry()); }
-
-void default_evaluation1() {
-  grad_stack_entry& e = current_entry();
-  *e.ind_addr1 += take_adjoint(e);
-}
-
-void default_evaluation1m() {
-  grad_stack_entry& e = current_entry();
-  *e.ind_addr1 -= take_adjoint(e);
-}
-
-void default_evaluation2() {
-  grad_stack_entry& e = current_entry();
-  *e.ind_addr1 += take_adjoint(e) * e.mult1;
-}
-
-void default_evaluation3() {
-  grad_stack_entry& e = current_entry();
-  double a = take_adjoint(e);
-  *e.ind_addr1 += a * e.mult1;
-  *e.ind_addr2 += a * e.mult2;
-}
-
-void default_evaluation4() {
-  grad_stack_entry& e = current_entry();
-  double a = take_adjoint(e);
-  *e.ind_addr1 += a;
-  *e.ind_addr2 += a;
-}
-
-void default_evaluation4m() {
-  grad_stack_entry& e = current_entry();
-  double a = take_adjoint(e);
-  *e.ind_addr1 += a;
-  *e.ind_addr2 -= a;
-}
+void default_evaluation1() { default_steps::copy(current_entry()); }
+void default_evaluation1m() { default_steps::negated_copy(current_entry()); }
+void default_evaluation2() { default_steps::scaled(current_entry()); }
+void default_evaluation3() { default_steps::two_scaled(current_entry()); }
+void default_evaluation4() { default_steps::sum(current_entry()); }
+void default_evaluation4m() { default_steps::difference(current_entry()); }
 
 void default_evaluation3ind() {
   grad_stack_entry& upper = current_entry();
@@ -107,10 +65,7 @@ void default_evaluation4ind() {
 
 void df_eq_pvdoub() { take_adjoint(current_entry()); }
 
-void df_plus_eq_pvpv() {
-  grad_stack_entry& e = current_entry();
-  *e.ind_addr1 += *e.dep_addr;
-}
+void df_plus_eq_pvpv() { default_steps::pass_through(current_entry()); }
 
 void df_minus_eq_pvpv() {
   grad_stack_entry& e = current_entry();

@@ -13,6 +13,7 @@
 
 #include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
+#include "engine/default_evaluations.hpp"
 #include "engine/temp_file.hpp"
 
 namespace {
@@ -99,11 +100,18 @@ void grad_stack::set_gbuffer_pointers() {
   }
 }
 
+long grad_stack::write_window_at(off_t at) {
+  const ssize_t written =
+      current_mapping().write_at(_GRADFILE_PTR, ptr_first, static_cast<std::size_t>(window_bytes()), at);
+  if (written > 0) ::lseek(_GRADFILE_PTR, at + written, SEEK_SET);
+  return static_cast<long>(written);
+}
+
 void grad_stack::write_grad_stack_buffer() {
   set_gbuffer_pointers();
   end_pos = ::lseek(_GRADFILE_PTR, 0, SEEK_CUR);
   const long nbytes = window_bytes();
-  const ssize_t written = ::write(_GRADFILE_PTR, ptr_first, nbytes);
+  const long written = write_window_at(end_pos);
   if (written < nbytes) {
     std::cerr << "Wrote " << written << " not " << nbytes << std::endl;
     ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
@@ -117,7 +125,7 @@ void grad_stack::write_grad_stack_buffer() {
 
 void grad_stack::write_window_to_second_file() {
   const long nbytes = window_bytes();
-  const ssize_t written = ::write(_GRADFILE_PTR, ptr_first, nbytes);
+  const long written = write_window_at(::lseek(_GRADFILE_PTR, 0, SEEK_CUR));
   if (written < nbytes) {
     std::perror("Error writing to temporary gradient stack file");
     std::cerr << "   File name: " << gradfile_name << "\n"
@@ -161,7 +169,9 @@ int grad_stack::read_grad_stack_buffer(long& pos) {
       ad_fatal("Error positioning temporary gradient file " + gradfile_name + " after open.\n", 1);
     }
   }
-  const ssize_t nread = ::read(_GRADFILE_PTR, ptr_first, nbytes);
+  // Read at pos, which leaves the file's offset at the block's start.
+  const long nread = static_cast<long>(
+      current_mapping().read_at(_GRADFILE_PTR, ptr_first, static_cast<std::size_t>(nbytes), pos));
   if (nread < nbytes) {
     // Replaying stale entries would give a wrong gradient reported as good.
     if (nread < 0) {
@@ -173,14 +183,13 @@ int grad_stack::read_grad_stack_buffer(long& pos) {
     ad_exit(1);
   }
   ptr = ptr_first + length - 1;
-  pos = ::lseek(_GRADFILE_PTR, -nbytes, SEEK_CUR);
   return 1;
 }
 
 void grad_stack::replay() {
   for (;;) {
     ++ptr;
-    while (--ptr >= ptr_first) ptr->func();
+    while (--ptr >= ptr_first) run_entry(*ptr);
     long pos = ::lseek(_GRADFILE_PTR, -window_bytes(), SEEK_CUR);
     if (!read_grad_stack_buffer(pos)) break;
   }
