@@ -70,7 +70,6 @@
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
-#include <vector>
 
 #include "containers/dmatrix.hpp"
 #include "containers/dvar_matrix.hpp"
@@ -80,6 +79,7 @@
 #include "containers/ivector.hpp"
 #include "engine/derivative_info_stack.hpp"
 #include "engine/gradient_stack.hpp"
+#include "engine/sweep_scratch.hpp"
 #include "recording/identifier_markers.hpp"
 #include "recording/save_restore_matrices.hpp"
 #include "recording/save_restore_values.hpp"
@@ -115,18 +115,15 @@ namespace detail {
 
 inline DF_FILE& stack() { return *gradient_structure::fp; }
 
-// At most this many values items in one record.
-constexpr std::size_t value_buffers = 8;
+// At most this many values items in one record; the engine's last scratch
+// block of each type is left to the routines' own use.
+constexpr std::size_t value_buffers = sweep_scratch::blocks - 1;
 
-// Room for the k-th values item that a routine restores. Routines never nest
-// and the storage only grows, so a sweep allocates only while the largest
-// operand grows.
+// Room for the k-th values item that a routine restores: a sweep allocates
+// only while the largest operand grows.
 template <class T>
 T* scratch(std::size_t k, std::size_t n) {
-  static std::vector<T> buffers[value_buffers];
-  std::vector<T>& b = buffers[k];
-  if (b.size() < n) b.resize(n);
-  return b.data();
+  return sweep_scratch::block<T>(k, n);
 }
 
 inline std::size_t length(int min, int max) {
