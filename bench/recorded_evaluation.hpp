@@ -73,7 +73,10 @@ void record_and_sweep(benchmark::State& state, const std::vector<double>& start_
     dvariable f = recorded(x);
     gradcalc(nvar, g);
   };
-  // A fit evaluates many times: the first touch of the buffers is not counted.
+  // A fit evaluates many times: the first touches of the buffers and of the
+  // spill files (the first evaluation writes them, the second maps them) are
+  // not counted.
+  evaluate();
   evaluate();
   double recorded_seconds = 0, plain_seconds = 0, faults = 0;
   for (auto _ : state) {
