@@ -2,7 +2,6 @@
 #include "engine/default_evaluations.hpp"
 
 #include <iostream>
-#include <unistd.h>
 
 #include "engine/gradient_stack.hpp"
 
@@ -14,16 +13,12 @@ inline grad_stack_entry& current_entry() { return *gradient_structure::GRAD_STAC
 
 // Steps from the upper half of a two-entry record down onto its lower half.
 // When the upper half opened the window, the lower half is the newest entry
-// of the previous block on file, or, once the files are used up, the newest
-// of the entries that stayed resident below the window: the read-back then
-// only widens the window, and the lower half is the entry just below.
+// of the block below: the previous block on file or, once the files are used
+// up, the newest of the entries that stayed resident below the window.
 grad_stack_entry& lower_half() {
   grad_stack* stack = gradient_structure::GRAD_STACK1;
   if (stack->ptr != stack->ptr_first) return *--stack->ptr;
-  const grad_stack_entry* window = stack->ptr_first;
-  long pos = ::lseek(stack->_GRADFILE_PTR, -stack->window_bytes(), SEEK_CUR);
-  stack->read_grad_stack_buffer(pos);
-  if (stack->ptr_first != window) --stack->ptr;
+  stack->step_to_previous_block();
   return *stack->ptr;
 }
 

@@ -121,6 +121,13 @@ class grad_stack {
   // newest entry; a routine may move ptr itself to consume a lower half.
   // Leaves the stack empty, its window the whole buffer.
   void replay();
+  // During a replay, once ptr has run below the first entry of the window:
+  // moves on to the block below (the previous block on file, or the entries
+  // resident below the window) and leaves ptr on its newest entry; 0 once
+  // the bottom of the stack has been reached. A block the mapping of its file
+  // holds is replayed where it lies in the mapping, so ptr_first then points
+  // there; any other is read back into the window.
+  int step_to_previous_block();
   void increment_current_gradfile_ptr();
   int decrement_current_gradfile_ptr();
   int& gradfile_handle() { return _GRADFILE_PTR; }
@@ -136,8 +143,18 @@ class grad_stack {
   // returns the count written, or -1 when the write failed.
   long write_window_at(off_t at);
   spill_mapping& current_mapping() { return _GRADFILE_PTR == _GRADFILE_PTR2 ? mapping2_ : mapping1_; }
+  // Moves pos, negative past the current file's start, onto the last block of
+  // the first file when the current one is the second; false when no block
+  // is left on file. The current file is left at its start either way.
+  bool enter_previous_file(long& pos);
+  // Reads the block at pos into the window, ending the run when it cannot.
+  void read_window(long pos);
+  // Past the last block on file: the window back in the buffer, and the
+  // entries resident below it next; 0 when there are none.
+  int enter_resident_entries();
 
   spill_mapping mapping1_, mapping2_;
+  grad_stack_entry* window_ = nullptr;  // where the window lies in the buffer during a replay
 
   // Fills the next entry with func, dep_addr and what fill stores, after
   // spilling the window when it is full; nothing while recording is off.

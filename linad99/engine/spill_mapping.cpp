@@ -109,3 +109,8 @@ ssize_t spill_mapping::read_at(int fd, void* data, std::size_t n, off_t offset) 
   }
   return transfer_all(::pread, fd, static_cast<char*>(data), n, offset);
 }
+
+const void* spill_mapping::view(int fd, off_t offset, std::size_t n) {
+  check(fd, turn::reading);
+  return mapped(offset, n) ? base_ + offset : nullptr;
+}

@@ -31,6 +31,10 @@ class spill_mapping {
   // Reads n bytes at offset; returns how many were read, fewer than n only at
   // the end of the file, or -1 (errno set) when the read failed at once.
   ssize_t read_at(int fd, void* data, std::size_t n, off_t offset);
+  // Where the n bytes at offset of fd's file lie in the mapping, to be read
+  // in place until the next write; null when they are not mapped (read_at
+  // then reads them, or reports why it cannot).
+  const void* view(int fd, off_t offset, std::size_t n);
   // Unmaps and forgets the file; the next transfer starts anew.
   void release();
 
