@@ -81,7 +81,7 @@ void BM_SpillByWriteAndRead(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SpillThroughTheMapping)->Arg(22)->Arg(220)->UseManualTime();
-BENCHMARK(BM_SpillByWriteAndRead)->Arg(22)->Arg(220)->UseManualTime();
+BENCHMARK(BM_SpillThroughTheMapping)->Arg(10)->Arg(220)->UseManualTime();
+BENCHMARK(BM_SpillByWriteAndRead)->Arg(10)->Arg(220)->UseManualTime();
 
 BENCHMARK_MAIN();

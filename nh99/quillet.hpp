@@ -8,6 +8,8 @@
 #include "program/ad_comm.hpp"
 #include "program/banner_pause.hpp"
 #include "program/help_text.hpp"
+#include "program/library_call.hpp"
+#include "program/library_call_options.hpp"
 #include "program/minimizer_logs.hpp"
 #include "program/program_name.hpp"
 #include "program/signal_handlers.hpp"
@@ -54,6 +56,7 @@
 #include "minimizers/fmm.hpp"
 #include "minimizers/hessian_store_file.hpp"
 #include "minimizers/lbfgs.hpp"
+#include "minimizers/limited_memory_fmm.hpp"
 #include "minimizers/progress_table.hpp"
 #include "minimizers/simplex.hpp"
 

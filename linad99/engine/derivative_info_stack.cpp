@@ -14,6 +14,7 @@
 #include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
+#include "engine/file_transfer.hpp"
 #include "engine/temp_file.hpp"
 
 namespace {

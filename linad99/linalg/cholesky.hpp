@@ -8,9 +8,10 @@
 #include "containers/dmatrix.hpp"
 #include "linalg/lower_triangular_dmatrix.hpp"
 
-// A first row whose column count differs from the row count writes
-// "Error in chol_decomp. Matrix not square" and ends with status 1 (before
-// any re-basing), in every form.
+// A first row whose column count differs from the row count, or a row that
+// does not hold the first row's columns, writes "Error in chol_decomp.
+// Matrix not square" and ends with status 1 (before any re-basing), in every
+// form.
 
 // A pivot <= 0 writes "Error matrix not positive definite in choleski_decomp"
 // and ends with status 1.

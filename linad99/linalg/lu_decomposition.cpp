@@ -1,27 +1,34 @@
-// Crout's LU decomposition in its three variants and the back-substitution.
-// The variants share one elimination and differ only in the pivot record they
-// keep, the value that replaces an exact zero pivot and what a row of zeros
-// does; every sum runs in increasing index order.
+// Crout's LU decomposition in its variants and the back-substitution. The
+// variants share one elimination and differ only in the pivot record they
+// keep, the value that replaces an exact zero pivot and what a singular
+// matrix does; every sum runs in increasing index order.
 #include "linalg/lu_decomposition.hpp"
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 
+#include "engine/exit_hooks.hpp"
+#include "linalg/lu_argument_checks.hpp"
 #include "linalg/square_shape.hpp"
 
 namespace {
 
 enum class pivot_record { swaps, permutation };
 
+constexpr double infinite_scale = std::numeric_limits<double>::infinity();
+
 struct crout_variant {
   pivot_record record;
   double tiny_pivot;
-  bool zero_row_clears_parity;  // else the singular-matrix message
+  bool zero_row_clears_parity;  // silently; else the rule's message
+  singular_rule singular;
 };
 
-void crout(dmatrix& a, ivector& indx, double& d, const crout_variant& variant) {
+lu_outcome crout(dmatrix& a, ivector& indx, double& d, const crout_variant& variant) {
+  lu_outcome outcome;
   d = 1.0;
-  if (has_no_rows(a)) return;
+  if (has_no_rows(a)) return outcome;
   const int lb = a(a.rowmin()).indexmin();
   const int ub = a(a.rowmin()).indexmax();
   if (variant.record == pivot_record::permutation) {
@@ -34,14 +41,21 @@ void crout(dmatrix& a, ivector& indx, double& d, const crout_variant& variant) {
       const double t = std::fabs(a(i, j));
       if (t > big) big = t;
     }
-    if (big == 0.0) {
-      if (variant.zero_row_clears_parity) {
-        d = 0.0;
-      } else {
-        std::cerr << "Error in matrix inverse -- matrix singular in inv(dmatrix)\n";
-      }
+    if (big != 0.0) {
+      vv(i) = 1.0 / big;
+      continue;
     }
-    vv(i) = 1.0 / big;
+    outcome.zero_row = true;
+    if (variant.zero_row_clears_parity) {
+      d = 0.0;
+    } else if (variant.singular.fatal) {
+      ad_fatal(variant.singular.message, 1);
+      outcome.ended = true;
+      return outcome;
+    } else {
+      std::cerr << variant.singular.message;
+    }
+    vv(i) = variant.singular.zero_row_scale;
   }
   for (int j = lb; j <= ub; ++j) {
     for (int i = lb; i < j; ++i) {
@@ -81,27 +95,49 @@ void crout(dmatrix& a, ivector& indx, double& d, const crout_variant& variant) {
       }
     }
     if (variant.record == pivot_record::swaps) indx(j) = imax;
-    if (a(j, j) == 0.0) a(j, j) = variant.tiny_pivot;
+    if (a(j, j) == 0.0) {
+      if (variant.singular.fatal) {
+        ad_fatal(variant.singular.message, 1);
+        outcome.ended = true;
+        return outcome;
+      }
+      a(j, j) = variant.tiny_pivot;
+    }
     if (j != ub) {
       const double dum = 1.0 / a(j, j);
       for (int i = j + 1; i <= ub; ++i) a(i, j) *= dum;
     }
   }
+  return outcome;
 }
+
+// A row of zeros reports the singular matrix and goes on, its scale infinite.
+constexpr singular_rule report_and_go_on{singular_matrix_text, false, infinite_scale};
 
 }  // namespace
 
-void ludcmp(dmatrix& a, ivector& indx, double& d) { crout(a, indx, d, {pivot_record::swaps, 1e-20, false}); }
+void ludcmp(dmatrix& a, ivector& indx, double& d) {
+  d = 1.0;
+  if (!lu_arguments_fit(a, indx, "ludcmp")) return;
+  crout(a, indx, d, {pivot_record::swaps, 1e-20, false, report_and_go_on});
+}
 
 void ludcmp_index(dmatrix& a, ivector& indx, double& d) {
-  crout(a, indx, d, {pivot_record::permutation, 1e-50, false});
+  d = 1.0;
+  if (!lu_arguments_fit(a, indx, "ludcmp_index")) return;
+  crout(a, indx, d, {pivot_record::permutation, 1e-50, false, report_and_go_on});
 }
 
 void ludcmp_det(dmatrix& a, ivector& indx, double& d) {
-  crout(a, indx, d, {pivot_record::swaps, 1e-50, true});
+  crout(a, indx, d, {pivot_record::swaps, 1e-50, true, report_and_go_on});
+}
+
+lu_outcome ludcmp_pivoted(dmatrix& a, ivector& indx, double& d, const singular_rule& rule) {
+  return crout(a, indx, d, {pivot_record::permutation, 1e-20, false, rule});
 }
 
 void lubksb(dmatrix a, const ivector& indx, dvector b) {
+  if (!lu_arguments_fit(a, indx, "lubksb") || !lu_arguments_fit(a, b, "lubksb")) return;
   if (has_no_rows(a)) return;
   const int lb = a(a.rowmin()).indexmin();
   const int ub = a(a.rowmin()).indexmax();
@@ -128,6 +164,24 @@ void lubksb(dmatrix a, const ivector& indx, dvector b) {
   }
 }
 
+void permuted_substitution(const dmatrix& F, const int* indx, const double* b, double* y, double* x) {
+  if (has_no_rows(F)) return;
+  const int lb = F.rowmin();
+  const int ub = F.rowmax();
+  for (int i = lb; i <= ub; ++i) {
+    const double* const Fi = F.elem(i).get_v();
+    double sum = b[indx[i]];
+    for (int j = lb; j < i; ++j) sum -= Fi[j] * y[j];
+    y[i] = sum;
+  }
+  for (int i = ub; i >= lb; --i) {
+    const double* const Fi = F.elem(i).get_v();
+    double sum = y[i];
+    for (int j = i + 1; j <= ub; ++j) sum -= Fi[j] * x[j];
+    x[i] = sum / Fi[i];
+  }
+}
+
 double lu_log_abs_determinant(const dmatrix& a, double d, int& sign) {
   sign = d > 0.1 ? 1 : (d < -0.1 ? -1 : 0);
   double log_det = 0.0;
@@ -143,6 +197,21 @@ double lu_log_abs_determinant(const dmatrix& a, double d, int& sign) {
       log_det += std::log(-pivot);
     } else {
       sign = 0;
+    }
+  }
+  return log_det;
+}
+
+double lu_log_abs_pivots(const dmatrix& a, int& sign) {
+  double log_det = 0.0;
+  if (has_no_rows(a)) return log_det;
+  for (int j = a.rowmin(); j <= a.rowmax(); ++j) {
+    const double pivot = a(j, j);
+    if (pivot > 0.0) {
+      log_det += std::log(pivot);
+    } else {
+      sign = -sign;
+      log_det += std::log(-pivot);
     }
   }
   return log_det;

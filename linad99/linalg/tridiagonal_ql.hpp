@@ -10,6 +10,10 @@
 #include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
 
+// In every form d (n = its size) and e must hold 1..n, and z, where it is
+// rotated, rows 1..n each holding columns 1..n; otherwise "Error -- incorrect
+// vector or matrix size passed to get_eigen" and status 1.
+
 // |a| with the sign of b; b = 0 counts as positive.
 inline double SIGN(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
 inline double SIGNV(double a, double b) { return SIGN(a, b); }

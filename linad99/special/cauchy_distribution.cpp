@@ -20,11 +20,25 @@ double inv_cumd_cauchy(const double& p) { return std::tan((p - 0.5) * rounded_pi
 
 double density_cauchy(const double& x) { return 1.0 / (4.442883003792311 * (1.0 + x * (0.5 * x))); }
 
+double log_density_cauchy(const double& x) {
+  return -std::log(4.442883003792311 * (1.0 + x * (0.5 * x)));
+}
+
 // z = 0.5 + atan(x / sqrt 2) / pi
 // dz/dx = 1 / (pi sqrt 2 (1 + x^2/2))
 dvariable cumd_cauchy(const prevariable& x) {
   RETURN_ARRAYS_INCREMENT();
   dvariable f(0.5 + atan(x / root2) / rounded_pi);
+  RETURN_ARRAYS_DECREMENT();
+  return f;
+}
+
+// z = 0.5 + a / pi, a = atan(x / sqrt 2)
+// dz/dx = 1 / (pi sqrt 2 (1 + x^2/2))
+dvariable kludge_cumd_cauchy(const prevariable& x) {
+  RETURN_ARRAYS_INCREMENT();
+  dvariable a(atan(x / root2));
+  dvariable f(0.5 + a / rounded_pi);
   RETURN_ARRAYS_DECREMENT();
   return f;
 }

@@ -167,6 +167,8 @@ class function_minimizer {
   void prof_minimize(int iprof, double sigma, double target, double& fprof, int stop,
                      double global_min, double& penalty, double& weight);
   void get_particular_grad(int iprof, int nvar, const dvector& g_f, const dvector& g_p);
+  // Log-determinants of the written Hessian. A file that cannot be used ends
+  // the run; when the exit hook returns instead, they are not a number.
   double unrestricted_hess_determinant();
   double hess_determinant(int stop);
   double projected_hess_determinant(const dvector& g, int stop);

@@ -5,7 +5,6 @@
 // evaluates the objective: it leaves a point in x and asks for f and g there.
 #include "minimizers/fmm.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -16,7 +15,9 @@
 #include "derivatives/derivative_checker.hpp"
 #include "engine/exit_hooks.hpp"
 #include "minimizers/evaluation_check.hpp"
+#include "minimizers/line_search_steps.hpp"
 #include "minimizers/progress_table.hpp"
+#include "minimizers/quasi_newton_messages.hpp"
 #include "program/minimizer_logs.hpp"
 #include "program/signal_handlers.hpp"
 
@@ -26,12 +27,8 @@ namespace {
 // the answer, since printing is not safe inside a signal handler.
 volatile std::sig_atomic_t prompt_pending = 0;
 
-void print_counts(int n, int iter, int ifn) {
-  ad_printf("%d variables; iteration %ld; function evaluation %ld\n", n, static_cast<long>(iter),
-            static_cast<long>(ifn));
-}
+}  // namespace
 
-// The answer to an interrupt: one character of standard input, upper-cased.
 int read_interrupt_answer() {
   if (prompt_pending) {
     prompt_pending = 0;
@@ -43,8 +40,6 @@ int read_interrupt_answer() {
   const int c = std::getchar();
   return c == EOF ? 0 : std::toupper(c);
 }
-
-}  // namespace
 
 void onintr(int signal_number) {
   (void)signal_number;
@@ -93,36 +88,6 @@ void fmm::run_from(block b, double& f, independent_variables& x, dvector& g) {
   }
 }
 
-void fmm::check_sizes(const dvector& x, const dvector& g) const {
-  if (n <= 0) {
-    ad_fatal("Error -- the number of active parameters fmin must be > 0\n", 1);
-    return;
-  }
-  if (x.indexmin() != 1) {
-    ad_fatal("Error -- minimum valid index for independent_variables in fmin must be 1\n it is " +
-                 std::to_string(x.indexmin()) + "\n",
-             1);
-    return;
-  }
-  if (x.size() < n) {
-    ad_fatal("Error -- the size of the independent_variables which is " + std::to_string(x.size()) +
-                 " must be >= " + std::to_string(n) + "\n the number of independent variables in fmin\n",
-             1);
-    return;
-  }
-  if (g.indexmin() != 1) {
-    ad_fatal("Error -- minimum valid index for the gradient vector in fmin must be 1\n it is " +
-                 std::to_string(g.indexmin()) + "\n",
-             1);
-    return;
-  }
-  if (g.size() < n) {
-    ad_fatal("Error -- the size of the gradient vector which is " + std::to_string(g.size()) +
-                 " must be >=\n the number of independent variables in fmin\n",
-             1);
-  }
-}
-
 void fmm::save_hessian() {
   if (!hess.disk_save()) return;
   std::cout << "starting hessian save" << std::endl;
@@ -147,7 +112,10 @@ void fmm::start(independent_variables& x, dvector& g) {
   alpha = 1.0;
   ihflag = 0;
   tracing_message(traceflag, "A8");
-  check_sizes(x, g);
+  if (!check_minimizer_sizes(n, x, g)) {
+    ireturn = -1;
+    return;
+  }
   tracing_message(traceflag, "A9");
   for (int i = 1; i <= n; ++i) x_trial.elem(i) = x.elem(i);
   tracing_message(traceflag, "A10");
@@ -192,10 +160,7 @@ fmm::block fmm::first_values(double& f, independent_variables& x, dvector& g) {
   }
   fhist.elem(10) = f;
   tracing_message(traceflag, "A19");
-  df = dfn;
-  if (dfn == 0.0) df = f;
-  if (dfn < 0.0) df = std::fabs(dfn * f);
-  if (df <= 0.0) df = 1.0;
+  df = expected_first_decrease(dfn, f);
   tracing_message(traceflag, "A20");
   return block::converge;
 }
@@ -205,11 +170,7 @@ fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
   restore_hessian();
   double* const w = work.get_v();  // w[1..n] new gradient, w[n+1..2n] direction
   const double* const s = w + n;   // s[i] is the direction's element i
-  for (int i = 1; i <= n; ++i) {
-    x.elem(i) = x_hold.elem(i);
-    w[i] = g.elem(i);
-    g.elem(i) = g_hold.elem(i);
-  }
+  return_from_trial(n, x, g, x_hold, g_hold, w);
   f1 = f;
   f = fsave;
   ireturn = -1;
@@ -288,10 +249,7 @@ fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
       ialph = 1;
       return block::to_caller;
     }
-    double z = 3.0 * (f - f1) / alpha + gys + gs;
-    const double q = z * z - gs * gys;
-    const double root = q > 0.0 ? std::sqrt(q) : 0.0;
-    z = 1.0 - (gys + root - z) / (gys - gs + 2.0 * root);
+    double z = cubic_step_factor(f, f1, alpha, gs, gys);
     if (!failed) {
       if (z > 10.0) {
         std::cout << "large z" << z << std::endl;
@@ -311,9 +269,7 @@ fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
 
   // Extrapolation: the trial point becomes the base of the next trial.
   tot += alpha;
-  double z = 10.0;
-  if (gys > gs) z = std::min(10.0, gys / (gs - gys));
-  alpha *= z;
+  alpha *= extrapolation_factor(gs, gys);
   if (alpha == 0.0) {
     ialph = 1;
     return block::to_caller;
@@ -385,16 +341,8 @@ void fmm::update_factors(double scale) {
 // for |g(i)| <= crit, so a NaN element or criterion never passes it.
 fmm::block fmm::converge_test(double& f, independent_variables& x, dvector& g) {
   ic = 0;
-  for (int k = 1; k <= 9; ++k) fhist.elem(k) = fhist.elem(k + 1);
-  fhist.elem(10) = f;
-  if (iter > 15 && std::fabs(fhist.elem(1) - fhist.elem(10)) < min_improve) ihang = 1;
-  gmax = 0.0;
-  bool converged = true;
-  for (int i = 1; i <= n; ++i) {
-    const double gi = g.elem(i);
-    if (!(std::fabs(gi) <= crit)) converged = false;
-    if (std::fabs(gi) > std::fabs(gmax)) gmax = gi;
-  }
+  if (lacks_progress(fhist, f, iter, min_improve)) ihang = 1;
+  const bool converged = within_criterion(g, n, crit, gmax);
   if (converged || ihang == 1) {
     ireturn = -1;
     return block::finish;
@@ -461,13 +409,7 @@ fmm::block fmm::take_step(double& f, independent_variables& x, dvector& g) {
   maxfn_flag = 0;
   iexit = iexit_after_step;
   if (quit_flag) return block::finish;
-  const double* const s = work.get_v() + n;
-  for (int i = 1; i <= n; ++i) {
-    x_trial.elem(i) += alpha * s[i];
-    x_hold.elem(i) = x.elem(i);
-    g_hold.elem(i) = g.elem(i);
-    x.elem(i) = x_trial.elem(i);
-  }
+  move_to_trial(n, alpha, work.get_v() + n, x_trial, x_hold, g_hold, x, g);
   fsave = f;
   ireturn = 2;
   save_hessian();
@@ -479,22 +421,12 @@ void fmm::finish(double& f, independent_variables& x, dvector& g) {
   if (ad_printf) {
     if (iprint > 0) {
       if (ialph) ad_printf("\nFunction minimizer: Step size too small -- ialph=1");
-      if (ihang == 1) {
-        ad_printf("Function minimizer not making progress ... is minimum attained?\n");
-        ad_printf("Minimprove criterion = %12.4le\n", min_improve);
-      }
-      if (iexit == iexit_no_descent_direction) {
-        ad_printf("*** grad transpose times delta x greater >= 0\n"
-                  " --- convergence critera may be too strict\n");
-      }
-      if (maxfn_flag == 1) ad_printf("Maximum number of function evaluations exceeded");
-      if (quit_flag == 'Q') ad_printf("User initiated interrupt");
+      print_stop_reasons(ihang == 1, true, min_improve, iexit == iexit_no_descent_direction,
+                         maxfn_flag == 1, quit_flag == 'Q');
     }
     if (iprint != 0) {
       ad_printf("\n - final statistics:\n");
-      print_counts(n, iter, ifn);
-      ad_printf("Function value %12.4le; maximum gradient component mag %12.4le\n", f, gmax);
-      ad_printf("Exit code = %ld;  converg criter %12.4le\n", static_cast<long>(iexit), crit);
+      print_final_statistics(n, iter, ifn, f, gmax, iexit, crit);
       fmmdisp(x, g, n, scroll_flag, quiet_flag);
     }
   }

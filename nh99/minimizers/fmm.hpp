@@ -138,7 +138,6 @@ class fmm : public fmm_control {
   void finish(double& f, independent_variables& x, dvector& g);
   void run_from(block b, double& f, independent_variables& x, dvector& g);
   void update_factors(double scale);
-  void check_sizes(const dvector& x, const dvector& g) const;
   void save_hessian();
   void restore_hessian();
 };
@@ -201,6 +200,10 @@ class fmmq : public fmm_control {
 // ctlc_flag, and when the evaluation in progress returns fmin prints the
 // prompt and reads the answer (q quit, n next phase, c derivative checker).
 void onintr(int signal_number);
+// The answer to an interrupt, read when the evaluation in progress has
+// returned: the prompt when it is still to be printed, then one character of
+// standard input, upper-cased; 0 at the end of the input.
+int read_interrupt_answer();
 
 // sqrt(x) for x > 0, else 0.
 double dafsqrt(double x);

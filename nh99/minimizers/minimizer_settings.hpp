@@ -22,3 +22,7 @@ struct minimizer_settings {
 inline constexpr minimizer_settings minimizer_defaults    = {500,  1, 1e-4, 30, 0.0,  1, 1e-7};
 inline constexpr minimizer_settings packed_state_defaults = {500,  1, 1e-4, 30, 0.0,  1, 1e-6};
 inline constexpr minimizer_settings estimation_defaults   = {1000, 1, 1e-4, 30, 0.01, 1, 0.0};
+
+// Pairs of steps and gradient changes the limited-memory minimiser keeps when
+// it is made from an integer parameter vector, which does not give the number.
+inline constexpr int limited_memory_default_pairs = 5;

@@ -32,6 +32,9 @@ class adlist_ptr {
   // Entry i, without a bounds test.
   initial_params*& operator[](int i) { return ptr[i]; }
 
+  // Forgets every entry; the capacity stays.
+  void clear() { current = 0; }
+
   // Entries in use and capacity, for inspection only.
   int size() const { return current; }
   int capacity() const { return current_size; }

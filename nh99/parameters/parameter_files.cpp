@@ -89,6 +89,8 @@ void write_binary_file(const std::string& name) {
 
 bool parameter_file_failed() { return file_lost; }
 
+void forget_parameter_file_failure() { file_lost = false; }
+
 void initial_params::save() {
   const std::string stem = program_name();
   const std::string suffix = phase_suffix();

@@ -22,3 +22,5 @@ std::ostream& operator<<(std::ostream& s, const label_class& label);
 // run goes on, since later phases and analyses may still write what it
 // found, and ends with a failure status at its end.
 bool parameter_file_failed();
+// A new run in the same process starts with no lost file.
+void forget_parameter_file_failure();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fstream>
+#include <ios>
 
 #include "cmdline/ad_comm_base.hpp"
 #include "strings/adstring.hpp"
@@ -35,6 +36,18 @@ class ad_comm : public ad_comm_base {
   // Replaces a path by the text after its last "\\", "/" or ":" (the last
   // character is not examined, so "dir/" stays whole).
   static void strip_full_path(adstring& path);
+  // Switches the data file part way through a data section: the file open
+  // (if any) is closed and the position reached in it returned (0 when none
+  // was open); s, behind the -wd directory, is opened as the new data file and
+  // moved to pos when pos is not 0, so that passing back a returned position
+  // goes on where the earlier file stopped. A file that cannot be opened:
+  // "Error trying to open data input file " and s on standard error and the
+  // exit hook with status 1; when the hook returns, the file open before is
+  // left as it was and the result is -1.
+  static std::streampos change_datafile_name(const adstring& s, const std::streampos& pos = 0);
+  // The same for the text initial-value file, with s used as it is (no -wd
+  // directory) and "Error trying to open parameter input file ".
+  static std::streampos change_pinfile_name(const adstring& s, const std::streampos& pos = 0);
   // exit_handler for SIGFPE, SIGSEGV, SIGILL and SIGINT, and for the signals
   // that end a process from outside (SIGTERM, SIGHUP, SIGQUIT, SIGABRT, ...).
   static void set_signal_handlers();

@@ -9,7 +9,6 @@
 #include "random_effects/init_df1b2vector.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
-init_df1b2vector::init_df1b2vector() {}
 init_df1b2vector::~init_df1b2vector() {}
 
 nested_calls_shape::~nested_calls_shape() {}
@@ -19,6 +18,11 @@ void initial_df1b2params::restore_varsptr() {}
 void initial_df1b2params::reset_all(const dvector&) {}
 
 void function_minimizer::hess_routine_random_effects() {}
+
+// The profile point of a random-effects model; the profile run calls it only
+// when the model has random effects.
+void function_minimizer::prof_minimize_re(int, double, double, const double&, int, double,
+                                          const double&, const double&) {}
 
 // Reached when the Hessian analysis has found negative eigenvalues; without
 // random effects there is nothing to shift, so the phase goes on unchanged.

@@ -5,6 +5,7 @@
 // model-scale parameters. The profile code weighs its points with them.
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "analysis/result_files.hpp"
@@ -29,7 +30,9 @@ struct reader_messages {
 // The symmetrised nvar x nvar Hessian from the file. A determinant of a
 // matrix that was never read, or read with another layout, means nothing,
 // so a file that cannot be opened, holds another count or is too short ends
-// the run with the message and status 1. False when the exit hook returned.
+// the run with the message and status 1. False when the exit hook returned;
+// the determinants are then not a number, so no caller can take one for a
+// value.
 bool read_symmetric_hessian(const reader_messages& messages, int nvar, dmatrix& h) {
   const adstring name = result_file_name(".hes");
   uistream ifs(name);
@@ -85,6 +88,8 @@ dmatrix projector_rows(const dvector& g, int nvar) {
   return p;
 }
 
+const double not_read = std::numeric_limits<double>::quiet_NaN();
+
 const reader_messages restricted_reader{"Error opening file quillet.hes", nullptr, false};
 
 }  // namespace
@@ -93,7 +98,7 @@ double function_minimizer::unrestricted_hess_determinant() {
   const int nvar = initial_params::nvarcalc();
   dmatrix h;
   const reader_messages messages{"Error opening file ", " in unrestricted_hess_determinant", true};
-  if (!read_symmetric_hessian(messages, nvar, h)) return 0.0;
+  if (!read_symmetric_hessian(messages, nvar, h)) return not_read;
   return checked_ln_det(h, "Error Hessian is not positive definite", true);
 }
 
@@ -101,7 +106,7 @@ double function_minimizer::hess_determinant(int stop) {
   if (stop) return 50.0;
   const int nvar = initial_params::nvarcalc();
   dmatrix h;
-  if (!read_symmetric_hessian(restricted_reader, nvar, h)) return 0.0;
+  if (!read_symmetric_hessian(restricted_reader, nvar, h)) return not_read;
   return checked_ln_det(h, "Error restricted Hessian is not positive definite", true);
 }
 
@@ -109,7 +114,7 @@ double function_minimizer::projected_hess_determinant(const dvector& g, int stop
   if (stop) return -50.0;
   const int nvar = initial_params::nvarcalc();
   dmatrix h;
-  if (!read_symmetric_hessian(restricted_reader, nvar, h)) return 0.0;
+  if (!read_symmetric_hessian(restricted_reader, nvar, h)) return not_read;
   const dvector u = g / norm(g);
   const dmatrix p = projector_rows(g, nvar);
   // The curvature along g becomes 1; across it, that of the projected H.
@@ -129,7 +134,7 @@ double function_minimizer::projected_hess_determinant(const dvector& g, int stop
   if (stop) return -50.0;
   const int nvar = initial_params::nvarcalc();
   dmatrix h;
-  if (!read_symmetric_hessian(restricted_reader, nvar, h)) return 0.0;
+  if (!read_symmetric_hessian(restricted_reader, nvar, h)) return not_read;
   const dmatrix p = projector_rows(g, nvar);
 
   // The rows of P span the complement of g; the shortest row is the one

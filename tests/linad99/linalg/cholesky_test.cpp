@@ -130,6 +130,16 @@ TEST(ConstantCholeskyDeathTest, NonSquareEndsEveryForm) {
                "Error in chol_decomp. Matrix not square\n");
 }
 
+TEST(ConstantCholeskyDeathTest, RowWithoutTheFirstRowsColumnsEndsEveryForm) {
+  // The second row would be read past its end.
+  const dmatrix ragged = short_second_row(1);
+  int ierr;
+  EXPECT_FATAL(choleski_decomp(ragged), 1, "Error in chol_decomp. Matrix not square\n");
+  EXPECT_FATAL(choleski_decomp_neghess_error(ragged, ierr), 1, "Error in chol_decomp. Matrix not square\n");
+  EXPECT_FATAL(lower_triangular_choleski_decomp_positive(ragged, ierr), 1,
+               "Error in chol_decomp. Matrix not square\n");
+}
+
 TEST(CholeskySolve, SolvesAndTheNegatedFormSolvesWithMinusM) {
   for (int lb : index_bases()) {
     SCOPED_TRACE(lb);

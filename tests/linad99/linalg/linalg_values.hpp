@@ -29,6 +29,18 @@ inline dvector vector_at(int lb, const std::vector<double>& values) {
   return x;
 }
 
+// Rows lb..lb+1, the first over columns lb..lb+1 and the second over column
+// lb only, holding zeros: a square outline with a row that lacks a column.
+inline dmatrix short_second_row(int lb) {
+  ivector first(lb, lb + 1), last(lb, lb + 1);
+  first = lb;
+  last(lb) = lb + 1;
+  last(lb + 1) = lb;
+  dmatrix m(lb, lb + 1, first, last);
+  m.initialize();
+  return m;
+}
+
 // m has rows from row_lb, columns from col_lb, and holds expected to within
 // tol relative to max(1, |expected|).
 inline void expect_matrix_near(const dmatrix& m, int row_lb, int col_lb, const rows_of& expected,
@@ -55,6 +67,20 @@ inline void expect_vector_near(const dvector& x, int lb, const std::vector<doubl
     EXPECT_NEAR(x(lb + k), expected[k], tol * std::fmax(1.0, std::fabs(expected[k])))
         << "at index " << lb + k;
   }
+}
+
+// Rows 1..2 whose first row covers columns 1..2 while row 2 holds only
+// column 1: [[2, 1], [4]].
+inline dmatrix short_second_row() {
+  ivector lower(1, 2), upper(1, 2);
+  lower = 1;
+  upper(1) = 2;
+  upper(2) = 1;
+  dmatrix m(1, 2, lower, upper);
+  m(1, 1) = 2;
+  m(1, 2) = 1;
+  m(2, 1) = 4;
+  return m;
 }
 
 // The index bases every routine is tried at.

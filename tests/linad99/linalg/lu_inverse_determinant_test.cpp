@@ -178,6 +178,25 @@ TEST(ConstantDeterminantDeathTest, NonSquareEndsWithStatusOne) {
   EXPECT_FATAL(ln_det(shifted, sign), 1, "Matrix not square in routine det()\n");
 }
 
+// The public decomposition and back-substitution read the square of the
+// first row: a shorter row or too few rows, and a pivot record or right-hand
+// side shorter than that range, end the run instead of being read past.
+TEST(LuDecompositionDeathTest, ArgumentsThatDoNotHoldTheSquareEndTheRun) {
+  dmatrix short_row = short_second_row();
+  dmatrix too_few_rows = matrix_at(1, 1, {{1, 2}});
+  dmatrix good = square_at(1, {{2, 1}, {1, 3}});
+  ivector indx(1, 2);
+  ivector short_indx(1, 1);
+  dvector b = vector_at(1, {3, 5});
+  dvector short_b = vector_at(1, {3});
+  double d;
+  EXPECT_FATAL(ludcmp(short_row, indx, d), 1, "Error matrix not square in ludcmp()\n");
+  EXPECT_FATAL(ludcmp_index(too_few_rows, indx, d), 1, "Error matrix not square in ludcmp_index()\n");
+  EXPECT_FATAL(ludcmp(good, short_indx, d), 1, " Incompatible vector and matrix sizes in ludcmp \n");
+  EXPECT_FATAL(lubksb(short_row, indx, b), 1, "Error matrix not square in lubksb()\n");
+  EXPECT_FATAL(lubksb(good, indx, short_b), 1, " Incompatible vector and matrix sizes in lubksb \n");
+}
+
 TEST(ConstantInverse, NonSquareReportsAndInvertsOverTheRowRange) {
   // Rows 1..2 of a 2 x 3 matrix: the leading 2 x 2 block is inverted.
   testing::internal::CaptureStderr();
@@ -190,15 +209,7 @@ TEST(ConstantInverse, NonSquareReportsAndInvertsOverTheRowRange) {
 TEST(ConstantInverse, RowsShorterThanTheRangeAreNotReadBeyondTheirEnd) {
   // The first row covers 1..2 but row 2 holds only column 1: its missing
   // element reads as 0, so the matrix inverted is [[2, 1], [4, 0]].
-  ivector lower(1, 2), upper(1, 2);
-  lower = 1;
-  upper(1) = 2;
-  upper(2) = 1;
-  dmatrix m(1, 2, lower, upper);
-  m(1, 1) = 2;
-  m(1, 2) = 1;
-  m(2, 1) = 4;
-  expect_matrix_near(inv(m), 1, 1, {{0, 0.25}, {1, -0.5}}, 1e-14);
+  expect_matrix_near(inv(short_second_row()), 1, 1, {{0, 0.25}, {1, -0.5}}, 1e-14);
 }
 
 }  // namespace

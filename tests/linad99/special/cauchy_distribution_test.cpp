@@ -1,7 +1,7 @@
 // The Cauchy distribution of scale sqrt(2): its inverse undoes the
 // distribution function exactly (the rounded pi cancels), its density is the
-// slope of the distribution function, and the variable forms record the exact
-// derivatives of their formulas.
+// slope of the distribution function and its log density the logarithm of it,
+// and the variable forms record the exact derivatives of their formulas.
 #include <fvar.hpp>
 
 #include <gtest/gtest.h>
@@ -35,6 +35,27 @@ TEST(CauchyDistribution, DensityIsThatOfScaleRootTwoWithTheRoundedPi) {
     EXPECT_NEAR(density_cauchy(x), rounded, 1e-15 * rounded) << x;
     const double exact = 1.0 / (M_PI * root2 * (1.0 + x * x / 2.0));
     EXPECT_NEAR(density_cauchy(x), exact, 2e-8 * exact) << x;
+  }
+}
+
+TEST(CauchyDistribution, LogDensityIsTheLogarithmOfTheDensity) {
+  EXPECT_EQ(log_density_cauchy(0.0), -std::log(4.442883003792311));
+  for (double x : {-1e6, -3.0, -0.2, 0.5, 40.0}) {
+    EXPECT_NEAR(log_density_cauchy(x), std::log(density_cauchy(x)),
+                1e-14 * std::fmax(1.0, std::fabs(std::log(density_cauchy(x)))))
+        << x;
+  }
+}
+
+TEST(CauchyDistributionVariable, KludgeFormHasTheSameValueAndSlope) {
+  gradient_structure engine;
+  const recorded_function cdf = [](V v) { return cumd_cauchy(first(v)); };
+  const recorded_function kludge = [](V v) { return kludge_cumd_cauchy(first(v)); };
+  for (double x : {-9.0, -1.0, 0.0, 0.4, 30.0}) {
+    const dvector at = make_point(1, {x});
+    EXPECT_EQ(unrecorded_value(kludge, at), unrecorded_value(cdf, at)) << x;
+    EXPECT_EQ(recorded_gradient(kludge, at)(1), recorded_gradient(cdf, at)(1)) << x;
+    expect_gradient_agrees("kludge_cumd_cauchy", kludge, at, {density_cauchy(x)}, 1e-15);
   }
 }
 

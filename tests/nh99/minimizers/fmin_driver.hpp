@@ -1,13 +1,19 @@
 // Test helpers for the quasi-Newton minimiser: objectives with their exact
-// gradients, the reverse-communication loop every caller of fmin runs,
-// standard output capture and standard input fed from a string.
+// gradients, the reverse-communication loop every caller of fmin runs (with
+// its output against a fixture file, or with an interrupt raised in it),
+// standard output capture and standard input fed from a string. Both
+// quasi-Newton classes run through the same loop.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdio_ext.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -54,9 +60,11 @@ inline double unit_quadratic(const dvector& x, dvector& g) {
 
 // The loop every caller runs: call fmin while ireturn >= 0 and evaluate
 // f and g at x whenever it comes back positive. Returns the evaluations
-// made; each evaluated point is appended to points when given.
-inline int run(fmm& m, independent_variables& x, double& f, dvector& g, const objective& fg,
-               std::vector<std::vector<double>>* points = nullptr) {
+// made; each evaluated point is appended to points when given. Minimizer is
+// either quasi-Newton class (fmm, fmmt1).
+template <class Minimizer>
+int run(Minimizer& m, independent_variables& x, double& f, dvector& g, const objective& fg,
+        std::vector<std::vector<double>>* points = nullptr) {
   int evaluations = 0;
   while (m.ireturn >= 0) {
     m.fmin(f, x, g);
@@ -135,11 +143,61 @@ inline std::string golden_path(const std::string& name) {
   return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
 }
 
+// Runs m on fg from x with standard output captured; the text must be the
+// fixture file's (MORVIL_UPDATE_GOLDEN=1 rewrites the file instead). Returns
+// the evaluations made.
+template <class Minimizer>
+int run_against_golden(Minimizer& m, independent_variables& x, double& f, dvector& g,
+                       const objective& fg, const std::string& file) {
+  stdout_capture out;
+  out.start();
+  const int evaluations = run(m, x, f, g, fg);
+  const std::string text = out.finish();
+  if (std::getenv("MORVIL_UPDATE_GOLDEN")) {
+    std::ofstream(golden_path(file), std::ios::binary) << text;
+  }
+  EXPECT_EQ(text, read_file(golden_path(file)));
+  return evaluations;
+}
+
 inline int count_of(const std::string& text, const std::string& part) {
   int count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
+}
+
+// How a minimisation of Rosenbrock from (-1.2, 1) went when an interrupt
+// was raised during evaluation number at, with answers on standard input.
+struct interrupted_run {
+  int evaluations = 0;
+  std::string output;
+  int quit_flag = 0;
+  int ireturn = 0;
+  double gmax = 0.0;  // the largest |g(i)| at the end
+};
+
+template <class Minimizer>
+interrupted_run run_with_interrupt(Minimizer& m, int at, const std::string& answers) {
+  interrupted_run result;
+  independent_variables x = point({-1.2, 1.0});
+  dvector g(1, 2);
+  double f = 0.0;
+  int count = 0;
+  stdin_feed input(answers);
+  stdout_capture out;
+  out.start();
+  result.evaluations = run(m, x, f, g, [&](const dvector& xv, dvector& gv) {
+    if (++count == at) std::raise(SIGINT);
+    return rosenbrock(xv, gv);
+  });
+  result.output = out.finish();
+  result.quit_flag = m.quit_flag;
+  result.ireturn = m.ireturn;
+  for (int i = 1; i <= 2; ++i) result.gmax = std::max(result.gmax, std::fabs(g(i)));
+  std::signal(SIGINT, SIG_DFL);
+  ctlc_flag = 0;
+  return result;
 }
 
 }  // namespace fmin_test

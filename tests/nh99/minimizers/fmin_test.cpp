@@ -56,15 +56,7 @@ TEST_P(GoldenReports, MatchFixtureAndConverge) {
   double f = 0.0;
   fmm m(n);
   m.iprint = c.iprint;
-  stdout_capture out;
-  out.start();
-  run(m, x, f, g, c.fg);
-  const std::string text = out.finish();
-
-  if (std::getenv("MORVIL_UPDATE_GOLDEN")) {
-    std::ofstream(golden_path(c.file), std::ios::binary) << text;
-  }
-  EXPECT_EQ(text, read_file(golden_path(c.file)));
+  run_against_golden(m, x, f, g, c.fg, c.file);
 
   EXPECT_EQ(m.ireturn, -1);
   EXPECT_EQ(m.maxfn_flag, 0);
@@ -339,33 +331,10 @@ TEST(Fmin, VectorsLongerThanTheVariableCountKeepTheirTail) {
 
 namespace {
 
-// Rosenbrock with an interrupt raised during evaluation number at.
-struct interrupted_run {
-  int evaluations = 0;
-  std::string output;
-  int quit_flag = 0;
-};
-
 interrupted_run run_with_interrupt(int at, const std::string& answers) {
-  interrupted_run result;
   fmm m(2);
   m.iprint = 0;
-  independent_variables x = point({-1.2, 1.0});
-  dvector g(1, 2);
-  double f = 0.0;
-  int count = 0;
-  stdin_feed input(answers);
-  stdout_capture out;
-  out.start();
-  result.evaluations = run(m, x, f, g, [&](const dvector& xv, dvector& gv) {
-    if (++count == at) std::raise(SIGINT);
-    return rosenbrock(xv, gv);
-  });
-  result.output = out.finish();
-  result.quit_flag = m.quit_flag;
-  std::signal(SIGINT, SIG_DFL);
-  ctlc_flag = 0;
-  return result;
+  return fmin_test::run_with_interrupt(m, at, answers);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // from words, and a fixture that runs each test in an empty directory of its
 // own inside the process's scratch directory, with helpers to write input
 // files and list what the run left behind; the signal handlers that ad_comm
-// installs are taken away again after each test.
+// installs are taken away again after each test. A second fixture adds
+// empty model registries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -102,6 +103,20 @@ class in_fresh_directory : public ::testing::Test {
                               SIGBUS, SIGPIPE, SIGXCPU, SIGXFSZ}) {
       std::signal(signal_number, SIG_DFL);
     }
+  }
+};
+
+// A fresh directory with the registries at their starting state. The
+// model objects die with the test, so the registry is emptied after it.
+class with_empty_registries : public in_fresh_directory {
+ protected:
+  void SetUp() override {
+    in_fresh_directory::SetUp();
+    reset_model_registries();
+  }
+  void TearDown() override {
+    initial_params::num_initial_params = 0;
+    in_fresh_directory::TearDown();
   }
 };
 

@@ -1,0 +1,67 @@
+// The second-order tape. While an objective is evaluated on df1b2variables,
+// every operation appends one record to the current tape: two identifier
+// letters, header copies of the variables involved and whatever values the
+// replay needs (tape_record.hpp); its entry in nlist gives the record's byte
+// count and its reader. The tape is then replayed three times
+// (replay_passes.hpp): pass 1 backwards (the bar parts: the Hessian), pass 2
+// forwards (the bar-tilde parts), pass 3 backwards (the tilde parts: the
+// third-order terms). Pass 1 saves on list2 what pass 2 needs, pass 2 on
+// list3 what pass 3 needs; each saved block's byte count goes to nlist2 or
+// nlist3.
+#pragma once
+
+#include "strings/adstring.hpp"
+#include "tape/fixed_smartlist.hpp"
+#include "tape/test_smartlist.hpp"
+
+class df1b2variable;
+
+class df1b2_gradlist {
+ public:
+  int ncount = 0;  // records written since the tape was last reset
+  test_smartlist list;
+  fixed_smartlist nlist;
+  test_smartlist list2;
+  fixed_smartlist2 nlist2;
+  test_smartlist list3;
+  fixed_smartlist2 nlist3;
+
+  // When 1, operations compute values and first derivatives and record nothing.
+  static int no_derivatives;
+  static void set_no_derivatives() { no_derivatives = 1; }
+  static void set_yes_derivatives() { no_derivatives = 0; }
+
+  // The six lists with these buffer sizes in bytes, each with a spill file
+  // named after name.
+  df1b2_gradlist(unsigned int list_size, unsigned int nlist_size, unsigned int list2_size,
+                 unsigned int nlist2_size, unsigned int list3_size, unsigned int nlist3_size,
+                 const adstring& name);
+  df1b2_gradlist(const df1b2_gradlist&) = delete;
+  df1b2_gradlist& operator=(const df1b2_gradlist&) = delete;
+
+  // The tape's own state after the passes; the caller then initialises the
+  // six lists before the next recording.
+  void reset() { ncount = 0; }
+
+  // The writers of the records; each returns 0.
+  // A variable's start on the tape ("AZ").
+  int write_pass1_initialize(df1b2variable* v);
+  // A variable's tilde values, just before the variable is overwritten ("YS").
+  int write_save_pass2_tilde_values(const df1b2variable* v);
+  // z = x ("GV"), z += x ("JK"), z -= x ("LC").
+  int write_pass1_eq(const df1b2variable* x, df1b2variable* z);
+  int write_pass1_pluseq(const df1b2variable* x, df1b2variable* z);
+  int write_pass1_minuseq(const df1b2variable* x, df1b2variable* z);
+};
+
+// The tape operations record to and readers replay.
+extern df1b2_gradlist* f1b2gradlist;
+// The main tape, set aside while a local calculation records to its own.
+extern df1b2_gradlist* globalf1b2gradlist;
+// The tape of local calculations.
+extern df1b2_gradlist* localf1b2gradlist;
+
+// The distance p - q in bytes.
+inline int adptr_diff(const void* p, const void* q) {
+  return static_cast<int>(static_cast<const char*>(p) - static_cast<const char*>(q));
+}

@@ -1,0 +1,72 @@
+// Saving and popping the blocks that the replay passes hand on, as the
+// records' readers do for their results (list2) and for overwritten
+// variables (list3).
+#include "tape/saved_blocks.hpp"
+
+namespace df1b2_recording {
+
+namespace {
+
+constexpr int id_length = 2;
+
+int part_bytes() { return df1b2variable::nvar * static_cast<int>(sizeof(double)); }
+
+// Appends a block to list and its byte count to counts; fill writes the parts.
+template <class Fill>
+void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id, int parts, Fill fill) {
+  list.check_buffer_size(id_length + parts);
+  const char* start = list.bptr;
+  memcpy(list, id, id_length);
+  fill(list);
+  *counts.bptr = adptr_diff(list.bptr, start);
+  ++counts;
+}
+
+}  // namespace
+
+void save_bars(const char* id, const df1b2_header& v) {
+  const int n = part_bytes();
+  save_block(f1b2gradlist->list2, f1b2gradlist->nlist2, id, 2 * n, [&](test_smartlist& list) {
+    memcpy(list, v.u_bar, n);
+    memcpy(list, v.u_dot_bar, n);
+  });
+}
+
+saved_bars pop_bars(const char* id) {
+  test_smartlist& list = f1b2gradlist->list2;
+  fixed_smartlist2& counts = f1b2gradlist->nlist2;
+  // Pass 2 starts with nlist2 at its last entry.
+  const int c = *counts.bptr;
+  --counts;
+  list -= c;
+  list.saveposition();
+  checkidentiferstring(id, list);
+  const int n = part_bytes();
+  saved_bars bars{saved_doubles(list.take(n)), saved_doubles(list.take(n))};
+  list.restoreposition();
+  return bars;
+}
+
+void save_tildes(const char* id, const df1b2_header& v) {
+  const int n = part_bytes();
+  save_block(f1b2gradlist->list3, f1b2gradlist->nlist3, id, static_cast<int>(sizeof(double)) + n,
+             [&](test_smartlist& list) {
+               memcpy(list, v.u_tilde, static_cast<int>(sizeof(double)));
+               memcpy(list, v.u_dot_tilde, n);
+             });
+}
+
+void restore_tildes(const char* id, const df1b2_header& v) {
+  test_smartlist& list = f1b2gradlist->list3;
+  fixed_smartlist2& counts = f1b2gradlist->nlist3;
+  // Pass 3 starts with nlist3 just past its last entry.
+  --counts;
+  list -= *counts.bptr;
+  list.saveposition();
+  checkidentiferstring(id, list);
+  memcpy(v.u_tilde, list, static_cast<int>(sizeof(double)));
+  memcpy(v.u_dot_tilde, list, part_bytes());
+  list.restoreposition();
+}
+
+}  // namespace df1b2_recording

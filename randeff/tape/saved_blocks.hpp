@@ -1,0 +1,29 @@
+// What one replay pass leaves for the next. Pass 1 saves a result's bar parts
+// on list2 before it clears them, and pass 2 pops them (last saved, first
+// popped, since pass 2 runs the other way); pass 2 saves a variable's tilde
+// values on list3 before it clears them, and pass 3 pops them. A block is an
+// identifier and the parts; its byte count is the entry on nlist2 or nlist3.
+#pragma once
+
+#include "tape/tape_record.hpp"
+
+namespace df1b2_recording {
+
+// Pass 1: v.u_bar[0..nvar) and v.u_dot_bar[0..nvar) as block id on list2.
+void save_bars(const char* id, const df1b2_header& v);
+
+// Pass 2: the last block left on list2, which must be id.
+struct saved_bars {
+  saved_doubles u_bar;
+  saved_doubles u_dot_bar;
+};
+saved_bars pop_bars(const char* id);
+
+// Pass 2: v.u_tilde and v.u_dot_tilde[0..nvar) as block id on list3.
+void save_tildes(const char* id, const df1b2_header& v);
+
+// Pass 3: the last block left on list3, which must be id, put back into v's
+// u_tilde and u_dot_tilde.
+void restore_tildes(const char* id, const df1b2_header& v);
+
+}  // namespace df1b2_recording

@@ -1,0 +1,116 @@
+// Block framing and the file handling of a tape list's spill file.
+#include "tape/spill_file.hpp"
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cmdline/ad_comm_base.hpp"
+#include "cmdline/option_match.hpp"
+#include "engine/exit_hooks.hpp"
+#include "engine/file_transfer.hpp"
+#include "engine/temp_file.hpp"
+
+namespace {
+
+void short_read(std::size_t wanted, std::size_t got) {
+  ad_fatal("Error reading -- should be " + std::to_string(wanted) + " got " + std::to_string(got) + "\n", 1);
+}
+
+}  // namespace
+
+void spill_file::create(const char* stem, const char* owner) {
+  filename_ = temp_file_name("ADTMP1", stem);
+  fd_ = create_temp_file(filename_);
+  end_of_blocks_ = 0;
+  if (fd_ < 0) ad_fatal("Error trying to open file " + filename_ + " in class " + owner + " \n", 1);
+}
+
+void spill_file::close() {
+  if (fd_ < 0) return;
+  std::ofstream* log = ad_comm_base::global_logfile;
+  if (log && log->is_open() && option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") > -1) {
+    struct stat info;
+    const long long size = ::fstat(fd_, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
+    *log << "size of file " << filename_ << " = " << size << "\n";
+  }
+  close_temp_file(fd_);
+  fd_ = -1;
+}
+
+void spill_file::rewind_for_writing() {
+  seek(0);
+  end_of_blocks_ = 0;
+}
+
+off_t spill_file::position() const { return ::lseek(fd_, 0, SEEK_CUR); }
+
+void spill_file::seek(off_t offset) const { ::lseek(fd_, offset, SEEK_SET); }
+
+void spill_file::write_block(const void* data, int n) {
+  const std::int64_t start = position();
+  const std::int32_t count = n;
+  bool written = transfer_all(::write, fd_, reinterpret_cast<const char*>(&count), sizeof count) == sizeof count;
+  written = written && transfer_all(::write, fd_, static_cast<const char*>(data), static_cast<std::size_t>(n)) ==
+                           static_cast<std::size_t>(n);
+  written = written && transfer_all(::write, fd_, reinterpret_cast<const char*>(&start), sizeof start) == sizeof start;
+  if (!written) {
+    ad_fatal("Error writing to file " + filename_ + "\n", 1);
+    return;
+  }
+  end_of_blocks_ = position();
+}
+
+int spill_file::read_block_here(void* data, unsigned int capacity) const {
+  std::int32_t count = 0;
+  const std::size_t got = transfer_all(::read, fd_, reinterpret_cast<char*>(&count), sizeof count);
+  if (got == 0) return -1;
+  if (got < sizeof count) {
+    short_read(sizeof count, got);
+    return -1;
+  }
+  if (static_cast<std::uint32_t>(count) > capacity) {
+    ad_fatal("Error -- record size in file seems to be larger than the buffer it was created from \n"
+             " buffer size is " + std::to_string(capacity) + " record size is supposedly " +
+                 std::to_string(static_cast<std::uint32_t>(count)) + "\n",
+             1);
+    return -1;
+  }
+  const std::size_t n = static_cast<std::size_t>(count);
+  const std::size_t read = transfer_all(::read, fd_, static_cast<char*>(data), n);
+  if (read < n) {
+    short_read(n, read);
+    return -1;
+  }
+  return count;
+}
+
+int spill_file::read_next_block(void* data, unsigned int capacity) const {
+  // The file may hold older blocks beyond the current series.
+  if (position() >= end_of_blocks_) return -1;
+  const int n = read_block_here(data, capacity);
+  if (n >= 0) ::lseek(fd_, sizeof(std::int64_t), SEEK_CUR);
+  return n;
+}
+
+int spill_file::read_previous_block(void* data, unsigned int capacity) const {
+  const off_t end = position();
+  if (end <= 0) return -1;
+  std::int64_t start = -1;
+  ::lseek(fd_, end - static_cast<off_t>(sizeof start), SEEK_SET);
+  const std::size_t got = transfer_all(::read, fd_, reinterpret_cast<char*>(&start), sizeof start);
+  if (got < sizeof start) {
+    short_read(sizeof start, got);
+    return -1;
+  }
+  // A block holds at least its count and its trailer before the end.
+  if (start < 0 || start > end - static_cast<off_t>(sizeof(std::int32_t) + sizeof start)) {
+    ad_fatal("Error -- the block offsets in file " + filename_ + " are corrupt\n", 1);
+    return -1;
+  }
+  seek(start);
+  const int n = read_block_here(data, capacity);
+  seek(start);
+  return n;
+}

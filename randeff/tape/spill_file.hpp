@@ -1,0 +1,49 @@
+// The spill file of one tape list. A full buffer goes to the file as one
+// block: a 32-bit byte count n, the n bytes, then the 64-bit file offset of
+// the block's own start, so that a reader at the end of a block can step back
+// to its start. Blocks are written at the current position and read back
+// forwards or backwards, one at a time. The file is one of the run's private
+// temporary files (engine/temp_file.hpp): process-unique name in ADTMP1, mode
+// 0600, never opened through a link, removed at every ending of the run.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class spill_file {
+ public:
+  // The file's name, empty until created.
+  const std::string& name() const { return filename_; }
+  // Creates the file "<stem>.<suffix>"; failure ends the run with
+  // "Error trying to open file <name> in class <owner> ".
+  void create(const char* stem, const char* owner);
+  // With -fsize on the command line and a log file open, logs the file's
+  // size; then closes and removes it. Nothing when never created.
+  void close();
+
+  // Back to the file's start, for a new series of blocks.
+  void rewind_for_writing();
+  off_t position() const;
+  void seek(off_t offset) const;
+  // The offset just past the last block written.
+  off_t end_of_blocks() const { return end_of_blocks_; }
+
+  // Writes n bytes from data as one block at the current position.
+  void write_block(const void* data, int n);
+  // Reads the block at the current position into data (room for capacity
+  // bytes) and moves past it; returns its byte count, or -1 past the last
+  // block written.
+  int read_next_block(void* data, unsigned int capacity) const;
+  // Reads the block that ends at the current position into data and leaves
+  // the position at that block's start; returns its byte count, or -1 at the
+  // file's start.
+  int read_previous_block(void* data, unsigned int capacity) const;
+
+ private:
+  // Reads the block whose byte count starts at the current position.
+  int read_block_here(void* data, unsigned int capacity) const;
+
+  int fd_ = -1;
+  std::string filename_;
+  off_t end_of_blocks_ = 0;
+};

@@ -1,0 +1,189 @@
+// The recording vocabulary of the second-order tape: a record is declared
+// once, as its identifier and its fields in order, and that one declaration
+// writes it, measures it and reads it back in every pass, so writer and
+// readers cannot drift apart. Saved blocks (saved_blocks.hpp) carry what one
+// pass leaves for the next.
+//
+// Worked example, the assignment z = x (arith/assignment.cpp):
+//
+//   using namespace df1b2_recording;
+//
+//   // z = x
+//   // dz/dx = 1
+//   constexpr tape_record eq_record{"GV", header, header};  // source x, target z
+//
+//   int df1b2_gradlist::write_pass1_eq(const df1b2variable* px, df1b2variable* pz) {
+//     eq_record.write(*this, ad_read_pass1_eq, *px, *pz);
+//     return 0;
+//   }
+//   void read_pass1_eq_1() {                    // pass 1, backwards
+//     const auto [x, z] = eq_record.read_backward();
+//     save_bars("HT", z);                       // z's bar parts, for pass 2
+//     for (int j = 0; j < df1b2variable::nvar; ++j) x.u_bar[j] += z.u_bar[j];
+//     ...
+//   }
+//   void read_pass1_eq_2() {                    // pass 2, forwards
+//     const auto [x, z] = eq_record.read_forward();
+//     pop_bars("HT");
+//     ...
+//   }
+//   void ad_read_pass1_eq() { replay_pass(read_pass1_eq_1, read_pass1_eq_2, read_pass1_eq_3); }
+//
+// Items and what a reader gets back for each:
+//   header       a variable's header copy: df1b2_header (its part pointers)
+//   number       a double
+//   integer      an int
+//   derivatives  nvar doubles (a first-derivative vector at recording time):
+//                saved_doubles, a view into the list valid during the reader
+//   address<T>   a T* (a function object the readers call)
+// Writers pass a df1b2variable for a header, a double, an int, a const
+// double* to nvar values and a T* respectively. Records go to the tape the
+// writer is called on, readers replay f1b2gradlist. The vocabulary lives in
+// namespace df1b2_recording, which a file of records opens with a using
+// directive.
+#pragma once
+
+#include <cstring>
+#include <tuple>
+
+#include "df1b2/df1b2variable.hpp"
+#include "tape/df1b2_gradlist.hpp"
+#include "tape/identifier_check.hpp"
+
+namespace df1b2_recording {
+
+// Doubles stored unaligned in a list's buffer, read one at a time.
+class saved_doubles {
+ public:
+  explicit saved_doubles(const char* p) : p_(p) {}
+  double operator[](int j) const {
+    double d;
+    std::memcpy(&d, p_ + static_cast<std::ptrdiff_t>(j) * static_cast<std::ptrdiff_t>(sizeof d), sizeof d);
+    return d;
+  }
+
+ private:
+  const char* p_;
+};
+
+namespace tape_items {
+
+struct header_item {
+  using restored = df1b2_header;
+  static int bytes(int) { return header_copy_bytes; }
+  static void put(test_smartlist& list, const df1b2variable& v) {
+    memcpy(list, static_cast<const df1b2_header*>(&v), header_copy_bytes);
+  }
+  static restored take(test_smartlist& list) {
+    df1b2_header h;
+    memcpy(&h, list, header_copy_bytes);
+    return h;
+  }
+};
+
+template <class T>
+struct value_item {
+  using restored = T;
+  static int bytes(int) { return static_cast<int>(sizeof(T)); }
+  static void put(test_smartlist& list, T v) { memcpy(list, &v, static_cast<int>(sizeof v)); }
+  static restored take(test_smartlist& list) {
+    T v;
+    memcpy(&v, list, static_cast<int>(sizeof v));
+    return v;
+  }
+};
+
+struct derivatives_item {
+  using restored = saved_doubles;
+  static int bytes(int nvar) { return nvar * static_cast<int>(sizeof(double)); }
+  static void put(test_smartlist& list, const double* p) { memcpy(list, p, bytes(df1b2variable::nvar)); }
+  static restored take(test_smartlist& list) { return saved_doubles(list.take(bytes(df1b2variable::nvar))); }
+};
+
+}  // namespace tape_items
+
+inline constexpr tape_items::header_item header{};
+inline constexpr tape_items::value_item<double> number{};
+inline constexpr tape_items::value_item<int> integer{};
+inline constexpr tape_items::derivatives_item derivatives{};
+template <class T>
+inline constexpr tape_items::value_item<T*> address{};
+
+template <class... Items>
+class tape_record {
+ public:
+  constexpr explicit tape_record(const char* id, Items...) : id_(id), id_length_(length_of(id)) {}
+
+  // The record's byte count for the current nvar.
+  int length() const { return id_length_ + (0 + ... + Items::bytes(df1b2variable::nvar)); }
+
+  // Appends the record, one argument per item, with its reader.
+  template <class... Args>
+  void write(df1b2_gradlist& tape, void (*reader)(), const Args&... args) const {
+    static_assert(sizeof...(Args) == sizeof...(Items), "one argument per item");
+    ++tape.ncount;
+    test_smartlist& list = tape.list;
+    list.check_buffer_size(length());
+    const char* start = list.bptr;
+    memcpy(list, id_, id_length_);
+    (Items::put(list, args), ...);
+    tape.nlist.bptr->nbytes = adptr_diff(list.bptr, start);
+    tape.nlist.bptr->reader = reader;
+    ++tape.nlist;
+  }
+
+  // Passes 1 and 3: the record whose entry is at nlist's position, read from
+  // its end; list is left at the record's start.
+  std::tuple<typename Items::restored...> read_backward() const {
+    test_smartlist& list = f1b2gradlist->list;
+    list -= f1b2gradlist->nlist.bptr->nbytes;
+    list.saveposition();
+    checkidentiferstring(id_, list);
+    std::tuple<typename Items::restored...> fields{Items::take(list)...};
+    list.restoreposition();
+    return fields;
+  }
+
+  // Pass 2: the record at list's position, read forwards (the next block is
+  // read first when the writer had started one there); list is left after it.
+  std::tuple<typename Items::restored...> read_forward() const {
+    test_smartlist& list = f1b2gradlist->list;
+    list.check_buffer_size(length());
+    list.saveposition();
+    checkidentiferstring(id_, list);
+    std::tuple<typename Items::restored...> fields{Items::take(list)...};
+    list.restoreposition(f1b2gradlist->nlist.bptr->nbytes);
+    return fields;
+  }
+
+ private:
+  static constexpr int length_of(const char* s) {
+    int n = 0;
+    while (s[n] != '\0') ++n;
+    return n;
+  }
+
+  const char* id_;
+  int id_length_;
+};
+
+// A reader's dispatch on df1b2variable::passnumber; any other number writes
+// "illegal value for df1b2variable::pass = <n>" and ends the process.
+[[noreturn]] void illegal_pass_number();
+inline void replay_pass(void (*pass1)(), void (*pass2)(), void (*pass3)()) {
+  switch (df1b2variable::passnumber) {
+    case 1:
+      pass1();
+      break;
+    case 2:
+      pass2();
+      break;
+    case 3:
+      pass3();
+      break;
+    default:
+      illegal_pass_number();
+  }
+}
+
+}  // namespace df1b2_recording

@@ -1,0 +1,84 @@
+// The records of a variable's own life on the tape: its start ("AZ", written
+// by every recorded allocation and by the assignment of a double) and the end
+// of a value it is about to lose ("YS", written before an overwrite). A
+// block outlives the variables that hold it in turn: an overwritten variable
+// keeps its block, and a freed block is handed to the next new variable. So
+// where one life of a block begins, each pass closes the later life and
+// hands the block back to the earlier one as that life left it: pass 1 starts
+// the earlier life's adjoints from zero, and pass 2 saves the earlier life's
+// tilde values, which pass 3 puts back once the later life is replayed.
+#include "tape/saved_blocks.hpp"
+#include "tape/tape_record.hpp"
+
+using namespace df1b2_recording;
+
+namespace {
+
+constexpr tape_record initialize_record{"AZ", header, integer};  // v, an int 0
+constexpr tape_record tilde_save_record{"YS", header};           // v
+
+void clear(double* p, int n) {
+  for (int j = 0; j < n; ++j) p[j] = 0.0;
+}
+
+void clear_bars(const df1b2_header& v) {
+  clear(v.u_bar, df1b2variable::nvar);
+  clear(v.u_dot_bar, df1b2variable::nvar);
+}
+
+// Saves v's tilde values for pass 3 and clears every part pass 2 writes.
+void close_pass2_life(const df1b2_header& v) {
+  save_tildes("WF", v);
+  *v.u_tilde = 0.0;
+  clear(v.u_dot_tilde, df1b2variable::nvar);
+  clear(v.u_bar_tilde, df1b2variable::nvar);
+  clear(v.u_dot_bar_tilde, df1b2variable::nvar);
+}
+
+void read_pass1_init_1() {
+  const auto [v, unused] = initialize_record.read_backward();
+  save_bars("EF", v);
+  clear_bars(v);
+}
+
+void read_pass1_init_2() {
+  const auto [v, unused] = initialize_record.read_forward();
+  pop_bars("EF");
+  close_pass2_life(v);
+}
+
+void read_pass1_init_3() {
+  const auto [v, unused] = initialize_record.read_backward();
+  restore_tildes("WF", v);
+}
+
+void ad_read_pass1_initialize() { replay_pass(read_pass1_init_1, read_pass1_init_2, read_pass1_init_3); }
+
+void read_tilde_values_1() {
+  const auto [v] = tilde_save_record.read_backward();
+  clear_bars(v);
+}
+
+void read_tilde_values_2() {
+  const auto [v] = tilde_save_record.read_forward();
+  close_pass2_life(v);
+}
+
+void read_tilde_values_3() {
+  const auto [v] = tilde_save_record.read_backward();
+  restore_tildes("WF", v);
+}
+
+void ad_read_write_tilde_values() { replay_pass(read_tilde_values_1, read_tilde_values_2, read_tilde_values_3); }
+
+}  // namespace
+
+int df1b2_gradlist::write_pass1_initialize(df1b2variable* v) {
+  initialize_record.write(*this, ad_read_pass1_initialize, *v, 0);
+  return 0;
+}
+
+int df1b2_gradlist::write_save_pass2_tilde_values(const df1b2variable* v) {
+  tilde_save_record.write(*this, ad_read_write_tilde_values, *v);
+  return 0;
+}
