@@ -57,7 +57,9 @@ dvar_vector& dvar_vector::operator=(const dvar_vector& t) {
 // Walked like a memmove, from the end the source lies towards, each target
 // cell gives up its adjoint before any adjoint of the source lands in it.
 void dv_assign() {
-  const auto [source, target] = copy_record.restore();
+  const auto [saved_source, saved_target] = copy_record.restore();
+  const auto& source = saved_source;
+  const auto& target = saved_target;
   auto pass = [&](int i) {
     const double dz = target.va[i].x;
     target.va[i].x = 0.0;
