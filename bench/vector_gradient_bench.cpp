@@ -1,10 +1,11 @@
 // Cost of recording and differentiating objectives written in vector
 // operations, against the same objectives on plain doubles:
-// - linear: f(a, b) = (a t + b - y)·(a t + b - y), four recorded vector operations;
-// - growth: lengths at age linf (1 - exp(-K (age - t0))) scored by the robust
-//   regression negative log-likelihood with scale parameter a.
-// Each runs with buffers large enough that nothing spills and with the
-// default stack buffers (the array memory block always holds the vectors).
+// - growth: the sum of squared residuals y - linf (1 - exp(-k (t - t0)));
+// - robust: the same lengths at age scored by the robust regression negative
+//   log-likelihood with scale parameter a, as the example model scores its fit;
+// - linear: f(a, b) = (a t + b - y)·(a t + b - y), four recorded operations.
+// Each runs with the default stack buffers and with buffers large enough that
+// nothing spills (the array memory block always holds the vectors).
 #include <benchmark/benchmark.h>
 
 #include <fvar.hpp>
@@ -12,41 +13,23 @@
 #include <cmath>
 #include <vector>
 
+#include "growth_sample.hpp"
+#include "recorded_evaluation.hpp"
+
 namespace {
 
-struct Data {
-  dvector t, y;
-  explicit Data(int n) : t(1, n), y(1, n) {
-    for (int i = 1; i <= n; ++i) {
-      t(i) = 1.0 + 14.0 * (i - 1) / n;
-      y(i) = 60.0 * (1 - std::exp(-0.3 * (t(i) + 0.5))) + 0.5 * (((i * 7919) % 13) - 6);
-    }
-  }
-};
-
-double linear_on_doubles(double a, double b, const Data& d) {
-  double f = 0;
-  for (int i = d.t.indexmin(); i <= d.t.indexmax(); ++i) {
-    const double r = a * d.t.elem(i) + b - d.y.elem(i);
-    f += r * r;
-  }
-  return f;
+dvariable growth_in_vectors(const dvar_vector& p, const growth_sample& d) {
+  const prevariable linf = p(1), k = p(2), t0 = p(3);
+  return norm2(d.y - linf * (1.0 - exp(-k * (d.t - t0))));
 }
 
-dvariable linear_recorded(const dvar_vector& x, const Data& d) {
-  dvar_vector r = x(1) * d.t + x(2) - d.y;
-  return r * r;
-}
-
-// Robust regression with tail factor 9, as the example model scores its fit.
-double growth_on_doubles(const double* p, const Data& d) {
+// Robust regression with tail factor 9. q is scratch of the sample's size.
+double robust_on_doubles(const double* p, const growth_sample& d, std::vector<double>& q) {
   const double linf = p[0], k = p[1], t0 = p[2], a = p[3];
-  const int n = d.t.size();
-  std::vector<double> q(n);
+  const int n = d.size();
   double mean_q = 0;
   for (int i = 0; i < n; ++i) {
-    const double pred = linf * (1 - std::exp(-k * (d.t.elem(i + 1) - t0)));
-    const double r = d.y.elem(i + 1) - pred;
+    const double r = d.y.elem(i + 1) - linf * (1 - std::exp(-k * (d.t.elem(i + 1) - t0)));
     q[i] = r * r;
     mean_q += q[i];
   }
@@ -61,7 +44,7 @@ double growth_on_doubles(const double* p, const Data& d) {
   return f + 0.5 * n * std::log(A * v);
 }
 
-dvariable growth_recorded(const dvar_vector& p, const Data& d) {
+dvariable robust_in_vectors(const dvar_vector& p, const growth_sample& d) {
   const prevariable linf = p(1), k = p(2), t0 = p(3), a = p(4);
   dvar_vector pred = linf * (1.0 - exp(-(k * (d.t - t0))));
   dvariable A = a * a;
@@ -75,72 +58,77 @@ dvariable growth_recorded(const dvar_vector& p, const Data& d) {
   return f;
 }
 
+double linear_on_doubles(const double* p, const growth_sample& d) {
+  double f = 0;
+  for (int i = 1; i <= d.size(); ++i) {
+    const double r = p[0] * d.t.elem(i) + p[1] - d.y.elem(i);
+    f += r * r;
+  }
+  return f;
+}
+
+dvariable linear_in_vectors(const dvar_vector& p, const growth_sample& d) {
+  dvar_vector r = p(1) * d.t + p(2) - d.y;
+  return r * r;
+}
+
 // Room for every vector of one evaluation, in the array block and (for the
-// no-spill runs) on both stacks.
+// no-spill runs) on the derivative-information stack.
 unsigned long room_for(int n) { return 48UL * sizeof(double) * n + (1UL << 20); }
 
-template <class Objective>
-void record_and_sweep(benchmark::State& state, std::vector<double> start_values, bool no_spill,
-                      Objective objective) {
+stack_buffers buffers_for(int n, bool no_spill) {
+  stack_buffers b;
+  if (no_spill) b.derivative_info_bytes = static_cast<long>(room_for(n));
+  return b;
+}
+
+void growth(benchmark::State& state, bool no_spill) {
   const int n = static_cast<int>(state.range(0));
-  const Data data(n);
-  if (no_spill) gradient_structure::set_CMPDIF_BUFFER_SIZE(static_cast<long>(room_for(n)));
-  {
-    gradient_structure engine(static_cast<long>(room_for(n)));
-    const int nvar = static_cast<int>(start_values.size());
-    independent_variables start(1, nvar);
-    for (int i = 1; i <= nvar; ++i) start(i) = start_values[i - 1];
-    dvector g(1, nvar);
-    for (auto _ : state) {
-      dvar_vector x(start);
-      dvariable f = objective(x, data);
-      gradcalc(nvar, g);
-      benchmark::DoNotOptimize(g(1));
-    }
-  }
-  gradient_structure::set_CMPDIF_BUFFER_SIZE(1400000);
-  state.SetItemsProcessed(state.iterations() * n);
+  const growth_sample data(n);
+  const double p[] = {58.0, 0.32, -0.4};
+  record_and_sweep(
+      state, {p[0], p[1], p[2]}, buffers_for(n, no_spill), room_for(n),
+      [&](const dvar_vector& x) { return growth_in_vectors(x, data); },
+      [&] { return growth_on_doubles(p, data); });
 }
 
-void BM_LinearPlainDoubles(benchmark::State& state) {
-  const Data data(static_cast<int>(state.range(0)));
-  double a = 3.9;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(a);
-    benchmark::DoNotOptimize(linear_on_doubles(a, 2.0, data));
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-void BM_LinearRecordedNoSpill(benchmark::State& state) {
-  record_and_sweep(state, {3.9, 2.0}, true, linear_recorded);
-}
-void BM_LinearRecordedDefaultBuffers(benchmark::State& state) {
-  record_and_sweep(state, {3.9, 2.0}, false, linear_recorded);
+void robust(benchmark::State& state, bool no_spill) {
+  const int n = static_cast<int>(state.range(0));
+  const growth_sample data(n);
+  std::vector<double> q(n);
+  const double p[] = {60.0, 0.3, -0.5, 0.7};
+  record_and_sweep(
+      state, {p[0], p[1], p[2], p[3]}, buffers_for(n, no_spill), room_for(n),
+      [&](const dvar_vector& x) { return robust_in_vectors(x, data); },
+      [&] { return robust_on_doubles(p, data, q); });
 }
 
-void BM_GrowthPlainDoubles(benchmark::State& state) {
-  const Data data(static_cast<int>(state.range(0)));
-  double p[] = {60.0, 0.3, -0.5, 0.7};
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(p);
-    benchmark::DoNotOptimize(growth_on_doubles(p, data));
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+void linear(benchmark::State& state, bool no_spill) {
+  const int n = static_cast<int>(state.range(0));
+  const growth_sample data(n);
+  const double p[] = {3.9, 2.0};
+  record_and_sweep(
+      state, {p[0], p[1]}, buffers_for(n, no_spill), room_for(n),
+      [&](const dvar_vector& x) { return linear_in_vectors(x, data); },
+      [&] { return linear_on_doubles(p, data); });
 }
-void BM_GrowthRecordedNoSpill(benchmark::State& state) {
-  record_and_sweep(state, {60.0, 0.3, -0.5, 0.7}, true, growth_recorded);
-}
-void BM_GrowthRecordedDefaultBuffers(benchmark::State& state) {
-  record_and_sweep(state, {60.0, 0.3, -0.5, 0.7}, false, growth_recorded);
-}
+
+void BM_GrowthVectorDefaultBuffers(benchmark::State& state) { growth(state, false); }
+void BM_GrowthVectorNoSpill(benchmark::State& state) { growth(state, true); }
+void BM_RobustVectorDefaultBuffers(benchmark::State& state) { robust(state, false); }
+void BM_RobustVectorNoSpill(benchmark::State& state) { robust(state, true); }
+void BM_LinearVectorDefaultBuffers(benchmark::State& state) { linear(state, false); }
+void BM_LinearVectorNoSpill(benchmark::State& state) { linear(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_LinearPlainDoubles)->RangeMultiplier(10)->Range(1000, 1000000);
-BENCHMARK(BM_LinearRecordedNoSpill)->RangeMultiplier(10)->Range(1000, 1000000);
-BENCHMARK(BM_LinearRecordedDefaultBuffers)->RangeMultiplier(10)->Range(1000, 1000000);
-BENCHMARK(BM_GrowthPlainDoubles)->RangeMultiplier(10)->Range(1000, 1000000);
-BENCHMARK(BM_GrowthRecordedNoSpill)->RangeMultiplier(10)->Range(1000, 1000000);
-BENCHMARK(BM_GrowthRecordedDefaultBuffers)->RangeMultiplier(10)->Range(1000, 1000000);
+#define VECTOR_BENCHMARK(name) \
+  BENCHMARK(name)->RangeMultiplier(10)->Range(1000, 1000000)->UseManualTime()
+VECTOR_BENCHMARK(BM_GrowthVectorDefaultBuffers);
+VECTOR_BENCHMARK(BM_GrowthVectorNoSpill);
+VECTOR_BENCHMARK(BM_RobustVectorDefaultBuffers);
+VECTOR_BENCHMARK(BM_RobustVectorNoSpill);
+VECTOR_BENCHMARK(BM_LinearVectorDefaultBuffers);
+VECTOR_BENCHMARK(BM_LinearVectorNoSpill);
 
 BENCHMARK_MAIN();

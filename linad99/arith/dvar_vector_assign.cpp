@@ -9,6 +9,7 @@
 
 #include "containers/ivector.hpp"
 #include "containers/lvector.hpp"
+#include "engine/sweep_scratch.hpp"
 #include "recording/record.hpp"
 
 using namespace recording;
@@ -52,12 +53,23 @@ dvar_vector& dvar_vector::operator=(const dvar_vector& t) {
   return *this;
 }
 
-// The target's adjoints are all taken before any reaches the source, whose
-// cells may overlap the target's.
+// The source's cells may overlap the target's (views of one block, shifted).
+// Walked like a memmove, from the end the source lies towards, each target
+// cell gives up its adjoint before any adjoint of the source lands in it.
 void dv_assign() {
-  const auto [source, target] = copy_record.restore();
-  const dvector dz = restore_dvar_vector_derivatives(target);
-  save_dvector_derivatives(dz, source);
+  const auto [saved_source, saved_target] = copy_record.restore();
+  const auto& source = saved_source;
+  const auto& target = saved_target;
+  auto pass = [&](int i) {
+    const double dz = target.va[i].x;
+    target.va[i].x = 0.0;
+    source.va[i].x += dz;
+  };
+  if (&source.va[source.min] > &target.va[target.min]) {
+    for (int i = target.max; i >= target.min; --i) pass(i);
+  } else {
+    for (int i = target.min; i <= target.max; ++i) pass(i);
+  }
 }
 
 // ---- z := c, z := 0, z := w (constants) ------------------------------------
@@ -156,14 +168,19 @@ dvar_vector dvar_vector::operator()(const ivector& iv) const {
   return r;
 }
 
+// The result's adjoints are summed per source element in the engine's
+// scratch, then added to the source's; the result's cells are cleared.
 void dv_subassign() {
   const auto [source, result, iv, index_range] = selection_record.restore();
   (void)index_range;  // the indices run over the result's range
-  const dvector dz = restore_dvar_vector_derivatives(result);
-  dvector g(source.min, source.max);
-  g.initialize();
-  for (int i = dz.indexmin(); i <= dz.indexmax(); ++i) g(iv[i]) += dz.elem(i);
-  save_dvector_derivatives(g, source);
+  const int n = source.max >= source.min ? source.max - source.min + 1 : 1;
+  double* const g = sweep_scratch::block<double>(sweep_scratch::own_block, n) - source.min;
+  for (int j = source.min; j <= source.max; ++j) g[j] = 0.0;
+  for (int i = result.min; i <= result.max; ++i) {
+    g[iv[i]] += result.va[i].x;
+    result.va[i].x = 0.0;
+  }
+  for (int j = source.min; j <= source.max; ++j) source.va[j].x += g[j];
 }
 
 // ---- r := v(lv), by recorded scalar assignments -------------------------------

@@ -2,7 +2,11 @@
 // the gradient stack's ptr: a = the adjoint in the result's slot, x and y the
 // operand slots, m1 and m2 the partial derivatives. "Clearing" sets the
 // result's slot to 0 after a is read, so an adjoint is consumed exactly once.
+// The sweep runs the commonest of them in place (run_entry below) instead of
+// calling through the entry; both run the same steps.
 #pragma once
+
+#include "engine/gradient_stack.hpp"
 
 void default_evaluation();     // clear; x += a*m1; y += a*m2 unless m2 == 0
 void default_evaluation0();    // clear
@@ -20,3 +24,65 @@ void df_minus_eq_pvpv();       // x -= a; the result keeps its adjoint
 
 // Tracing aid: prints how far ptr stands above the start of the window.
 void grad_chk();
+
+namespace default_steps {
+
+// Reads the result's adjoint and clears it.
+inline double take_adjoint(grad_stack_entry& e) {
+  const double a = *e.dep_addr;
+  *e.dep_addr = 0.0;
+  return a;
+}
+
+inline void general(grad_stack_entry& e) {
+  const double a = take_adjoint(e);
+  if (!e.ind_addr1) return;
+  *e.ind_addr1 += a * e.mult1;
+  if (e.mult2 != 0) *e.ind_addr2 += a * e.mult2;
+}
+inline void copy(grad_stack_entry& e) { *e.ind_addr1 += take_adjoint(e); }
+inline void negated_copy(grad_stack_entry& e) { *e.ind_addr1 -= take_adjoint(e); }
+inline void scaled(grad_stack_entry& e) { *e.ind_addr1 += take_adjoint(e) * e.mult1; }
+inline void two_scaled(grad_stack_entry& e) {
+  const double a = take_adjoint(e);
+  *e.ind_addr1 += a * e.mult1;
+  *e.ind_addr2 += a * e.mult2;
+}
+inline void sum(grad_stack_entry& e) {
+  const double a = take_adjoint(e);
+  *e.ind_addr1 += a;
+  *e.ind_addr2 += a;
+}
+inline void difference(grad_stack_entry& e) {
+  const double a = take_adjoint(e);
+  *e.ind_addr1 += a;
+  *e.ind_addr2 -= a;
+}
+inline void pass_through(grad_stack_entry& e) { *e.ind_addr1 += *e.dep_addr; }
+
+}  // namespace default_steps
+
+// Runs the routine of e, the entry at the gradient stack's ptr: the general
+// routines of scalar arithmetic in place, every other through its pointer.
+inline void run_entry(grad_stack_entry& e) {
+  void (*const f)() = e.func;
+  if (f == default_evaluation3) {
+    default_steps::two_scaled(e);
+  } else if (f == default_evaluation1) {
+    default_steps::copy(e);
+  } else if (f == default_evaluation1m) {
+    default_steps::negated_copy(e);
+  } else if (f == default_evaluation) {
+    default_steps::general(e);
+  } else if (f == default_evaluation2) {
+    default_steps::scaled(e);
+  } else if (f == default_evaluation4) {
+    default_steps::sum(e);
+  } else if (f == default_evaluation4m) {
+    default_steps::difference(e);
+  } else if (f == df_plus_eq_pvpv) {
+    default_steps::pass_through(e);
+  } else {
+    f();
+  }
+}

@@ -57,6 +57,7 @@ lifo_file_buffer::~lifo_file_buffer() {
   delete[] buff;
   buff = nullptr;
   buff_end = 0;
+  mapping_.release();
   if (file_ptr >= 0 && close_temp_file(file_ptr) != 0) {
     std::cerr << "Error closing file " << cmpdif_file_name << "\n";
   }
@@ -91,7 +92,10 @@ bool lifo_file_buffer::reload_previous_block(std::size_t n) {
 
 void lifo_file_buffer::write_cmpdif_stack_buffer() {
   std::memcpy(buff + buff_end + 1, fourb, sizeof fourb);
-  if (transfer_all(::write, file_ptr, buff, buff_size) < buff_size) {
+  const off_t at = ::lseek(file_ptr, 0, SEEK_CUR);
+  const ssize_t written = mapping_.write_at(file_ptr, buff, buff_size, at);
+  if (written > 0) ::lseek(file_ptr, at + written, SEEK_SET);
+  if (written < static_cast<ssize_t>(buff_size)) {
     ad_fatal("End of file trying to write to file " + cmpdif_file_name +
                  "\nThere is probably no more room on the TMP1 (if defined) device\n"
                  "If possible set TMP1 environment string to a device with more room\n",
@@ -104,11 +108,11 @@ void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
     ad_fatal(std::string("Error rewinding file in ") + owner_ + ":fread\n", 1);
     return;
   }
-  if (transfer_all(::read, file_ptr, buff, buff_size) < buff_size) {
+  // The file's offset stays at the block's start, where the caller moved it.
+  if (mapping_.read_at(file_ptr, buff, buff_size, pos) < static_cast<ssize_t>(buff_size)) {
     ad_fatal("End of file trying to read " + cmpdif_file_name + "\n", 1);
     return;
   }
-  pos = static_cast<long>(::lseek(file_ptr, -static_cast<off_t>(buff_size), SEEK_CUR));
   std::memcpy(fourb, buff + buff_end + 1, sizeof fourb);
 }
 

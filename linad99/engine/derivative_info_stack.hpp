@@ -2,7 +2,9 @@
 // on which the forward evaluation saves what the derivative routines read back
 // in the reverse sweep. The top lives in a memory buffer; full buffers go to a
 // spill file as fixed-size blocks whose trailer records their payload length,
-// and come back last block first. lifo_file_buffer holds that mechanism; DF_FILE
+// and come back last block first, at about the cost of a memory copy each way
+// once the file has been written (engine/spill_mapping.hpp). lifo_file_buffer
+// holds that mechanism; DF_FILE
 // (the engine's one stack) and ad_sbuffer (a stack over a named file) use it.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "engine/gradient_structure.hpp"
+#include "engine/spill_mapping.hpp"
 #include "engine/temp_file.hpp"
 
 class lifo_file_buffer {
@@ -125,6 +128,7 @@ class lifo_file_buffer {
   bool reload_previous_block(std::size_t n);
 
   const char* owner_;
+  spill_mapping mapping_;
 };
 
 class DF_FILE : public lifo_file_buffer {

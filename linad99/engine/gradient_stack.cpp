@@ -1,6 +1,7 @@
 // Construction, spilling, read-back and destruction of the gradient stack.
 // Blocks are always written from the start of the window with the same window
-// length, so a block read back lands exactly where its entries were recorded.
+// length, so a block read back lands exactly where its entries were recorded;
+// a replay runs a block the file's mapping holds where it lies in the mapping.
 #include "engine/gradient_stack.hpp"
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "cmdline/ad_comm_base.hpp"
 #include "cmdline/option_match.hpp"
+#include "engine/default_evaluations.hpp"
 #include "engine/temp_file.hpp"
 
 namespace {
@@ -99,11 +101,18 @@ void grad_stack::set_gbuffer_pointers() {
   }
 }
 
+long grad_stack::write_window_at(off_t at) {
+  const ssize_t written =
+      current_mapping().write_at(_GRADFILE_PTR, ptr_first, static_cast<std::size_t>(window_bytes()), at);
+  if (written > 0) ::lseek(_GRADFILE_PTR, at + written, SEEK_SET);
+  return static_cast<long>(written);
+}
+
 void grad_stack::write_grad_stack_buffer() {
   set_gbuffer_pointers();
   end_pos = ::lseek(_GRADFILE_PTR, 0, SEEK_CUR);
   const long nbytes = window_bytes();
-  const ssize_t written = ::write(_GRADFILE_PTR, ptr_first, nbytes);
+  const long written = write_window_at(end_pos);
   if (written < nbytes) {
     std::cerr << "Wrote " << written << " not " << nbytes << std::endl;
     ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
@@ -117,7 +126,7 @@ void grad_stack::write_grad_stack_buffer() {
 
 void grad_stack::write_window_to_second_file() {
   const long nbytes = window_bytes();
-  const ssize_t written = ::write(_GRADFILE_PTR, ptr_first, nbytes);
+  const long written = write_window_at(::lseek(_GRADFILE_PTR, 0, SEEK_CUR));
   if (written < nbytes) {
     std::perror("Error writing to temporary gradient stack file");
     std::cerr << "   File name: " << gradfile_name << "\n"
@@ -142,26 +151,24 @@ int grad_stack::decrement_current_gradfile_ptr() {
   return 0;
 }
 
-int grad_stack::read_grad_stack_buffer(long& pos) {
-  const long nbytes = window_bytes();
+bool grad_stack::enter_previous_file(long& pos) {
+  ::lseek(_GRADFILE_PTR, 0, SEEK_SET);
+  // The first file holds no block when its very first spill found no room.
+  if (decrement_current_gradfile_ptr() == -1 || end_pos1 == 0) return false;
+  end_pos = end_pos1;
+  pos = ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
+  if (pos >= 0) pos = ::lseek(_GRADFILE_PTR, -window_bytes(), SEEK_CUR);
   if (pos < 0) {
-    ::lseek(_GRADFILE_PTR, 0, SEEK_SET);
-    // The first file holds no block when its very first spill found no room.
-    if (decrement_current_gradfile_ptr() == -1 || end_pos1 == 0) {
-      if (ptr_first == true_ptr_first) return 0;
-      // The entries that stayed resident below the window come last.
-      ptr_first = true_ptr_first;
-      length = true_length;
-      return 1;
-    }
-    end_pos = end_pos1;
-    pos = ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
-    if (pos >= 0) pos = ::lseek(_GRADFILE_PTR, -nbytes, SEEK_CUR);
-    if (pos < 0) {
-      ad_fatal("Error positioning temporary gradient file " + gradfile_name + " after open.\n", 1);
-    }
+    ad_fatal("Error positioning temporary gradient file " + gradfile_name + " after open.\n", 1);
   }
-  const ssize_t nread = ::read(_GRADFILE_PTR, ptr_first, nbytes);
+  return true;
+}
+
+void grad_stack::read_window(long pos) {
+  const long nbytes = window_bytes();
+  // Read at pos, which leaves the file's offset at the block's start.
+  const long nread = static_cast<long>(
+      current_mapping().read_at(_GRADFILE_PTR, ptr_first, static_cast<std::size_t>(nbytes), pos));
   if (nread < nbytes) {
     // Replaying stale entries would give a wrong gradient reported as good.
     if (nread < 0) {
@@ -172,17 +179,49 @@ int grad_stack::read_grad_stack_buffer(long& pos) {
     }
     ad_exit(1);
   }
+}
+
+int grad_stack::enter_resident_entries() {
+  if (ptr_first == true_ptr_first) return 0;
+  ptr_first = true_ptr_first;
+  length = true_length;
+  return 1;
+}
+
+int grad_stack::read_grad_stack_buffer(long& pos) {
+  if (pos < 0 && !enter_previous_file(pos)) return enter_resident_entries();
+  read_window(pos);
   ptr = ptr_first + length - 1;
-  pos = ::lseek(_GRADFILE_PTR, -nbytes, SEEK_CUR);
+  return 1;
+}
+
+int grad_stack::step_to_previous_block() {
+  const long nbytes = window_bytes();
+  long pos = ::lseek(_GRADFILE_PTR, -nbytes, SEEK_CUR);
+  if (pos < 0 && !enter_previous_file(pos)) {
+    // The entries resident below the window, or a window that was the whole
+    // buffer, were the last to run.
+    if (ptr_first == true_ptr_first) return 0;
+    ptr_first = window_;
+    ptr = window_ - 1;
+    return enter_resident_entries();
+  }
+  if (const void* block = current_mapping().view(_GRADFILE_PTR, pos, static_cast<std::size_t>(nbytes))) {
+    ptr_first = static_cast<grad_stack_entry*>(const_cast<void*>(block));
+  } else {
+    ptr_first = window_;
+    read_window(pos);
+  }
+  ptr = ptr_first + length - 1;
   return 1;
 }
 
 void grad_stack::replay() {
+  window_ = ptr_first;
   for (;;) {
     ++ptr;
-    while (--ptr >= ptr_first) ptr->func();
-    long pos = ::lseek(_GRADFILE_PTR, -window_bytes(), SEEK_CUR);
-    if (!read_grad_stack_buffer(pos)) break;
+    while (--ptr >= ptr_first) run_entry(*ptr);
+    if (!step_to_previous_block()) break;
   }
   ptr = ptr_first;
 }

@@ -2,13 +2,15 @@
 // order, naming the derivative routine the reverse sweep calls and the slots
 // and partial derivatives it uses. The newest entries live in a memory buffer;
 // older ones spill to temporary files in whole blocks and are read back from
-// the top during the sweep. Every recording operation pushes through the
-// inline push family below, so a push is a test, a few stores and an increment.
+// the top during the sweep; after the first recording a block costs a memory
+// copy each way (engine/spill_mapping.hpp). Every recording operation pushes through the
+// inline push family below, so a push is two tests, a few stores and an increment.
 #pragma once
 
 #include <string>
 
 #include "engine/gradient_structure.hpp"
+#include "engine/spill_mapping.hpp"
 
 // A recorded operation. A null func marks the lower half of a two-entry record
 // (three or four operands), which the upper half's routine consumes.
@@ -47,42 +49,29 @@ class grad_stack {
 
   // Routines that take everything they need from the derivative-information stack.
   void set_gradient_stack(void (*func)()) {
-    if (grad_stack_entry* e = next_entry()) {
-      e->func = func;
-      e->dep_addr = nullptr;
-      e->ind_addr2 = nullptr;
-      e->mult2 = 0;
-    }
+    push(func, nullptr, [](grad_stack_entry& e) {
+      e.ind_addr2 = nullptr;
+      e.mult2 = 0;
+    });
   }
   void set_gradient_stack0(void (*func)(), double* dep_addr) {
-    if (grad_stack_entry* e = next_entry()) {
-      e->func = func;
-      e->dep_addr = dep_addr;
-    }
+    push(func, dep_addr, [](grad_stack_entry&) {});
   }
   void set_gradient_stack1(void (*func)(), double* dep_addr, double* ind_addr1) {
-    if (grad_stack_entry* e = next_entry()) {
-      e->func = func;
-      e->dep_addr = dep_addr;
-      e->ind_addr1 = ind_addr1;
-    }
+    push(func, dep_addr, [=](grad_stack_entry& e) { e.ind_addr1 = ind_addr1; });
   }
   void set_gradient_stack2(void (*func)(), double* dep_addr, double* ind_addr1, double mult1) {
-    if (grad_stack_entry* e = next_entry()) {
-      e->func = func;
-      e->dep_addr = dep_addr;
-      e->ind_addr1 = ind_addr1;
-      e->mult1 = mult1;
-    }
+    push(func, dep_addr, [=](grad_stack_entry& e) {
+      e.ind_addr1 = ind_addr1;
+      e.mult1 = mult1;
+    });
   }
   void set_gradient_stack4(void (*func)(), double* dep_addr, double* ind_addr1,
                            double* ind_addr2) {
-    if (grad_stack_entry* e = next_entry()) {
-      e->func = func;
-      e->dep_addr = dep_addr;
-      e->ind_addr1 = ind_addr1;
-      e->ind_addr2 = ind_addr2;
-    }
+    push(func, dep_addr, [=](grad_stack_entry& e) {
+      e.ind_addr1 = ind_addr1;
+      e.ind_addr2 = ind_addr2;
+    });
   }
   void set_gradient_stack(void (*func)(), double* dep_addr, double* ind_addr1,
                           double* ind_addr2) {
@@ -90,14 +79,12 @@ class grad_stack {
   }
   void set_gradient_stack(void (*func)(), double* dep_addr, double* ind_addr1, double mult1,
                           double* ind_addr2, double mult2) {
-    if (grad_stack_entry* e = next_entry()) {
-      e->func = func;
-      e->dep_addr = dep_addr;
-      e->ind_addr1 = ind_addr1;
-      e->mult1 = mult1;
-      e->ind_addr2 = ind_addr2;
-      e->mult2 = mult2;
-    }
+    push(func, dep_addr, [=](grad_stack_entry& e) {
+      e.ind_addr1 = ind_addr1;
+      e.mult1 = mult1;
+      e.ind_addr2 = ind_addr2;
+      e.mult2 = mult2;
+    });
   }
   // Three operands: the lower half {null, d, x, a, y, b}, then {f, d, z, c, -, -}.
   // The upper half repeats the result's slot, so a sweep seeded on it seeds
@@ -105,32 +92,25 @@ class grad_stack {
   void set_gradient_stack(void (*func)(), double* dep_addr, double* ind_addr1, double mult1,
                           double* ind_addr2, double mult2, double* ind_addr3, double mult3) {
     set_gradient_stack(nullptr, dep_addr, ind_addr1, mult1, ind_addr2, mult2);
-    if (grad_stack_entry* e = next_entry()) {
-      e->func = func;
-      e->dep_addr = dep_addr;
-      e->ind_addr1 = ind_addr3;
-      e->mult1 = mult3;
-    }
+    push(func, dep_addr, [=](grad_stack_entry& e) {
+      e.ind_addr1 = ind_addr3;
+      e.mult1 = mult3;
+    });
   }
   // Four operands: the lower half {null, d, x, a, y, b}, then {f, d, z, c, w, e}.
   void set_gradient_stack(void (*func)(), double* dep_addr, double* ind_addr1, double mult1,
                           double* ind_addr2, double mult2, double* ind_addr3, double mult3,
                           double* ind_addr4, double mult4) {
     set_gradient_stack(nullptr, dep_addr, ind_addr1, mult1, ind_addr2, mult2);
-    if (grad_stack_entry* e = next_entry()) {
-      e->func = func;
-      e->dep_addr = dep_addr;
-      e->ind_addr1 = ind_addr3;
-      e->mult1 = mult3;
-      e->ind_addr2 = ind_addr4;
-      e->mult2 = mult4;
-    }
+    set_gradient_stack(func, dep_addr, ind_addr3, mult3, ind_addr4, mult4);
   }
 
   // Spills the current window to the current gradient file.
   void write_grad_stack_buffer();
-  // Reads the previous block back into the window; 1 while there is more to
-  // replay, 0 once the bottom of the stack has been reached.
+  // Reads the block at pos (the position the caller moved the current file
+  // to; negative past the file's start) back into the window, leaving the
+  // file at the block's start; 1 while there is more to replay, 0 once the
+  // bottom of the stack has been reached.
   int read_grad_stack_buffer(long& pos);
   // The window rule alone: a buffer above 10000 entries keeps its oldest
   // entries resident and spills only a window of its newest 5000.
@@ -141,6 +121,13 @@ class grad_stack {
   // newest entry; a routine may move ptr itself to consume a lower half.
   // Leaves the stack empty, its window the whole buffer.
   void replay();
+  // During a replay, once ptr has run below the first entry of the window:
+  // moves on to the block below (the previous block on file, or the entries
+  // resident below the window) and leaves ptr on its newest entry; 0 once
+  // the bottom of the stack has been reached. A block the mapping of its file
+  // holds is replayed where it lies in the mapping, so ptr_first then points
+  // there; any other is read back into the window.
+  int step_to_previous_block();
   void increment_current_gradfile_ptr();
   int decrement_current_gradfile_ptr();
   int& gradfile_handle() { return _GRADFILE_PTR; }
@@ -151,12 +138,35 @@ class grad_stack {
   long window_bytes() const { return length * static_cast<long>(sizeof(grad_stack_entry)); }
 
  private:
-  grad_stack_entry* next_entry() {
-    if (gradient_structure::no_derivatives) return nullptr;
+  // Writes the window at offset at of the current gradient file (its offset)
+  // and moves the offset past what was written, as a write call does;
+  // returns the count written, or -1 when the write failed.
+  long write_window_at(off_t at);
+  spill_mapping& current_mapping() { return _GRADFILE_PTR == _GRADFILE_PTR2 ? mapping2_ : mapping1_; }
+  // Moves pos, negative past the current file's start, onto the last block of
+  // the first file when the current one is the second; false when no block
+  // is left on file. The current file is left at its start either way.
+  bool enter_previous_file(long& pos);
+  // Reads the block at pos into the window, ending the run when it cannot.
+  void read_window(long pos);
+  // Past the last block on file: the window back in the buffer, and the
+  // entries resident below it next; 0 when there are none.
+  int enter_resident_entries();
+
+  spill_mapping mapping1_, mapping2_;
+  grad_stack_entry* window_ = nullptr;  // where the window lies in the buffer during a replay
+
+  // Fills the next entry with func, dep_addr and what fill stores, after
+  // spilling the window when it is full; nothing while recording is off.
+  template <class Fill>
+  void push(void (*func)(), double* dep_addr, Fill fill) {
+    if (gradient_structure::no_derivatives) return;
     if (ptr > ptr_last) write_grad_stack_buffer();
-    return ptr++;
+    grad_stack_entry& e = *ptr++;
+    e.func = func;
+    e.dep_addr = dep_addr;
+    fill(e);
   }
-  void switch_to_second_file();
   void write_window_to_second_file();
 };
 

@@ -59,12 +59,7 @@ dlink* dlist::create() {
   return p;
 }
 
-dlink* dlist::append(dlink* p) {
-  if (p == nullptr) ad_fatal("NULL pointer passed to  dlist::append()\n", 1);
-  p->prev = last;
-  last = p;
-  return last;
-}
+void dlist::null_append() { ad_fatal("NULL pointer passed to  dlist::append()\n", 1); }
 
 unsigned int dlist::free_count() const {
   unsigned int count = 0;

@@ -41,11 +41,28 @@ class dlist {
     if (p) last = p->prev;
     return p;
   }
-  dlink* append(dlink* p);
+  // Puts p on the free chain; a null p ends the run.
+  dlink* append(dlink* p) {
+    if (p == nullptr) {
+      null_append();
+      return last;
+    }
+    relink(p);
+    return last;
+  }
+  // The same for a slot known to be one of the pool's: every destruction of a
+  // variable comes through here.
+  void relink(dlink* p) {
+    p->prev = last;
+    last = p;
+  }
   void check_list();
   // Number of slots on the free chain, counted no further than one past the
   // number created (a doubly freed slot can make the chain a cycle).
   unsigned int free_count() const;
+
+ private:
+  static void null_append();
 };
 
 // The slot block as allocated, and its first 8-aligned address.
@@ -58,8 +75,8 @@ inline dlink* gradnew() {
   dlink* p = pool->last_remove();
   return p ? p : pool->create();
 }
-// Returns a slot to the pool; does nothing once the engine is gone, since the
-// slot block has been freed with it.
+// Returns a variable's slot to the pool; does nothing once the engine is
+// gone, since the slot block has been freed with it.
 inline void gradfree(dlink* p) {
-  if (gradient_structure::GRAD_LIST) gradient_structure::GRAD_LIST->append(p);
+  if (gradient_structure::GRAD_LIST) gradient_structure::GRAD_LIST->relink(p);
 }

@@ -51,7 +51,8 @@
 //   integer_vector_position   an ivector's position: ivector_position
 //   variable_matrix_position  dvar_matrix_position (row ranges and row cells)
 //   constant_matrix_position  dmatrix_position
-//   integer_matrix_position   imatrix_position
+//   integer_matrix_position   imatrix_position; the three matrix positions
+//                             are the engine's, valid like restored values
 //   scalar_position           a scalar variable's slot: prevariable_position
 //   number                    a double (save takes a double, or a prevariable's value)
 //   integer                   an int
@@ -70,7 +71,6 @@
 #include <cstddef>
 #include <tuple>
 #include <type_traits>
-#include <vector>
 
 #include "containers/dmatrix.hpp"
 #include "containers/dvar_matrix.hpp"
@@ -80,6 +80,7 @@
 #include "containers/ivector.hpp"
 #include "engine/derivative_info_stack.hpp"
 #include "engine/gradient_stack.hpp"
+#include "engine/sweep_scratch.hpp"
 #include "recording/identifier_markers.hpp"
 #include "recording/save_restore_matrices.hpp"
 #include "recording/save_restore_values.hpp"
@@ -115,18 +116,15 @@ namespace detail {
 
 inline DF_FILE& stack() { return *gradient_structure::fp; }
 
-// At most this many values items in one record.
-constexpr std::size_t value_buffers = 8;
+// At most this many values items in one record; the engine's last scratch
+// block of each type is left to the routines' own use.
+constexpr std::size_t value_buffers = sweep_scratch::blocks - 1;
 
-// Room for the k-th values item that a routine restores. Routines never nest
-// and the storage only grows, so a sweep allocates only while the largest
-// operand grows.
+// Room for the k-th values item that a routine restores: a sweep allocates
+// only while the largest operand grows.
 template <class T>
 T* scratch(std::size_t k, std::size_t n) {
-  static std::vector<T> buffers[value_buffers];
-  std::vector<T>& b = buffers[k];
-  if (b.size() < n) b.resize(n);
-  return b.data();
+  return sweep_scratch::block<T>(k, n);
 }
 
 inline std::size_t length(int min, int max) {
@@ -191,20 +189,23 @@ struct integer_vector_position_item {
   static void push(const ivector& v) { save_ivector_position(v); }
   static restored pop() { return restore_ivector_position(); }
 };
+// Matrix positions are restored into the ones the sweep keeps, the slot-th
+// of their kind (recording/save_restore_matrices.hpp), so that restoring one
+// allocates nothing.
 struct variable_matrix_position_item {
-  using restored = dvar_matrix_position;
+  using restored = const dvar_matrix_position&;
   static void push(const dvar_matrix& m) { m.save_dvar_matrix_position(); }
-  static restored pop() { return restore_dvar_matrix_position(); }
+  static restored pop(std::size_t slot) { return restore_dvar_matrix_position(slot); }
 };
 struct constant_matrix_position_item {
-  using restored = dmatrix_position;
+  using restored = const dmatrix_position&;
   static void push(const dmatrix& m) { m.save_dmatrix_position(); }
-  static restored pop() { return restore_dmatrix_position(); }
+  static restored pop(std::size_t slot) { return restore_dmatrix_position(slot); }
 };
 struct integer_matrix_position_item {
-  using restored = imatrix_position;
+  using restored = const imatrix_position&;
   static void push(const imatrix& m) { m.save_imatrix_position(); }
-  static restored pop() { return restore_imatrix_position(); }
+  static restored pop(std::size_t slot) { return restore_imatrix_position(slot); }
 };
 struct scalar_position_item {
   using restored = prevariable_position;
@@ -285,6 +286,16 @@ constexpr bool is_position =
     std::is_same_v<T, constant_matrix_position_item> || std::is_same_v<T, integer_matrix_position_item>;
 
 template <class T>
+constexpr bool is_matrix_position =
+    std::is_same_v<T, variable_matrix_position_item> || std::is_same_v<T, constant_matrix_position_item> ||
+    std::is_same_v<T, integer_matrix_position_item>;
+
+// How many of Items are T: a matrix position's slot is the count of its kind
+// saved after it in the record.
+template <class T, class... Items>
+constexpr std::size_t count_of = (0 + ... + (std::is_same_v<T, Items> ? 1 : 0));
+
+template <class T>
 struct item_of {
   using type = T;
 };
@@ -348,6 +359,8 @@ class restored_items<B, First, Rest...> {
   using tail_type = restored_items<B + (is_values<First> ? 1 : 0), Rest...>;
   using head_type = typename restored_of<First, Rest...>::type;
   static_assert(!is_values<First> || B < value_buffers, "too many values items in one record");
+  static_assert(!is_matrix_position<First> || count_of<First, Rest...> < kept_matrix_positions,
+                "too many matrix positions of one kind in one record");
 
  public:
   explicit restored_items(const First& first, const Rest&... rest) : tail_(rest...), head_(pop_head(first)) {}
@@ -380,6 +393,8 @@ class restored_items<B, First, Rest...> {
       return no_item{};
     } else if constexpr (is_values<First>) {
       return values_item::pop(tail_.first_position(), B);
+    } else if constexpr (is_matrix_position<First>) {
+      return First::pop(count_of<First, Rest...>);
     } else {
       return First::pop();
     }

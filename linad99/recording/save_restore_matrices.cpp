@@ -4,7 +4,9 @@
 // position belong to other variables.
 #include "recording/save_restore_matrices.hpp"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "containers/d3_array.hpp"
 #include "containers/dvar_matrix.hpp"
@@ -23,16 +25,18 @@ void push_row(DF_FILE& s, int first, int last, const void* p) {
   s.fwrite(&p, sizeof p);
 }
 
-// Pops row_max, then row_min, then every row from the last down.
-template <class Position>
-Position restore_position() {
-  DF_FILE& s = stack();
+// A matrix position's row range, popped: row_max first, then row_min.
+std::pair<int, int> pop_row_range(DF_FILE& s) {
   int max = -1;
   int min = 0;
   s.fread(max);
   s.fread(min);
-  Position p(min, max);
-  for (int i = max; i >= min; --i) {
+  return {min, max};
+}
+
+// Every row of p from the last down.
+void pop_rows(DF_FILE& s, matrix_position& p) {
+  for (int i = p.row_max; i >= p.row_min; --i) {
     void* q = nullptr;
     int last = -1;
     int first = 0;
@@ -41,7 +45,26 @@ Position restore_position() {
     s.fread(first);
     p.set_row(i, first, last, q);
   }
+}
+
+template <class Position>
+Position restore_position() {
+  DF_FILE& s = stack();
+  const auto [min, max] = pop_row_range(s);
+  Position p(min, max);
+  pop_rows(s, p);
   return p;
+}
+
+template <class Position>
+const Position& restore_kept_position(std::size_t slot) {
+  static std::optional<Position> kept[kept_matrix_positions];
+  DF_FILE& s = stack();
+  const auto [min, max] = pop_row_range(s);
+  std::optional<Position>& p = kept[slot];
+  if (!p || p->row_min != min || p->row_max != max) p.emplace(min, max);
+  pop_rows(s, *p);
+  return *p;
 }
 
 // A matrix of p's shape; row i, from the last up, takes the values saved
@@ -192,6 +215,16 @@ void d3_array::save_d3_array_value() const {
 dvar_matrix_position restore_dvar_matrix_position() { return restore_position<dvar_matrix_position>(); }
 dmatrix_position restore_dmatrix_position() { return restore_position<dmatrix_position>(); }
 imatrix_position restore_imatrix_position() { return restore_position<imatrix_position>(); }
+
+const dvar_matrix_position& restore_dvar_matrix_position(std::size_t slot) {
+  return restore_kept_position<dvar_matrix_position>(slot);
+}
+const dmatrix_position& restore_dmatrix_position(std::size_t slot) {
+  return restore_kept_position<dmatrix_position>(slot);
+}
+const imatrix_position& restore_imatrix_position(std::size_t slot) {
+  return restore_kept_position<imatrix_position>(slot);
+}
 
 dmatrix restore_dmatrix_value(const dmatrix_position& p) {
   return restore_values<dmatrix>(p, restore_dvector_position, restore_dvector_value);

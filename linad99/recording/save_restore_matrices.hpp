@@ -7,6 +7,8 @@
 // a 3-dimensional array saves its slice range and each slice as a matrix.
 #pragma once
 
+#include <cstddef>
+
 #include "containers/d3_array.hpp"
 #include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
@@ -18,6 +20,15 @@
 dvar_matrix_position restore_dvar_matrix_position();
 dmatrix_position restore_dmatrix_position();
 imatrix_position restore_imatrix_position();
+
+// The same, popped into the slot-th position of its kind that the sweep
+// keeps, which is rebuilt only when the row range changes: a derivative
+// routine restoring its positions this way allocates nothing once its
+// matrices' shapes have been met. Valid until the next restore into the slot.
+constexpr std::size_t kept_matrix_positions = 4;
+const dvar_matrix_position& restore_dvar_matrix_position(std::size_t slot);
+const dmatrix_position& restore_dmatrix_position(std::size_t slot);
+const imatrix_position& restore_imatrix_position(std::size_t slot);
 
 // A matrix of p's shape holding the values saved row by row.
 dmatrix restore_dmatrix_value(const dmatrix_position& p);

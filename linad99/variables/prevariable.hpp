@@ -111,13 +111,24 @@ inline int operator>=(double d, const prevariable& x) { return d >= x.v->x; }
 inline double& value(const prevariable& x) { return x.v->x; }
 inline double* address(const prevariable& x) { return &x.v->x; }
 
+// Model code keeps intermediates in dvariables, so construction and
+// destruction are inline: a slot from the pool's free chain, one entry, and
+// the slot back on the chain.
 class dvariable : public prevariable {
  public:
   dvariable() : prevariable(&gradnew()->di) {}
   explicit dvariable(kkludge_object) : dvariable() {}
-  dvariable(double a);
+  // A constant has no operands: its adjoint is simply cleared.
+  dvariable(double a) : dvariable() {
+    v->x = a;
+    stack()->set_gradient_stack0(default_evaluation0, &v->x);
+  }
   dvariable(const int& n) : dvariable(static_cast<double>(n)) {}
-  dvariable(const prevariable& y);
+  // t := y; dt/dy = 1
+  dvariable(const prevariable& y) : dvariable() {
+    v->x = y.v->x;
+    stack()->set_gradient_stack(default_evaluation1, &v->x, &y.v->x, 0.0, nullptr, 0.0);
+  }
   dvariable(const dvariable& y) : dvariable(static_cast<const prevariable&>(y)) {}
   ~dvariable() { gradfree(reinterpret_cast<dlink*>(v)); }
 

@@ -41,6 +41,33 @@ std::vector<gradient_case> assignment_cases() {
          return weighted_sum(z);
        },
        point, [](P) { return gradient_of_halves(zeros3, weights3); }},
+      // Views of one vector, shifted onto each other: every adjoint must be
+      // taken from the target before the source's cells, which it overlaps,
+      // receive any.
+      {"a view copied down onto an overlapping view",
+       [](V v) {
+         const int lb = v.indexmin();
+         dvar_vector z = operand(v, lb, lb, 6);
+         dvar_vector above = z(lb + 1, lb + 4);
+         z(lb, lb + 3) = above.shift(lb);
+         return weighted_sum(z);
+       },
+       point,
+       [](P) {
+         return std::vector<double>{0, weight(0), weight(1), weight(2), weight(3) + weight(4), weight(5)};
+       }},
+      {"a view copied up onto an overlapping view",
+       [](V v) {
+         const int lb = v.indexmin();
+         dvar_vector z = operand(v, lb, lb, 6);
+         dvar_vector below = z(lb, lb + 3);
+         z(lb + 1, lb + 4) = below.shift(lb + 1);
+         return weighted_sum(z);
+       },
+       point,
+       [](P) {
+         return std::vector<double>{weight(0) + weight(1), weight(2), weight(3), weight(4), 0, weight(5)};
+       }},
       {"z = c drops the old adjoints",
        [](V v) {
          dvar_vector z = product_of_halves(v);

@@ -5,6 +5,9 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "fatal_expect.hpp"
@@ -397,6 +400,61 @@ TEST(SweepAfterReset, ResetAfterASpilledRecordingStartsAfresh) {
     EXPECT_EQ(g(2), 3.0);
   }
   gradient_structure::set_GRADSTACK_BUFFER_SIZE(40000);
+}
+
+// Every recording writes the spill files over from their start, the later
+// ones through the mapping of what the files already hold: recorded again
+// and again, an objective of vector and scalar operations gives exactly the
+// gradient of its unspilled recording, and the files keep their sizes.
+TEST(SweepAfterSpill, RepeatedRecordingsGiveTheUnspilledGradientAndKeepTheFileSizes) {
+  struct Rounds {
+    std::vector<dvector> gradients;
+    std::vector<std::pair<off_t, off_t>> file_sizes;  // gradient file, information file
+  };
+  auto record_rounds = [](long gradient_entries, long information_bytes) {
+    gradient_structure::set_GRADSTACK_BUFFER_SIZE(gradient_entries);
+    gradient_structure::set_CMPDIF_BUFFER_SIZE(information_bytes);
+    Rounds rounds;
+    {
+      gradient_structure engine(1000000);
+      dvector t(1, 300);
+      for (int i = 1; i <= 300; ++i) t(i) = 0.01 * i;
+      independent_variables start(1, 3);
+      start(1) = 0.5;
+      start(2) = -0.2;
+      start(3) = 1.5;
+      auto size_of = [](const std::string& name) {
+        struct stat st;
+        return ::stat(name.c_str(), &st) == 0 ? st.st_size : off_t(-1);
+      };
+      for (int round = 0; round < 4; ++round) {
+        dvar_vector x(start);
+        dvar_vector y = x(1) * t + x(2);
+        dvariable f = sum(elem_prod(y, exp(y)));
+        for (int i = 1; i <= 300; ++i) f += y(i) * x(3);
+        dvector g(1, 3);
+        gradcalc(3, g);
+        rounds.gradients.push_back(g);
+        rounds.file_sizes.emplace_back(size_of(gradient_structure::GRAD_STACK1->gradfile_name1),
+                                       size_of(gradient_structure::fp->cmpdif_file_name));
+      }
+    }
+    gradient_structure::set_GRADSTACK_BUFFER_SIZE(40000);
+    gradient_structure::set_CMPDIF_BUFFER_SIZE(1400000);
+    return rounds;
+  };
+  const Rounds unspilled = record_rounds(40000, 1400000);
+  const Rounds spilled = record_rounds(100, 2000);
+  EXPECT_EQ(unspilled.file_sizes[0], std::make_pair(off_t(0), off_t(0)));
+  EXPECT_GT(spilled.file_sizes[0].first, 0);
+  EXPECT_GT(spilled.file_sizes[0].second, 0);
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(spilled.gradients[round](i), unspilled.gradients[0](i)) << round << " " << i;
+      EXPECT_EQ(unspilled.gradients[round](i), unspilled.gradients[0](i)) << round << " " << i;
+    }
+    EXPECT_EQ(spilled.file_sizes[round], spilled.file_sizes[0]) << round;
+  }
 }
 
 TEST(TwoEntryRecords, ThreeAndFourOperandsReplayAcrossASpill) {

@@ -47,9 +47,7 @@ enum class Replay { gradcalc, jacobcalc };
 // operands), s = sum of fillers, each filler t += c x_i pushed as one
 // entry in place on t; the record's lower half is entry lower_at. The
 // Jacobian's row is that of f marked as the dependent variable at the end.
-Sweep recorded_gradient(long buffer_entries, const Layout& at, int operands, Replay replay) {
-  gradient_structure::set_GRADSTACK_BUFFER_SIZE(buffer_entries);
-  gradient_structure engine;
+Sweep record_and_replay(const Layout& at, int operands, Replay replay) {
   independent_variables start(1, nvar);
   for (int i = 1; i <= nvar; ++i) start(i) = 0.5 * i;
   dvar_vector x(start);
@@ -95,6 +93,18 @@ Sweep recorded_gradient(long buffer_entries, const Layout& at, int operands, Rep
   return sweep;
 }
 
+// The sweep of the last of rounds recordings in one engine: every recording
+// but the first writes over what the spill files already hold and replays
+// the blocks in place in the files' mappings.
+Sweep recorded_gradient(long buffer_entries, const Layout& at, int operands, Replay replay,
+                        int rounds) {
+  gradient_structure::set_GRADSTACK_BUFFER_SIZE(buffer_entries);
+  gradient_structure engine;
+  Sweep sweep;
+  for (int round = 0; round < rounds; ++round) sweep = record_and_replay(at, operands, replay);
+  return sweep;
+}
+
 std::string as_text(const dvector& v) {
   std::string text;
   for (int i = v.indexmin(); i <= v.indexmax(); ++i) text += " " + std::to_string(v(i));
@@ -104,16 +114,17 @@ std::string as_text(const dvector& v) {
 // Both checks in one place, so a child process can make them too: the spilled
 // sweep equals the unspilled one bit for bit, and both equal the formula. The
 // second file is used exactly when the layout limits the files.
-bool replays_like_the_unspilled_recording(const Layout& at, int operands, Replay replay) {
-  const Sweep unspilled = recorded_gradient(unspilled_buffer, at, operands, replay);
-  const Sweep spilled = recorded_gradient(at.buffer_entries, at, operands, replay);
+bool replays_like_the_unspilled_recording(const Layout& at, int operands, Replay replay,
+                                          int rounds = 1) {
+  const Sweep unspilled = recorded_gradient(unspilled_buffer, at, operands, replay, 1);
+  const Sweep spilled = recorded_gradient(at.buffer_entries, at, operands, replay, rounds);
   bool alike = spilled.second_file_used == (at.file_entries > 0);
   for (int i = 1; i <= nvar; ++i) {
     alike = alike && spilled.gradient(i) == unspilled.gradient(i) &&
             spilled.gradient(i) == spilled.formula(i);
   }
   if (!alike) {
-    std::cerr << at.where << ", " << operands << " operands, "
+    std::cerr << at.where << ", " << operands << " operands, " << rounds << " rounds, "
               << (replay == Replay::gradcalc ? "gradcalc" : "jacobcalc") << ": spilled"
               << as_text(spilled.gradient) << ", unspilled" << as_text(unspilled.gradient)
               << ", formula" << as_text(spilled.formula) << ", second file used "
@@ -162,6 +173,16 @@ TEST(TwoEntryRecordAtBoundaries, ReplaysAlikeWhereverASpillFalls) {
   }
 }
 
+TEST(TwoEntryRecordAtBoundaries, ReplaysAlikeWhenRecordedAgainOverTheSpillFiles) {
+  for (const Layout& at : layouts) {
+    for (int operands : {3, 4}) {
+      for (Replay replay : {Replay::gradcalc, Replay::jacobcalc}) {
+        EXPECT_TRUE(replays_like_the_unspilled_recording(at, operands, replay, 3));
+      }
+    }
+  }
+}
+
 // The file size limit is process-wide, so each layout runs in a child.
 TEST(TwoEntryRecordAtBoundariesDeathTest, ReplaysAlikeAcrossTheSecondGradientFile) {
   for (const Layout& at : layouts_over_two_files) {
@@ -173,7 +194,9 @@ TEST(TwoEntryRecordAtBoundariesDeathTest, ReplaysAlikeAcrossTheSecondGradientFil
       bool ok = true;
       for (int operands : {3, 4}) {
         for (Replay replay : {Replay::gradcalc, Replay::jacobcalc}) {
-          ok = replays_like_the_unspilled_recording(at, operands, replay) && ok;
+          for (int rounds : {1, 3}) {
+            ok = replays_like_the_unspilled_recording(at, operands, replay, rounds) && ok;
+          }
         }
       }
       std::exit(ok ? 0 : 3);
