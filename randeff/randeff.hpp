@@ -4,6 +4,10 @@
 // operations (arith/ and the headers of the type).
 #pragma once
 
+#include "arith/elementary_functions.hpp"
+#include "arith/function_objects.hpp"
+#include "arith/scalar_arithmetic.hpp"
+#include "arith/vector_arithmetic.hpp"
 #include "df1b2/df1b23array.hpp"
 #include "df1b2/df1b2_output.hpp"
 #include "df1b2/df1b2matrix.hpp"

@@ -15,6 +15,9 @@
 #include "tape/test_smartlist.hpp"
 
 class df1b2variable;
+class df1b2function1;
+class df1b2function2;
+class df1b2function2c;
 
 class df1b2_gradlist {
  public:
@@ -52,6 +55,35 @@ class df1b2_gradlist {
   int write_pass1_eq(const df1b2variable* x, df1b2variable* z);
   int write_pass1_pluseq(const df1b2variable* x, df1b2variable* z);
   int write_pass1_minuseq(const df1b2variable* x, df1b2variable* z);
+  // z = f(x) by a function object ("CX"); write_pass1x writes the same
+  // record with a reader of its own.
+  int write_pass1(const df1b2variable* px, df1b2variable* pz, df1b2function1* pf);
+  int write_pass1x(const df1b2variable* px, df1b2variable* pz, df1b2function1* pf);
+  // z = f(x) with f', f'' and f''' at x ("HU").
+  int write_pass1(const df1b2variable* px, df1b2variable* pz, double df, double d2f, double d3f);
+  // z = f(x, y) by a function object ("BY").
+  int write_pass1(const df1b2variable* px, const df1b2variable* py, df1b2variable* pz, df1b2function2* pf);
+  // z = f(x, y) with f_x, f_y, f_xx, f_xy, f_yy, f_xxx, f_xxy, f_xyy, f_yyy ("UZ").
+  int write_pass1(const df1b2variable* px, const df1b2variable* py, df1b2variable* pz, double fx, double fy,
+                  double fxx, double fxy, double fyy, double fxxx, double fxxy, double fxyy, double fyyy);
+  // z = f(x, y, w) with its partials in the order f_x, f_y, f_w, f_xx, f_xy,
+  // f_xw, f_yy, f_yw, f_ww, f_xxx, f_xxy, f_xxw, f_xyy, f_xyw, f_xww, f_yyy,
+  // f_yyw, f_yww, f_www ("U8").
+  int write_pass1(const df1b2variable* px, const df1b2variable* py, const df1b2variable* pw, df1b2variable* pz,
+                  double fx, double fy, double fw, double fxx, double fxy, double fxw, double fyy, double fyw,
+                  double fww, double fxxx, double fxxy, double fxxw, double fxyy, double fxyw, double fxww,
+                  double fyyy, double fyyw, double fyww, double fwww);
+  // z = f(x, c) and z = f(c, y) by a function object ("BY").
+  int write_pass1c(const df1b2variable* px, double c, df1b2variable* pz, df1b2function2c* pf);
+  int write_pass1c(double c, const df1b2variable* py, df1b2variable* pz, df1b2function2c* pf);
+  // z = x + y, z = x - y, z = c + x ("TU").
+  int write_pass1_sum(const df1b2variable* px, const df1b2variable* py, df1b2variable* pz);
+  int write_pass1_minus(const df1b2variable* px, const df1b2variable* py, df1b2variable* pz);
+  int write_pass1_sum(double c, const df1b2variable* px, df1b2variable* pz);
+  // z = x y, z = c x, z = x c ("DL").
+  int write_pass1_prod(const df1b2variable* px, const df1b2variable* py, df1b2variable* pz);
+  int write_pass1_prod(double c, const df1b2variable* px, df1b2variable* pz);
+  int write_pass1_prod(const df1b2variable* px, double c, df1b2variable* pz);
 };
 
 // The tape operations record to and readers replay.

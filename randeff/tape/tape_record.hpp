@@ -35,9 +35,10 @@
 //   integer      an int
 //   derivatives  nvar doubles (a first-derivative vector at recording time):
 //                saved_doubles, a view into the list valid during the reader
+//   numbers<N>   N doubles (partial derivatives): saved_doubles likewise
 //   address<T>   a T* (a function object the readers call)
 // Writers pass a df1b2variable for a header, a double, an int, a const
-// double* to nvar values and a T* respectively. Records go to the tape the
+// double* to nvar (or N) values and a T* respectively. Records go to the tape the
 // writer is called on, readers replay f1b2gradlist. The vocabulary lives in
 // namespace df1b2_recording, which a file of records opens with a using
 // directive.
@@ -100,6 +101,14 @@ struct derivatives_item {
   static restored take(test_smartlist& list) { return saved_doubles(list.take(bytes(df1b2variable::nvar))); }
 };
 
+template <int N>
+struct numbers_item {
+  using restored = saved_doubles;
+  static int bytes(int) { return N * static_cast<int>(sizeof(double)); }
+  static void put(test_smartlist& list, const double* p) { memcpy(list, p, bytes(0)); }
+  static restored take(test_smartlist& list) { return saved_doubles(list.take(bytes(0))); }
+};
+
 }  // namespace tape_items
 
 inline constexpr tape_items::header_item header{};
@@ -108,6 +117,8 @@ inline constexpr tape_items::value_item<int> integer{};
 inline constexpr tape_items::derivatives_item derivatives{};
 template <class T>
 inline constexpr tape_items::value_item<T*> address{};
+template <int N>
+inline constexpr tape_items::numbers_item<N> numbers{};
 
 template <class... Items>
 class tape_record {
@@ -166,6 +177,17 @@ class tape_record {
   const char* id_;
   int id_length_;
 };
+
+// The fields of a record as pass `pass` reads them: forwards in pass 2,
+// backwards in passes 1 and 3.
+template <int pass, class Record>
+auto read_record(const Record& record) {
+  if constexpr (pass == 2) {
+    return record.read_forward();
+  } else {
+    return record.read_backward();
+  }
+}
 
 // A reader's dispatch on df1b2variable::passnumber; any other number writes
 // "illegal value for df1b2variable::pass = <n>" and ends the process.

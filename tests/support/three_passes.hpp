@@ -26,6 +26,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/unit_pool.hpp"
@@ -72,6 +73,33 @@ three_pass_result run_three_passes(const std::vector<double>& x0, const df1b2_fu
 // 3 independent variables whose largest record has at most record_bytes
 // bytes: recording and every pass then go through the files.
 df1b2_tape_sizes spilling_tape_sizes(unsigned int record_bytes = 140);
+
+// The value, gradient and Hessian of a function of doubles, as a formula gives them.
+struct second_order_values {
+  double value = 0.0;
+  std::vector<double> gradient;
+  std::vector<std::vector<double>> hessian;
+};
+using analytic_function = std::function<second_order_values(const std::vector<double>& x)>;
+
+// The one second-order check of recorded df1b2 operations: records f at x0
+// (2 or 3 independents) and runs the three passes, with the main tape sizes
+// and again with every list spilling to its file, and expects
+//   - the value, the gradient (f.u_dot, and u_dot_bar of every independent)
+//     and the Hessian rows of pass 1 (u_bar of every independent) to agree
+//     with the formula's to 1e-10 relative;
+//   - the parts of passes 2 and 3 to be those of the reverse sweep of the
+//     passes that the seeds define, with bar-tilde seeds S = v w' (direction
+//     v, slot weights w), dot-bar-tilde seeds D and function tilde seeds t
+//     and dt: for independent i,
+//       u_tilde      = sum_k (dH/dv)_ik w_k + (H D 1)_i + t g_i + (H dt)_i,
+//       u_dot_tilde  = (H S)_i. + g_i dt,
+//     and f's u_bar_tilde = g' S, u_dot_bar_tilde = diag(H S) + g' D, where
+//     dH/dv, the third derivatives along v, is the central difference of the
+//     formula's Hessian along v; u_tilde agrees to 1e-6 relative, the others
+//     to 1e-10.
+void expect_second_order_agrees(const std::string& name, const df1b2_function& f, const std::vector<double>& x0,
+                                const analytic_function& expected);
 
 // The parts of v as they are now.
 df1b2_parts parts_of(const df1b2variable& v);
