@@ -4,10 +4,15 @@
 // operations (arith/ and the headers of the type).
 #pragma once
 
+#include "arith/comparisons.hpp"
 #include "arith/elementary_functions.hpp"
 #include "arith/function_objects.hpp"
+#include "arith/matrix_functions.hpp"
+#include "arith/mixed_operators.hpp"
+#include "arith/positive_floors.hpp"
 #include "arith/scalar_arithmetic.hpp"
 #include "arith/vector_arithmetic.hpp"
+#include "arith/vector_functions.hpp"
 #include "df1b2/df1b23array.hpp"
 #include "df1b2/df1b2_output.hpp"
 #include "df1b2/df1b2matrix.hpp"

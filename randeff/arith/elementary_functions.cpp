@@ -1,5 +1,6 @@
-// The square root as a function object, and log, exp, square and the guarded
-// exponential with their derivatives recorded as values.
+// The square root as a function object, and log, exp, square, the guarded
+// exponential, sine, cosine and arcsine with their derivatives recorded as
+// values.
 #include "arith/elementary_functions.hpp"
 
 #include <cmath>
@@ -60,4 +61,30 @@ df1b2variable mfexp(const df1b2variable& x) {
     return unary_result(x, e * (1.0 + s) * r, e * r * r, 4.0 * e * r * r * r, 24.0 * e * r * r * r * r);
   }
   return exp(x);
+}
+
+// z = sin x
+// dz/dx = cos x, d2z/dx2 = -sin x, d3z/dx3 = -cos x
+df1b2variable sin(const df1b2variable& x) {
+  const double s = std::sin(*x.u);
+  const double c = std::cos(*x.u);
+  return unary_result(x, s, c, -s, -c);
+}
+
+// z = cos x
+// dz/dx = -sin x, d2z/dx2 = -cos x, d3z/dx3 = sin x
+df1b2variable cos(const df1b2variable& x) {
+  const double s = std::sin(*x.u);
+  const double c = std::cos(*x.u);
+  return unary_result(x, c, -s, -c, s);
+}
+
+// z = asin x, with a = 1/(1 - x^2), b = sqrt(a)
+// dz/dx = b, d2z/dx2 = a b x, d3z/dx3 = 3 a x (a b x) + a b
+df1b2variable asin(const df1b2variable& x) {
+  const double xu = *x.u;
+  const double a = 1.0 / (1.0 - xu * xu);
+  const double b = std::sqrt(a);
+  const double d2 = a * b * xu;
+  return unary_result(x, std::asin(xu), b, d2, 3.0 * a * xu * d2 + a * b);
 }

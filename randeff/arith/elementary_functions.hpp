@@ -16,3 +16,10 @@ df1b2variable square(const df1b2variable& x);
 // value and slope, keep increasing and stay finite (tending to 2 e^60 and
 // e^-60 / 2).
 df1b2variable mfexp(const df1b2variable& x);
+df1b2variable sin(const df1b2variable& x);
+df1b2variable cos(const df1b2variable& x);
+df1b2variable asin(const df1b2variable& x);
+// x^d, c^x and x^y (ln x and ln c are taken without checks).
+df1b2variable pow(const df1b2variable& x, double d);
+df1b2variable pow(double c, const df1b2variable& x);
+df1b2variable pow(const df1b2variable& x, const df1b2variable& y);

@@ -18,6 +18,9 @@ df1b2variable operator*(double c, const df1b2variable& x);
 df1b2variable operator*(const df1b2variable& x, double c);
 // x (1/c), so x/0 multiplies by an infinite constant.
 df1b2variable operator/(const df1b2variable& x, double c);
+// c (1/x) and x (1/y).
+df1b2variable operator/(double c, const df1b2variable& x);
+df1b2variable operator/(const df1b2variable& x, const df1b2variable& y);
 // -1 x.
 df1b2variable operator-(const df1b2variable& x);
 // x itself (a share of its block, nothing recorded) when x.u >= 0, else -1 x

@@ -1,6 +1,7 @@
-// Allocation and sharing of df1b2 matrices.
+// Allocation, sharing and assignment of df1b2 matrices.
 #include "df1b2/df1b2matrix.hpp"
 
+#include "containers/dmatrix.hpp"
 #include "containers/index_type.hpp"
 #include "engine/exit_hooks.hpp"
 
@@ -47,4 +48,33 @@ void df1b2matrix::deallocate() {
   v = nullptr;
   index_min = 1;
   index_max = 0;
+}
+
+df1b2matrix& df1b2matrix::operator=(const df1b2matrix& m) {
+  if (this == &m) return *this;
+  for (int i = m.rowmin(); i <= m.rowmax(); ++i) (*this)(i) = m(i);
+  return *this;
+}
+
+df1b2matrix& df1b2matrix::operator=(const dmatrix& d) {
+  for (int i = d.rowmin(); i <= d.rowmax(); ++i) (*this)(i) = d(i);
+  return *this;
+}
+
+template <class Assign>
+void df1b2matrix::assign_elements(Assign assign) {
+  for (int i = index_min; i <= index_max; ++i) {
+    const df1b2vector& row = (*this)(i);
+    for (int j = row.indexmin(); j <= row.indexmax(); ++j) assign(row(j));
+  }
+}
+
+df1b2matrix& df1b2matrix::operator=(const df1b2variable& x) {
+  assign_elements([&](df1b2variable& e) { e = x; });
+  return *this;
+}
+
+df1b2matrix& df1b2matrix::operator=(double x) {
+  assign_elements([&](df1b2variable& e) { e = x; });
+  return *this;
 }

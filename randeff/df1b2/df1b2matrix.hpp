@@ -5,6 +5,7 @@
 
 #include "df1b2/df1b2vector.hpp"
 
+class dmatrix;
 class index_type;
 
 class df1b2matrix {
@@ -22,7 +23,17 @@ class df1b2matrix {
   // Shares m's rows.
   df1b2matrix(const df1b2matrix& m);
   ~df1b2matrix();
-  df1b2matrix& operator=(const df1b2matrix&) = delete;
+  // Row i := m(i) for each row of m by the df1b2vector assignment (an
+  // unallocated row takes a share of m's row).
+  df1b2matrix& operator=(const df1b2matrix& m);
+  // Row i := d(i) for each row of d by the df1b2vector assignment of a dvector.
+  df1b2matrix& operator=(const dmatrix& d);
+  // Every element of every row := x (recorded assignments).
+  df1b2matrix& operator=(const df1b2variable& x);
+  // Every element := x by the assignment of a double.
+  df1b2matrix& operator=(double x);
+  // Every element := 0.0.
+  void initialize() { *this = 0.0; }
 
   void allocate(int nrl, int nrh, int ncl, int nch);
   // Row i over ncl(i)..nch(i); a bound given as a single number holds for every row.
@@ -50,6 +61,9 @@ class df1b2matrix {
   // Rows nrl..nrh, row i prepared by shape(row, i).
   template <class Shape>
   void make_rows(int nrl, int nrh, Shape shape);
+  // assign(element) for every element, row by row.
+  template <class Assign>
+  void assign_elements(Assign assign);
 
   shared_elements<df1b2vector>* rows_ = nullptr;
 };

@@ -31,6 +31,10 @@ void df1b2vector::allocate(int lb, int ub) {
   make_elements(lb, ub, [](df1b2variable* place) { new (place) df1b2variable(); });
 }
 
+void df1b2vector::initialize() {
+  for (int i = index_min; i <= index_max; ++i) (*this)(i) = 0.0;
+}
+
 void df1b2vector::noallocate(int lb, int ub) {
   make_elements(lb, ub, [](df1b2variable* place) { new (place) df1b2variable(static_cast<const newadkludge*>(nullptr)); });
 }

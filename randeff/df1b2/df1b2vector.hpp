@@ -49,6 +49,8 @@ class df1b2vector : public df1b2vector_header {
   df1b2vector& operator=(const dvector& x);
 
   void allocate(int lb, int ub);
+  // Element i := 0.0 by the assignment of a double, for every i.
+  void initialize();
   // Elements lb..ub without blocks and records; each is then given a share
   // of a block by assignment.
   void noallocate(int lb, int ub);

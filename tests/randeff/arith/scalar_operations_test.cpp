@@ -79,6 +79,12 @@ second_order_values cube_of_sum_times_y(const point& p) {
                              symmetric(6 * s * y, 3 * s * s, 6 * s * y, 0, 3 * s * s, 6 * s * y)};
 }
 
+// phi(x y) for two independents, from phi and its first two derivatives at x y.
+second_order_values of_product(const point& p, double phi, double d1, double d2) {
+  const double x = p[0], y = p[1];
+  return second_order_values{phi, {d1 * y, d1 * x}, {{d2 * y * y, d1 + d2 * x * y}, {d1 + d2 * x * y, d2 * x * x}}};
+}
+
 struct second_order_case {
   const char* name;
   point x0;
@@ -227,6 +233,110 @@ const std::vector<second_order_case> cases{
                                   symmetric(3.75 * b / (x * x) + e * l * l, 6.25 * b / (x * y), e * l * l,
                                             3.75 * b / (y * y), 0, e * l * l)};
      }},
+    {"the example objective: x y + sin(x)/y + pow(x, 2.5) + 3x + exp(log(y))",
+     {1.4, 0.8},
+     [](const init_df1b2vector& v) {
+       return v(1) * v(2) + sin(v(1)) / v(2) + pow(v(1), 2.5) + 3.0 * v(1) + exp(log(v(2)));
+     },
+     [](const point& p) {
+       const double x = p[0], y = p[1];
+       const double s = std::sin(x), c = std::cos(x);
+       return second_order_values{x * y + s / y + std::pow(x, 2.5) + 3 * x + y,
+                                  {y + c / y + 2.5 * std::pow(x, 1.5) + 3, x - s / (y * y) + 1},
+                                  {{-s / y + 3.75 * std::sqrt(x), 1 - c / (y * y)},
+                                   {1 - c / (y * y), 2 * s / (y * y * y)}}};
+     }},
+    {"sine and cosine: sin(x y) + cos(x - w)",
+     {0.9, -0.6, 0.3},
+     [](const init_df1b2vector& v) { return sin(v(1) * v(2)) + cos(v(1) - v(3)); },
+     [](const point& p) {
+       const double x = p[0], y = p[1], w = p[2];
+       const double s = std::sin(x * y), c = std::cos(x * y);
+       const double sd = std::sin(x - w), cd = std::cos(x - w);
+       return second_order_values{s + cd,
+                                  {y * c - sd, x * c, sd},
+                                  symmetric(-y * y * s - cd, c - x * y * s, cd, -x * x * s, 0, -cd)};
+     }},
+    {"arcsine: asin(x y)",
+     {0.6, 0.9},
+     [](const init_df1b2vector& v) { return asin(v(1) * v(2)); },
+     [](const point& p) {
+       const double u = p[0] * p[1];
+       const double a = 1 / (1 - u * u);
+       return of_product(p, std::asin(u), std::sqrt(a), u * a * std::sqrt(a));
+     }},
+    {"powers with a constant exponent or base: pow(x, 2.5) y + pow(1.5, y w)",
+     {1.3, 0.7, -0.4},
+     [](const init_df1b2vector& v) { return pow(v(1), 2.5) * v(2) + pow(1.5, v(2) * v(3)); },
+     [](const point& p) {
+       const double x = p[0], y = p[1], w = p[2];
+       const double l = std::log(1.5);
+       const double e = std::pow(1.5, y * w);
+       return second_order_values{std::pow(x, 2.5) * y + e,
+                                  {2.5 * std::pow(x, 1.5) * y, std::pow(x, 2.5) + e * l * w, e * l * y},
+                                  symmetric(3.75 * std::sqrt(x) * y, 2.5 * std::pow(x, 1.5), 0, e * l * l * w * w,
+                                            e * l * l * y * w + e * l, e * l * l * y * y)};
+     }},
+    {"quotients: sin(x)/y + 3/(x + w)",
+     {0.8, 1.6, 0.5},
+     [](const init_df1b2vector& v) { return sin(v(1)) / v(2) + 3.0 / (v(1) + v(3)); },
+     [](const point& p) {
+       const double x = p[0], y = p[1], w = p[2];
+       const double s = std::sin(x), c = std::cos(x);
+       const double r = 1 / (x + w);
+       return second_order_values{s / y + 3 * r,
+                                  {c / y - 3 * r * r, -s / (y * y), -3 * r * r},
+                                  symmetric(-s / y + 6 * r * r * r, -c / (y * y), 6 * r * r * r, 2 * s / (y * y * y), 0,
+                                            6 * r * r * r)};
+     }},
+    {"power of two variables: pow(x, y) w",
+     {1.7, 0.6, -0.8},
+     [](const init_df1b2vector& v) { return pow(v(1), v(2)) * v(3); },
+     [](const point& p) {
+       const double x = p[0], y = p[1], w = p[2];
+       const double z = std::pow(x, y);
+       const double l = std::log(x);
+       const double p1 = z / x;
+       return second_order_values{z * w,
+                                  {y * p1 * w, z * l * w, z},
+                                  symmetric(y * (y - 1) * p1 / x * w, p1 * (y * l + 1) * w, y * p1, z * l * l * w,
+                                            z * l, 0)};
+     }},
+    {"floors below eps: posfun(x y, 1, pen) + 10 pen + posfun(x y, 1)",
+     {0.5, 0.8},
+     [](const init_df1b2vector& v) {
+       df1b2variable pen(0.0);
+       const df1b2variable r = posfun(v(1) * v(2), 1.0, pen);
+       return r + 10.0 * pen + posfun(v(1) * v(2), 1.0);
+     },
+     [](const point& p) {
+       const double u = p[0] * p[1];
+       const double q = 2 - u;  // eps = 1
+       return of_product(p, 2 / q + 0.1 * (u - 1) * (u - 1), 2 / (q * q) + 0.2 * (u - 1), 4 / (q * q * q) + 0.2);
+     }},
+    {"flatter floor below eps: posfun2(x y, 1, pen) + 10 pen",
+     {0.5, 0.8},
+     [](const init_df1b2vector& v) {
+       df1b2variable pen(0.0);
+       const df1b2variable r = posfun2(v(1) * v(2), 1.0, pen);
+       return r + 10.0 * pen;
+     },
+     [](const point& p) {
+       const double t = 1 - p[0] * p[1];  // (eps - u)/eps, eps = 1, dt/du = -1
+       const double d = 1 + t + t * t + t * t * t;
+       const double d1 = 1 + 2 * t + 3 * t * t;
+       const double d2 = 2 + 6 * t;
+       const double phi_t = -d1 / (d * d) + 0.3 * t * t;
+       const double phi_tt = -(d2 / (d * d) - 2 * d1 * d1 / (d * d * d)) + 0.6 * t;
+       return of_product(p, 1 / d + 0.1 * t * t * t, -phi_t, phi_tt);
+     }},
+    {"slope of the floor below eps: dfposfun(x y, 2)",
+     {0.5, 0.8},
+     [](const init_df1b2vector& v) { return dfposfun(v(1) * v(2), 2.0); },
+     [](const point& p) {
+       const double q = 2 - p[0] * p[1] / 2;
+       return of_product(p, 1 / (q * q), 1 / (q * q * q), 1.5 / (q * q * q * q));
+     }},
 };
 
 }  // namespace
@@ -241,18 +351,15 @@ TEST(ScalarOperations, PassesGiveTheHessianAndThirdDerivativesOfTheFormula) {
 // 4 e^-60/(1 + 2s)^3.
 TEST(ScalarOperations, GuardedExponentialContinuesBeyondItsBounds) {
   const df1b2_function f = [](const init_df1b2vector& v) { return mfexp(v(1) * v(2)); };
-  const auto chain = [](double x, double y, double z, double d1, double d2) {
-    return second_order_values{z, {d1 * y, d1 * x}, {{d2 * y * y, d1 + d2 * x * y}, {d1 + d2 * x * y, d2 * x * x}}};
-  };
   expect_second_order_agrees("above", f, {7.5, 10.0}, [&](const point& p) {
     const double t = p[0] * p[1] - 60.0;
     const double e = std::exp(60.0);
-    return chain(p[0], p[1], e * (2 - 1 / (1 + t)), e / ((1 + t) * (1 + t)), -2 * e / std::pow(1 + t, 3));
+    return of_product(p, e * (2 - 1 / (1 + t)), e / ((1 + t) * (1 + t)), -2 * e / std::pow(1 + t, 3));
   });
   expect_second_order_agrees("below", f, {-7.5, 10.0}, [&](const point& p) {
     const double s = -p[0] * p[1] - 60.0;
     const double e = std::exp(-60.0);
-    return chain(p[0], p[1], e * (0.5 + 0.5 / (1 + 2 * s)), e / ((1 + 2 * s) * (1 + 2 * s)),
-                 4 * e / std::pow(1 + 2 * s, 3));
+    return of_product(p, e * (0.5 + 0.5 / (1 + 2 * s)), e / ((1 + 2 * s) * (1 + 2 * s)),
+                      4 * e / std::pow(1 + 2 * s, 3));
   });
 }

@@ -59,7 +59,7 @@ void read_square_3() {
 
 void read_square() { replay_pass(read_square_1, read_square_2, read_square_3); }
 
-df1b2variable square(const df1b2variable& x) {
+df1b2variable test_square(const df1b2variable& x) {
   df1b2variable z;
   *z.u = *x.u * *x.u;
   for (int j = 0; j < df1b2variable::nvar; ++j) z.u_dot[j] = 2 * *x.u * x.u_dot[j];
@@ -77,8 +77,8 @@ struct quartic_case {
 const std::vector<quartic_case> quartic_cases{
     {"intermediates live to the end",
      [](const init_df1b2vector& x) {
-       const df1b2variable t = square(x(1));
-       df1b2variable f = square(t);
+       const df1b2variable t = test_square(x(1));
+       df1b2variable f = test_square(t);
        f += x(2);
        return f;
      }},
@@ -87,9 +87,9 @@ const std::vector<quartic_case> quartic_cases{
        df1b2variable f;
        const double* t_block;
        {
-         const df1b2variable t = square(x(1));
+         const df1b2variable t = test_square(x(1));
          t_block = t.ptr;
-         f = square(t);
+         f = test_square(t);
        }
        df1b2variable s(0.0);
        EXPECT_EQ(s.ptr, t_block);
@@ -100,8 +100,8 @@ const std::vector<quartic_case> quartic_cases{
     {"an intermediate is overwritten",
      [](const init_df1b2vector& x) {
        df1b2variable t;
-       t = square(x(1));
-       df1b2variable f = square(t);
+       t = test_square(x(1));
+       df1b2variable f = test_square(t);
        t = x(2);
        f += t;
        return f;
