@@ -18,6 +18,7 @@
 #include "program/ad_comm.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 minimizer_settings function_minimizer::block_settings(int crit_override) const {
   minimizer_settings s{maxfn, iprint, crit, imax, dfn, scroll_flag, min_improve};
@@ -47,6 +48,9 @@ void function_minimizer::quasi_newton_block(int nvar, int crit_override, indepen
   read_iprint_option(fmc.iprint);
 
   gradient_structure::set_YES_DERIVATIVES();
+  // A random-effects model is minimised over its fixed effects through the
+  // Laplace approximation of its marginal likelihood.
+  if (random_effects_flag) build_laplace_calculator(nvar);
   {
     // Whatever setting the parameters records here is dropped from the stack.
     dvariable start_penalty = initial_params::reset(dvar_vector(x));
@@ -55,7 +59,9 @@ void function_minimizer::quasi_newton_block(int nvar, int crit_override, indepen
 
     while (fmc.ireturn >= 0) {
       fmc.fmin(f, x, g);
-      if (fmc.ireturn > 0) f = objective_and_gradient(*this, x, g);
+      if (fmc.ireturn <= 0) continue;
+      f = random_effects_flag ? laplace_objective_and_gradient(x, g)
+                              : objective_and_gradient(*this, x, g);
     }
   }
   gradient_structure::set_NO_DERIVATIVES();
@@ -64,4 +70,10 @@ void function_minimizer::quasi_newton_block(int nvar, int crit_override, indepen
   ifn = fmc.ifn;
   take_exit_state(fmc);
   objective_function_value::gmax = std::fabs(fmc.gmax);
+}
+
+double function_minimizer::laplace_objective_and_gradient(const dvector& x, dvector& g) {
+  double f = 0.0;
+  g = (*lapprox)(x, f, this);
+  return f;
 }
