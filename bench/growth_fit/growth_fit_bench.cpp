@@ -6,12 +6,12 @@
 // evaluation, and its ratio to one plain double evaluation of the objective.
 #include <benchmark/benchmark.h>
 
+#include "scratch_main.hpp"
+
 #include <quillet.hpp>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,18 +162,4 @@ BENCHMARK(BM_GrowthFit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// The fit writes its parameter files into the working directory, so the
-// benchmark runs in a scratch directory that it removes afterwards.
-int main(int argc, char** argv) {
-  std::string dir = (std::filesystem::temp_directory_path() / "growth-fit-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 2;
-  const std::filesystem::path home = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(dir);
-  return 0;
-}
+int main(int argc, char** argv) { return run_benchmarks_in_scratch_directory(argc, argv, "growth-fit"); }

@@ -6,18 +6,23 @@
 // 1e-4) is far too loose for the Laplace gradient, which assumes a zero
 // gradient at the mode, so Newton steps on every block follow.
 #include <cmath>
+#include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "arith/dvector_arithmetic.hpp"
+#include "cmdline/option_match.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/independent_variables.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/random_effects_scope.hpp"
+#include "io/text_array_io.hpp"
 #include "minimizers/fmm.hpp"
 #include "parameters/initial_params.hpp"
+#include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -30,6 +35,20 @@ constexpr int newton_step_limit = 20;
 // The block search's convergence test and its per-block evaluation limit.
 constexpr double block_gradient_tolerance = 1e-4;
 constexpr int block_maxfn = 100;
+
+// With -inner_dump each sweep's gradient over the random effects goes to
+// "temp1.dat" in the working directory (rewritten every sweep): the count,
+// a blank and the gradient.
+bool dump_requested() { return option_match(ad_comm::argc, ad_comm::argv, "-inner_dump") > -1; }
+
+void dump_gradient(const dvector& gu) {
+  std::ofstream out("temp1.dat", std::ios::trunc);
+  if (!out) {
+    std::cerr << "Error trying to open file temp1.dat\n";
+    return;
+  }
+  out << gu.indexmax() << ' ' << std::setprecision(15) << gu << '\n';
+}
 
 // The random effects the model holds now.
 dvector current_random_effects(int n) {
@@ -94,6 +113,7 @@ dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
   inner_fmm.ihflag = 0;
   ubest = u;
   double fbest_total = 1e100;
+  const bool dump = dump_requested();
 
   for (int pass = 1; pass <= 2; ++pass) {
     for (int i = 1; i <= calls; ++i) {
@@ -131,6 +151,7 @@ dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
         dvector& gi = *G[static_cast<std::size_t>(i)];
         for (int j = 1; j <= gi.indexmax(); ++j) gi(j) = gu(lists(i, j));
       }
+      if (dump) dump_gradient(gu);
       double fsum = 0.0;
       for (int i = 1; i <= calls; ++i) {
         fv(i) = (*separable_function_values)(i);

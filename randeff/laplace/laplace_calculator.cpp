@@ -143,7 +143,12 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     check_hessian_type(m);
   }
 
-  uhat = get_uhat_quasi_newton_block_diagonal(x, m);
+  if (ADqd_flag) {
+    uhat = get_uhat_quasi_newton_qd(x, m);
+    evaluate_function_no_derivatives(uhat, m);
+  } else {
+    uhat = get_uhat_quasi_newton_block_diagonal(x, m);
+  }
   refine_uhat_newton_block_diagonal(m);
 
   laplace_gradient.initialize();

@@ -4,6 +4,7 @@
 // formula), its gradient against central differences of the calculator's
 // own objective, and a whole fit of the model program with its reports.
 #include "random_effects_fixture.hpp"
+#include "poisson_data.hpp"
 
 #include <quillet.hpp>
 
@@ -15,37 +16,6 @@
 namespace {
 
 using namespace laplace_test;
-
-constexpr int groups = 30;
-constexpr int per_group = 10;
-
-struct poisson_data {
-  table x;
-  table y;
-};
-
-poisson_data simulate() {
-  simulation s(20261227);
-  poisson_data d;
-  for (int i = 0; i < groups; ++i) {
-    const double u = 0.6 * s.normal();
-    std::vector<double> xr;
-    std::vector<double> yr;
-    for (int j = 0; j < per_group; ++j) {
-      const double xij = 2.0 * s.uniform() - 1.0;
-      xr.push_back(xij);
-      yr.push_back(s.poisson(std::exp(0.5 + 0.3 * xij + u)));
-    }
-    d.x.push_back(xr);
-    d.y.push_back(yr);
-  }
-  return d;
-}
-
-std::string data_file(const poisson_data& d) {
-  return std::to_string(groups) + "\n" + std::to_string(per_group) + "\n" + rows_text(d.x) +
-         rows_text(d.y);
-}
 
 // One group's integral by the Laplace approximation, in doubles: the mode of
 // g(u) = u^2 / (2 tau^2) + log tau + log 2pi / 2 + sum (exp(eta) - y eta + log y!)

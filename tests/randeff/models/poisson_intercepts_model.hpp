@@ -43,6 +43,9 @@ class model_data : public ad_comm {
     nobs.allocate("nobs");
     x.allocate(1, ngroups, 1, nobs, "x");
     y.allocate(1, ngroups, 1, nobs, "y");
+    // The inner optimisation's independent variables are the random effects:
+    // the engine, made next, must have room for all of them.
+    if (ngroups > 400) gradient_structure::set_MAX_NVAR_OFFSET(ngroups + 100);
     log_y_factorial.allocate(1, ngroups, 1, nobs);
     for (int i = 1; i <= ngroups; ++i)
       for (int j = 1; j <= nobs; ++j) log_y_factorial(i, j) = std::lgamma(y(i, j) + 1.0);
