@@ -18,6 +18,7 @@
 #include "io/text_array_io.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/hessian_structure.hpp"
+#include "model/quadratic_prior.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 #include "tape/df1b2_gradlist.hpp"
 
@@ -75,7 +76,9 @@ void laplace_approximation_calculator::separable_pass(int flag, function_minimiz
   } else {
     df1b2_gradlist::set_yes_derivatives();
   }
+  if (flag == 5) quadratic_prior::in_qp_calculations = 1;
   m->pre_user_function();
+  quadratic_prior::in_qp_calculations = 0;
   df1b2_gradlist::set_no_derivatives();
   block_diagonal_flag = 0;
 }
@@ -119,7 +122,23 @@ void laplace_approximation_calculator::check_hessian_type(function_minimizer* m)
   check_hessian_type2(m);
 }
 
+namespace {
+
+void banded_or_full_not_available() {
+  std::cerr << "A banded or full random-effects Hessian (random effects shared by separable "
+               "calls, or quadratic priors) is not available yet\n";
+  ad_exit(1);
+}
+
+}  // namespace
+
 void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m) {
+  // Priors couple the random effects: the Hessian is full.
+  if (quadratic_prior::num_quadratic_prior > 0) {
+    hesstype = 4;
+    banded_or_full_not_available();
+    return;
+  }
   const int n = num_fixed_effects + num_random_effects;
   check_for_need_to_reallocate(n);
   replace(calling_set, static_cast<imatrix*>(nullptr));
@@ -136,9 +155,7 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
     }
   }
   if (hesstype != 2) {
-    std::cerr << "Random effects used by more than one separable call (a banded or full "
-                 "Hessian) are not available yet\n";
-    ad_exit(1);
+    banded_or_full_not_available();
     return;
   }
 

@@ -91,8 +91,8 @@ TEST_F(HessianStructure, RandomEffectsSharedByCallsAreNotAvailableYet) {
         m.objective({0.0});
       },
       1,
-      "Random effects used by more than one separable call (a banded or full Hessian) are not "
-      "available yet\n");
+      "A banded or full random-effects Hessian (random effects shared by separable calls, or "
+      "quadratic priors) is not available yet\n");
 }
 
 TEST(CommonElement, WalksEachVectorFromItsOwnLowerBound) {
