@@ -184,6 +184,11 @@ class laplace_approximation_calculator {
   // The mode of the random effects at the fixed effects the model holds.
   dvector get_uhat_quasi_newton_block_diagonal(const dvector& x, function_minimizer* pmin);
   dvector get_uhat_quasi_newton_qd(const dvector& x, function_minimizer* pmin);
+  // The model-trust step from uhat with Hessian H and gradient g there, from
+  // the step length lambda; and the direction of length about 1 that
+  // minimises the quadratic model for one step length (s: its start and result).
+  dvector local_minimization(dvector& s, dmatrix& H, dvector& g, double lambda);
+  dvector local_minimization_routine(dvector& s, dmatrix& H, dvector& g, double lambda);
   // Newton steps on every block from uhat until the largest gradient
   // component is at most newton_gradient_tolerance; the largest reached.
   double refine_uhat_newton_block_diagonal(function_minimizer* pmin);

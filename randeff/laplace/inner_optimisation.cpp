@@ -19,6 +19,7 @@
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/random_effects_scope.hpp"
+#include "laplace/search_counters.hpp"
 #include "io/text_array_io.hpp"
 #include "minimizers/fmm.hpp"
 #include "parameters/initial_params.hpp"
@@ -90,12 +91,7 @@ dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
     b->iprint = 0;
     b->crit = inner_crit;
     b->maxfn = block_maxfn;
-    b->ireturn = 0;
-    b->ifn = 0;
-    b->ialph = 0;
-    b->ihang = 0;
-    b->ihflag = 0;
-    b->iter = 0;
+    clear_search_counters(*b);
     b->gmax = 1e100;
     X[static_cast<std::size_t>(i)] = std::make_unique<independent_variables>(1, ni);
     G[static_cast<std::size_t>(i)] = std::make_unique<dvector>(1, ni);
@@ -105,12 +101,7 @@ dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
   dvector ubest(1, num_random_effects);
   dvector u = current_random_effects(num_random_effects);
   if (zero_start_flag) u.initialize();
-  inner_fmm.ifn = 0;
-  inner_fmm.ireturn = 0;
-  inner_fmm.iter = 0;
-  inner_fmm.ialph = 0;
-  inner_fmm.ihang = 0;
-  inner_fmm.ihflag = 0;
+  clear_search_counters(inner_fmm);
   ubest = u;
   double fbest_total = 1e100;
   const bool dump = dump_requested();

@@ -1,20 +1,17 @@
 // Random-effects paths that later steps of this library build: the banded and
 // full Hessian structures, the likelihood profile of a random-effects model
-// and the shifted-Hessian step. Each says so and ends the run.
+// and the shifted-Hessian step.
 #include <iostream>
 
 #include "engine/exit_hooks.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/not_available_yet.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
-
-namespace {
 
 void not_available(const char* what) {
   std::cerr << what << " is not available yet\n";
   ad_exit(1);
 }
-
-}  // namespace
 
 void laplace_approximation_calculator::do_separable_stuff_newton_raphson_banded(df1b2variable&) {
   not_available("The Newton step of a banded or full random-effects Hessian");

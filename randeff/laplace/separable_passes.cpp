@@ -18,6 +18,7 @@
 #include "engine/exit_hooks.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/funnel_init_var.hpp"
+#include "laplace/not_available_yet.hpp"
 #include "linalg/determinant.hpp"
 #include "linalg/linear_solve.hpp"
 #include "linalg/matrix_inverse.hpp"
@@ -162,11 +163,18 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
     case 2:
       if (block_diagonal) {
         ++separable_call_number;
+        if (saddlepointflag == 2) {
+          not_available("The cross-derivative pass of the saddlepoint form (-mm)");
+          return;
+        }
         do_separable_stuff_laplace_approximation_block_diagonal(f);
       } else {
         do_separable_stuff_laplace_approximation_banded(f);
       }
       break;
+    case 3:
+      not_available("The importance-sampling and banded adjoint passes");
+      return;
     case 5:
       do_separable_stuff_hessian_type_information();
       empty_tape();

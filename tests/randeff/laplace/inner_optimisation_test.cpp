@@ -2,13 +2,18 @@
 // (-inner_dump), through runs of the Poisson model program: the program is
 // started without a shell with its fixed arguments, its exit status and the
 // file it leaves are checked, and an old file is never taken for a new one.
+// And the model-trust step on the Poisson model in process.
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include <quillet.hpp>
+
+#include "arith/dvector_arithmetic.hpp"
 #include "poisson_data.hpp"
+#include "poisson_intercepts_model.hpp"
 #include "program_runner.hpp"
 
 namespace {
@@ -78,6 +83,45 @@ TEST_F(ExternalInnerOptimisation, GradientDumpIsWrittenOnlyWhenAsked) {
   const std::vector<double> dump = r.par_values("temp1.dat");
   ASSERT_EQ(dump.size(), 1u + groups);
   EXPECT_EQ(dump[0], groups);
+}
+
+}  // namespace
+
+namespace {
+
+class ModelTrustStep : public program_test::with_empty_registries {};
+
+TEST_F(ModelTrustStep, StepFromAPointOffTheModeLowersTheObjective) {
+  const poisson_data data = simulate();
+  write_file("poisson_intercepts.dat", data_file(data));
+  model_in_process<model_parameters> m("poisson_intercepts");
+  const std::vector<double> x = {0.4, 0.2, -0.3};
+  m.objective(x);
+  laplace_approximation_calculator& c = *m.model->lapprox;
+  const int n = c.num_random_effects;
+  // Off the mode in the first random effect; gradient and (diagonal) Hessian there.
+  c.uhat(1) += 0.5;
+  double f0 = 0.0;
+  dvector g(1, n);
+  c.evaluate_function(f0, c.uhat, g, m.model.get());
+  const double b0 = value(m.model->b0);
+  const double b1 = value(m.model->b1);
+  const double log_tau = value(m.model->log_tau);
+  dmatrix H(1, n, 1, n);
+  H.initialize();
+  for (int i = 1; i <= n; ++i) {
+    H(i, i) = std::exp(-2.0 * log_tau);
+    for (int j = 0; j < per_group; ++j) H(i, i) += std::exp(b0 + b1 * data.x[i - 1][j] + c.uhat(i));
+  }
+  dvector s(1, n);
+  const dvector step = c.local_minimization(s, H, g, 0.1);
+  EXPECT_LT(c.evaluate_function_no_derivatives(c.uhat + step, m.model.get()), f0);
+  EXPECT_LT(step(1), 0.0);
+
+  // A zero starting direction still gives a finite direction.
+  s.initialize();
+  const dvector d = c.local_minimization_routine(s, H, g, 0.1);
+  for (int i = 1; i <= n; ++i) EXPECT_TRUE(std::isfinite(d(i)));
 }
 
 }  // namespace
