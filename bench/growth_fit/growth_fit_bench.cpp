@@ -58,4 +58,4 @@ BENCHMARK(BM_GrowthFit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return growth_bench::run_in_scratch_directory(argc, argv, "growth-fit-XXXXXX"); }
+int main(int argc, char** argv) { return run_benchmarks_in_scratch_directory(argc, argv, "growth-fit"); }

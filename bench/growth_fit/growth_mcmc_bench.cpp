@@ -66,4 +66,4 @@ BENCHMARK(BM_MetropolisChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char** argv) { return growth_bench::run_in_scratch_directory(argc, argv, "growth-mcmc-XXXXXX"); }
+int main(int argc, char** argv) { return run_benchmarks_in_scratch_directory(argc, argv, "growth-mcmc"); }

@@ -10,6 +10,7 @@
 #include <quillet.hpp>
 
 #include "growth_sample.hpp"
+#include "scratch_main.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -97,23 +98,6 @@ inline void reset_registry() {
   initial_params::num_initial_params = 0;
   initial_params::max_number_phases = 1;
   initial_params::current_phase = 1;
-}
-
-// The benchmarks' main: the fit and the chain write their files into the
-// working directory, so the benchmarks run in a scratch directory (made from
-// the mkdtemp pattern given) that is removed afterwards.
-inline int run_in_scratch_directory(int argc, char** argv, const char* pattern) {
-  std::string dir = (std::filesystem::temp_directory_path() / pattern).string();
-  if (!mkdtemp(dir.data())) return 2;
-  const std::filesystem::path home = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(dir);
-  return 0;
 }
 
 }  // namespace growth_bench

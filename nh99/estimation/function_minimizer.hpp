@@ -216,6 +216,11 @@ class function_minimizer {
   dvariable do_gauss_hermite_integration();
   dvariable do_gauss_hermite_integration_multi();
   void pre_user_function();
+  // A new Laplace calculator for the nfixed active fixed effects of this
+  // phase and the model's random effects, replacing the one there was.
+  void build_laplace_calculator(int nfixed);
+  // The Laplace approximation and its gradient at the fixed effects x.
+  double laplace_objective_and_gradient(const dvector& x, dvector& g);
 
   // ---- Hooks around the separable calls of a random-effects objective ----
   static int inner_opt() { return inner_opt_flag; }

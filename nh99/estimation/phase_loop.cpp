@@ -238,7 +238,9 @@ void function_minimizer::minimize() {
 
     tracing_message(traceflag, "M2");
     gradient_structure::set_NO_DERIVATIVES();
-    if (random_effects_flag && lapprox != nullptr) {
+    if (random_effects_flag) {
+      // With no minimisation (-maxfn 0) the phase has built no calculator yet.
+      if (lapprox == nullptr) build_laplace_calculator(nvar);
       initial_params::reset(dvar_vector(x));
       *objective_function_value::pobjfun = 0.0;
       (*lapprox)(x, f, this);

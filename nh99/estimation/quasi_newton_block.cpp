@@ -22,6 +22,7 @@
 #include "parameters/objective_function_value.hpp"
 #include "parallel/parallel_messages.hpp"
 #include "program/minimizer_logs.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 minimizer_settings function_minimizer::block_settings(int crit_override) const {
   minimizer_settings s{maxfn, iprint, crit, imax, dfn, scroll_flag, min_improve};
@@ -56,6 +57,9 @@ void run_quasi_newton_block(function_minimizer& model, int nvar, int crit_overri
   read_iprint_option(fmc.iprint);
 
   gradient_structure::set_YES_DERIVATIVES();
+  // A random-effects model is minimised over its fixed effects through the
+  // Laplace approximation of its marginal likelihood.
+  if (function_minimizer::random_effects_flag) model.build_laplace_calculator(nvar);
   {
     // Whatever setting the parameters records here is dropped from the stack.
     dvariable start_penalty = initial_params::reset(dvar_vector(x));
@@ -87,7 +91,8 @@ void function_minimizer::quasi_newton_block(int nvar, int crit_override, indepen
   dvector& g = const_cast<dvector&>(g_out);
   double& f = const_cast<double&>(f_out);
   run_quasi_newton_block(*this, nvar, crit_override, x, g, f, nullptr, [&](int ireturn) {
-    if (ireturn > 0) f = objective_and_gradient(*this, x, g);
+    if (ireturn <= 0) return;
+    f = random_effects_flag ? laplace_objective_and_gradient(x, g) : objective_and_gradient(*this, x, g);
   });
 }
 
@@ -108,4 +113,10 @@ void function_minimizer::quasi_newton_block_pvm_master(int nvar, int crit_overri
       print_pending_message();
     }
   });
+}
+
+double function_minimizer::laplace_objective_and_gradient(const dvector& x, dvector& g) {
+  double f = 0.0;
+  g = (*lapprox)(x, f, this);
+  return f;
 }

@@ -29,10 +29,10 @@ class multi_index;
 // nodes, filled while the calculator's in_gauss_hermite is set.
 class gauss_hermite_stuff {
  public:
-  dvar_matrix values;       // row i: separable call i at each node (or node tuple)
-  dvector nodes;            // 1..P
-  dvector weights;          // 1..P
-  int node_index;           // the node being evaluated (single-effect case)
+  dvar_matrix values;  // row i: separable call i at each node (or node tuple)
+  dvector nodes;  // 1..P
+  dvector weights;  // 1..P
+  int node_index;  // the node being evaluated (single-effect case)
   multi_index* node_tuple;  // the node tuple being evaluated (multi-effect case), or null
 
   // Empty state: no nodes, no values.
@@ -53,76 +53,76 @@ class nested_calls_shape {
 
 class laplace_approximation_calculator {
  public:
-  int zero_start_flag;
-  dvector* importance_sampling_values;
-  dvector* importance_sampling_weights;
-  int is_diagnostics_flag;      // non-zero: the phase loop writes "is_diagnostics"
-  imatrix* calling_set;
-  int num_separable_calls;      // the counter of separable calls within an evaluation
-  int separable_call_number;
-  ivector* local_re_counts;
-  ivector* local_fe_counts;
-  int is_mixture_flag;
-  int gauss_hermite_points;
-  int in_gauss_hermite;         // set while the Gauss-Hermite nodes are evaluated
-  int gh_dimension;
-  dvector* separable_function_values;  // per separable call, its contribution
-  gauss_hermite_stuff* gh;
-  dvar_matrix* separable_is_values;    // importance-sampling components: (call, sample)
-  d3_array* block_diagonal_hessian;
-  d3_array* block_diagonal_work;
-  dvar3_array* block_diagonal_ch;
-  d3_array* block_diagonal_dux;
-  imatrix* block_diagonal_re_list;
-  imatrix* block_diagonal_fe_list;
-  d3_array* block_diagonal_hessian_adjoint;
-  dvar3_array* block_diagonal_vhessian;
+  int zero_start_flag = 0;
+  dvector* importance_sampling_values = nullptr;
+  dvector* importance_sampling_weights = nullptr;
+  int is_diagnostics_flag = 0;  // non-zero: the phase loop writes "is_diagnostics"
+  imatrix* calling_set = nullptr;
+  int num_separable_calls = 0;  // the counter of separable calls within an evaluation
+  int separable_call_number = 0;
+  ivector* local_re_counts = nullptr;
+  ivector* local_fe_counts = nullptr;
+  int is_mixture_flag = 0;
+  int gauss_hermite_points = 0;
+  int in_gauss_hermite = 0;  // set while the Gauss-Hermite nodes are evaluated
+  int gh_dimension = 0;
+  dvector* separable_function_values = nullptr;  // per separable call, its contribution
+  gauss_hermite_stuff* gh = nullptr;
+  dvar_matrix* separable_is_values = nullptr;  // importance-sampling components: (call, sample)
+  d3_array* block_diagonal_hessian = nullptr;
+  d3_array* block_diagonal_work = nullptr;
+  dvar3_array* block_diagonal_ch = nullptr;
+  d3_array* block_diagonal_dux = nullptr;
+  imatrix* block_diagonal_re_list = nullptr;
+  imatrix* block_diagonal_fe_list = nullptr;
+  d3_array* block_diagonal_hessian_adjoint = nullptr;
+  dvar3_array* block_diagonal_vhessian = nullptr;
   dvector banded_x_adjoint;
-  double inner_crit;
-  double max_separable_g;
+  double inner_crit = 1e-6;  // criterion of the per-block quasi-Newton searches
+  double max_separable_g = 0.0;
   ivector variable_call_counts;
-  int detection_done_flag;
-  int newton_debug_flag;
-  function_minimizer* pmin;
-  int block_diagonal_flag;
-  int bandwidth;
-  int num_fixed_effects;
-  int num_random_effects;
-  int max_newton_steps;
-  int num_importance_samples;   // 0: no importance sampling
-  dmatrix epsilon;              // row k: the standard-normal draws of sample k
-  int hesstype;                 // 2 block diagonal (separable), 3 banded, 4 full
-  int nr_state_flag;
-  int is_funnel_groups;
-  banded_symmetric_dmatrix* banded_hessian;
-  banded_symmetric_dmatrix* banded_hessian_adjoint;
-  ivector* sparse_position;
-  int sparse_count;
-  int sparse_adjoint_count;
-  dcompressed_triplet* sparse_hessian;
-  dcompressed_triplet* sparse_hessian_adjoint;
-  fmm inner_fmm;                // num_random_effects variables
-  fmm outer_fmm;                // num_fixed_effects variables
+  int detection_done_flag = 0;
+  int newton_debug_flag = 0;
+  function_minimizer* pmin = nullptr;
+  int block_diagonal_flag = 0;
+  int bandwidth = 0;
+  int num_fixed_effects = 0;
+  int num_random_effects = 0;
+  int max_newton_steps = 5;  // banded Newton iterations (0 stops after one)
+  int num_importance_samples = 0;  // 0: no importance sampling
+  dmatrix epsilon;  // row k: the standard-normal draws of sample k
+  int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
+  int nr_state_flag = 0;
+  int is_funnel_groups = 0;
+  banded_symmetric_dmatrix* banded_hessian = nullptr;
+  banded_symmetric_dmatrix* banded_hessian_adjoint = nullptr;
+  ivector* sparse_position = nullptr;
+  int sparse_count = 0;
+  int sparse_adjoint_count = 0;
+  dcompressed_triplet* sparse_hessian = nullptr;
+  dcompressed_triplet* sparse_hessian_adjoint = nullptr;
+  fmm inner_fmm;  // num_random_effects variables
+  fmm outer_fmm;  // num_fixed_effects variables
   dvector laplace_gradient;
   dvector is_gradient;
   dvector banded_u_adjoint;
   dvector uhat;
   dvector grad_u;
-  dvector* xu_input;
-  dvector* xu_output;
+  dvector* xu_input = nullptr;
+  dvector* xu_output = nullptr;
   dvector newton_step;
   dmatrix hessian;
-  imatrix* separable_re_lists;
+  imatrix* separable_re_lists = nullptr;
   dmatrix hessian_adjoint;
   init_df1b2vector df1b2_parameters;
   // Read and written by the framework's evaluation wrapper and its hooks.
-  int num_separable_values;     // separable function values summed after an evaluation
-  int separable_call_level;     // nesting depth of the current separable call
-  ivector level_call_counts;    // per level: calls under the current enclosing call
-  ivector level_call_totals;    // per level: all calls at that level
-  int is_sample_number;         // the importance sample being evaluated
-  int calculation_stage;        // 2 while importance samples are evaluated
-  int dependent_pass_flag;      // set while reported-quantity derivatives are computed
+  int num_separable_values = 0;  // separable function values summed after an evaluation
+  int separable_call_level = 0;  // nesting depth of the current separable call
+  ivector level_call_counts;  // per level: calls under the current enclosing call
+  ivector level_call_totals;  // per level: all calls at that level
+  int is_sample_number = 0;  // the importance sample being evaluated
+  int calculation_stage = 0;  // 2 while importance samples are evaluated
+  int dependent_pass_flag = 0;  // set while reported-quantity derivatives are computed
   nested_calls_shape nested_shape;
 
   static int saddlepointflag;
@@ -131,8 +131,24 @@ class laplace_approximation_calculator {
   static int where_are_we_flag;
   static dvar_vector* variance_components_vector;
 
-  laplace_approximation_calculator(int nfixed, int nrandom, int unused1, int ntotal,
-                                   function_minimizer* pmin);
+  // Sized for nfixed fixed and nrandom random effects (the two minimiser
+  // objects among the members); everything else starts empty or 0.
+  laplace_approximation_calculator(int nfixed, int nrandom, int /*unused*/, int /*ntotal*/,
+                                   function_minimizer* m)
+      : banded_x_adjoint(1, nfixed),
+        pmin(m),
+        num_fixed_effects(nfixed),
+        num_random_effects(nrandom),
+        inner_fmm(nrandom),
+        outer_fmm(nfixed),
+        laplace_gradient(1, nfixed),
+        is_gradient(1, nfixed),
+        banded_u_adjoint(1, nrandom),
+        uhat(1, nrandom),
+        newton_step(1, nrandom) {
+    uhat.initialize();
+    newton_step.initialize();
+  }
   ~laplace_approximation_calculator();
   laplace_approximation_calculator(const laplace_approximation_calculator&) = delete;
   laplace_approximation_calculator& operator=(const laplace_approximation_calculator&) = delete;
@@ -155,6 +171,29 @@ class laplace_approximation_calculator {
   void default_calculations_parallel_slave(const dvector& x, const double& f,
                                            function_minimizer* pmin);
   void get_newton_raphson_info_slave(function_minimizer* pmin);
+
+  // ---- Members only the random-effects library calls ----
+  // What one separable call contributes, by block_diagonal_flag; f is the
+  // call's value recorded on the second-order tape.
+  void do_separable_stuff(df1b2variable& f);
+  void do_separable_stuff_newton_raphson_block_diagonal(df1b2variable& f);
+  void do_separable_stuff_laplace_approximation_block_diagonal(df1b2variable& f);
+  void get_block_diagonal_hessian(df1b2variable& f);
+  // 1/2 log det H (or its weighted form) and its derivative by the entries of H.
+  dmatrix get_gradient_for_hessian_calcs(const dmatrix& H, double& value);
+  // The mode of the random effects at the fixed effects the model holds.
+  dvector get_uhat_quasi_newton_block_diagonal(const dvector& x, function_minimizer* pmin);
+  dvector get_uhat_quasi_newton_qd(const dvector& x, function_minimizer* pmin);
+  // The model-trust step from uhat with Hessian H and gradient g there, from
+  // the step length lambda; and the direction of length about 1 that
+  // minimises the quadratic model for one step length (s: its start and result).
+  dvector local_minimization(dvector& s, dmatrix& H, dvector& g, double lambda);
+  dvector local_minimization_routine(dvector& s, dmatrix& H, dvector& g, double lambda);
+  // Newton steps on every block from uhat until the largest gradient
+  // component is at most newton_gradient_tolerance; the largest reached.
+  double refine_uhat_newton_block_diagonal(function_minimizer* pmin);
+  // One pass of the model's second-order evaluation with the given flag.
+  void separable_pass(int flag, function_minimizer* pmin);
 };
 
 // Set by the -lapqd option of the phase loop.

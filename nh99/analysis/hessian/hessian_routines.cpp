@@ -38,10 +38,8 @@ void function_minimizer::hess_routine() {
   hess_routine_noparallel();
 }
 
-void function_minimizer::hess_routine_noparallel() {
-  const int nvar = initial_params::nvarcalc();
-  independent_variables x(1, nvar);
-  initial_params::xinit(x);
+void write_hessian_file(independent_variables& x, const hessian_gradient& gradient) {
+  const int nvar = x.indexmax();
   gradient_structure::set_YES_DERIVATIVES();
   const adstring name = result_file_name(".hes");
   uostream ofs(name);
@@ -50,7 +48,7 @@ void function_minimizer::hess_routine_noparallel() {
 
   dvector g1(1, nvar);
   dvector g2(1, nvar);
-  objective_and_gradient(*this, x, g1, model_entry::pre_userfunction);
+  gradient(x, g1);
 
   const double delta = hessian_delta;
   const double eps = hessian_eps;
@@ -62,20 +60,20 @@ void function_minimizer::hess_routine_noparallel() {
 
     double s1 = (x(i) + delta) - x(i);
     x(i) = xsave + s1;
-    objective_and_gradient(*this, x, g1, model_entry::pre_userfunction);
+    gradient(x, g1);
     double s2 = (x(i) - delta) - x(i);
     x(i) = xsave + s2;
-    objective_and_gradient(*this, x, g2, model_entry::pre_userfunction);
+    gradient(x, g2);
     x(i) = xsave;
     const dvector h1 = (g1 - g2) / (s1 - s2);
 
     s1 = (x(i) + small_delta) - x(i);
     x(i) = xsave + s1;
-    objective_and_gradient(*this, x, g1, model_entry::pre_userfunction);
+    gradient(x, g1);
     x(i) = xsave - small_delta;
     s2 = (x(i) - small_delta) - x(i);
     x(i) = xsave + s2;
-    objective_and_gradient(*this, x, g2, model_entry::pre_userfunction);
+    gradient(x, g2);
     x(i) = xsave;
 
     // The parameters take the saved values again. What setting them
@@ -91,6 +89,15 @@ void function_minimizer::hess_routine_noparallel() {
   dvector sscale(1, nvar);
   initial_params::stddev_scale(sscale, x);
   ofs << sscale;
+}
+
+void function_minimizer::hess_routine_noparallel() {
+  const int nvar = initial_params::nvarcalc();
+  independent_variables x(1, nvar);
+  initial_params::xinit(x);
+  write_hessian_file(x, [this](const independent_variables& at, dvector& g) {
+    objective_and_gradient(*this, at, g, model_entry::pre_userfunction);
+  });
 }
 
 void function_minimizer::hess_routine_and_constraint(int iprof, const dvector& g,

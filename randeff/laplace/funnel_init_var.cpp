@@ -1,0 +1,114 @@
+// The lists and the local calculation of a separable call.
+#include "laplace/funnel_init_var.hpp"
+
+#include "df1b2/init_df1b2variable.hpp"
+#include "df1b2/pool_table.hpp"
+#include "engine/exit_hooks.hpp"
+
+init_df1b2vector* funnel_init_var::py = nullptr;
+imatrix* funnel_init_var::plist = nullptr;
+int funnel_init_var::num_vars = 0;
+int funnel_init_var::num_active_parameters = 0;
+int funnel_init_var::num_inactive_vars = 0;
+df1b2variable* funnel_init_var::funnel_constraints_penalty = nullptr;
+laplace_approximation_calculator* funnel_init_var::lapprox = nullptr;
+funnel_init_var* funnel_init_var::list[max_call_arguments];
+funnel_init_var* funnel_init_var::inactive_list[max_call_arguments];
+int funnel_init_var::num_listed = 0;
+int funnel_init_var::num_inactive_listed = 0;
+
+namespace {
+
+void check_room(int used) {
+  if (used >= funnel_init_var::max_call_arguments) {
+    ad_fatal("A separable call has more than 200 arguments\n", 1);
+  }
+}
+
+}  // namespace
+
+void funnel_init_var::add_to_list() {
+  check_room(num_listed);
+  list[num_listed++] = this;
+}
+
+void funnel_init_var::add_to_inactive_list() {
+  check_room(num_inactive_listed);
+  inactive_list[num_inactive_listed++] = this;
+}
+
+void funnel_init_var::allocate_all() {
+  num_vars = 0;
+  for (int i = 0; i < num_listed; ++i) num_vars += list[i]->nvar_calc();
+  num_active_parameters = num_vars;
+  num_inactive_vars = num_inactive_listed;
+
+  // A call without independents still records on a pool of one direction.
+  df1b2variable::save_adpool_pointer();
+  select_adpool(num_vars > 0 ? num_vars : 1);
+
+  delete py;
+  py = new init_df1b2vector;
+  delete plist;
+  plist = nullptr;
+  if (num_vars > 0) {
+    py->allocate(1, num_vars);
+    plist = new imatrix(1, num_vars, 1, 2);
+  }
+  int ii = 1;
+  for (int i = 0; i < num_listed; ++i) list[i]->set_index(*plist, ii);
+  ii = 1;
+  for (int i = 0; i < num_listed; ++i) list[i]->xinit(*py, ii);
+  // The independents carry their values now; the arguments share them.
+  const df1b2variable no_penalty(static_cast<const newadkludge*>(nullptr));
+  ii = 1;
+  for (int i = 0; i < num_listed; ++i) {
+    const int first = ii;
+    list[i]->set_value(*py, first, no_penalty);
+    ii += list[i]->nvar_calc();
+  }
+  for (int i = 0; i < num_inactive_listed; ++i) inactive_list[i]->set_constant();
+}
+
+void funnel_init_var::end_call() {
+  delete py;
+  py = nullptr;
+  delete plist;
+  plist = nullptr;
+  num_listed = 0;
+  num_inactive_listed = 0;
+  num_vars = 0;
+  num_active_parameters = 0;
+  num_inactive_vars = 0;
+  df1b2variable::restore_adpool_pointer();
+}
+
+funnel_init_df1b2variable::funnel_init_df1b2variable(double value, int global_number)
+    : df1b2variable(static_cast<const newadkludge*>(nullptr)),
+      value_(value),
+      global_number_(global_number) {
+  if (global_number > 0) {
+    add_to_list();
+  } else {
+    add_to_inactive_list();
+  }
+}
+
+void funnel_init_df1b2variable::xinit(init_df1b2vector& y, int& ii) {
+  y(ii) = value_;
+  ++ii;
+}
+
+void funnel_init_df1b2variable::set_value(const init_df1b2vector& y, const int& ii,
+                                          const df1b2variable&) {
+  df1b2variable::operator=(static_cast<const df1b2variable&>(y(ii)));
+  ind_index = global_number_;
+}
+
+void funnel_init_df1b2variable::set_index(imatrix& M, int& ii) {
+  M(ii, 1) = global_number_;
+  M(ii, 2) = ii;
+  ++ii;
+}
+
+void funnel_init_df1b2variable::set_constant() { df1b2variable::operator=(df1b2variable(value_)); }

@@ -1,0 +1,210 @@
+// Detection of the structure of the random-effects Hessian. Two evaluations
+// of the model's second-order objective with block_diagonal_flag 5 visit the
+// separable calls without replaying them: the first counts, per parameter,
+// the calls that use it; the second records which calls those are (the
+// calling set) and each call's numbers of random and fixed effects. A random
+// effect used by one call at most makes the Hessian block diagonal (hesstype
+// 2), one per call; otherwise it is banded (3) or full (4), which come with a
+// later step of this library. For hesstype 2 the per-call storage of the
+// blocks is allocated, and each call's random effects are listed.
+#include <fstream>
+#include <iostream>
+
+#include "containers/d3_array.hpp"
+#include "containers/dvar3_array.hpp"
+#include "df1b2/initial_df1b2params.hpp"
+#include "engine/exit_hooks.hpp"
+#include "estimation/function_minimizer.hpp"
+#include "io/text_array_io.hpp"
+#include "laplace/funnel_init_var.hpp"
+#include "laplace/hessian_structure.hpp"
+#include "model/quadratic_prior.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
+#include "tape/df1b2_gradlist.hpp"
+
+namespace {
+
+template <class T>
+void replace(T*& p, T* q) {
+  delete p;
+  p = q;
+}
+
+}  // namespace
+
+void check_order(ivector& v) {
+  for (int i = v.indexmin() + 1; i <= v.indexmax(); ++i) {
+    if (v(i) < v(i - 1)) return;
+  }
+}
+
+int common(ivector& a, ivector& b) {
+  check_order(a);
+  check_order(b);
+  int i = a.indexmin();
+  int j = b.indexmin();
+  while (i <= a.indexmax() && j <= b.indexmax()) {
+    if (a(i) == b(j)) return 1;
+    if (a(i) < b(j)) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return 0;
+}
+
+void report_calling_set(laplace_approximation_calculator* calculator) {
+  const imatrix& cs = *calculator->calling_set;
+  std::ofstream out("callset.rpt", std::ios::trunc);
+  out << "Total num_separable calls " << cs(0, 0) - 1 << '\n';
+  for (int i = 1; i <= cs.rowmax(); ++i) {
+    out << "Variable " << i << " num calls = " << cs(i, 0) << '\n';
+    for (int j = 1; j <= cs(i).indexmax(); ++j) out << ' ' << cs(i, j);
+    out << '\n';
+  }
+}
+
+void laplace_approximation_calculator::separable_pass(int flag, function_minimizer* m) {
+  funnel_init_var::lapprox = this;
+  block_diagonal_flag = flag;
+  num_separable_calls = 0;
+  separable_call_number = 0;
+  // Detection reads only which parameters each call uses: nothing is recorded.
+  if (flag == 5) {
+    df1b2_gradlist::set_no_derivatives();
+  } else {
+    df1b2_gradlist::set_yes_derivatives();
+  }
+  if (flag == 5) quadratic_prior::in_qp_calculations = 1;
+  m->pre_user_function();
+  quadratic_prior::in_qp_calculations = 0;
+  df1b2_gradlist::set_no_derivatives();
+  block_diagonal_flag = 0;
+}
+
+void laplace_approximation_calculator::do_separable_stuff_hessian_type_information() {
+  ++num_separable_calls;
+  const int call = num_separable_calls;
+  const int n = funnel_init_var::num_active_parameters;
+  int re_count = 0;
+  int fe_count = 0;
+  int lowest = 0;
+  int highest = 0;
+  for (int k = 1; k <= n; ++k) {
+    const int g = (*funnel_init_var::plist)(k, 1);
+    if (g <= 0) continue;
+    ++variable_call_counts(g);
+    if (calling_set != nullptr) {
+      imatrix& cs = *calling_set;
+      const int next = ++cs(g, 0);
+      if (next <= cs(g).indexmax()) cs(g, next) = cs(0, 0);
+    }
+    if (g > num_fixed_effects) {
+      ++re_count;
+      if (lowest == 0 || g < lowest) lowest = g;
+      if (g > highest) highest = g;
+    } else {
+      ++fe_count;
+    }
+  }
+  if (re_count > 0 && highest - lowest + 1 > bandwidth) bandwidth = highest - lowest + 1;
+  if (calling_set != nullptr) {
+    ++(*calling_set)(0, 0);
+    if (local_re_counts != nullptr && call <= local_re_counts->indexmax()) {
+      (*local_re_counts)(call) = re_count;
+      (*local_fe_counts)(call) = fe_count;
+    }
+  }
+}
+
+void laplace_approximation_calculator::check_hessian_type(function_minimizer* m) {
+  check_hessian_type2(m);
+}
+
+namespace {
+
+void banded_or_full_not_available() {
+  std::cerr << "A banded or full random-effects Hessian (random effects shared by separable "
+               "calls, or quadratic priors) is not available yet\n";
+  ad_exit(1);
+}
+
+}  // namespace
+
+void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m) {
+  // Priors couple the random effects: the Hessian is full.
+  if (quadratic_prior::num_quadratic_prior > 0) {
+    hesstype = 4;
+    banded_or_full_not_available();
+    return;
+  }
+  const int n = num_fixed_effects + num_random_effects;
+  check_for_need_to_reallocate(n);
+  replace(calling_set, static_cast<imatrix*>(nullptr));
+  bandwidth = 0;
+
+  // First evaluation: calls per parameter.
+  separable_pass(5, m);
+  const int calls = num_separable_calls;
+  hesstype = 2;
+  for (int i = num_fixed_effects + 1; i <= n; ++i) {
+    if (variable_call_counts(i) > 1) {
+      hesstype = bandwidth < num_random_effects / 2 ? 3 : 4;
+      break;
+    }
+  }
+  if (hesstype != 2) {
+    banded_or_full_not_available();
+    return;
+  }
+
+  // The calling set: row 0 the next call's number, row i the calls of parameter i.
+  ivector counts(0, n);
+  counts(0) = 0;
+  for (int i = 1; i <= n; ++i) counts(i) = variable_call_counts(i);
+  replace(calling_set, new imatrix(0, n, 0, counts));
+  calling_set->initialize();
+  (*calling_set)(0, 0) = 1;
+  variable_call_counts.initialize();
+  replace(local_re_counts, new ivector(1, calls));
+  replace(local_fe_counts, new ivector(1, calls));
+  local_re_counts->initialize();
+  local_fe_counts->initialize();
+
+  // Second evaluation: which calls those are.
+  separable_pass(5, m);
+  report_calling_set(this);
+
+  // Each call's random effects, numbered 1..num_random_effects.
+  ivector re_ub(1, calls);
+  for (int c = 1; c <= calls; ++c) re_ub(c) = (*local_re_counts)(c);
+  replace(separable_re_lists, new imatrix(1, calls, 1, re_ub));
+  ivector filled(1, calls);
+  filled.initialize();
+  for (int g = num_fixed_effects + 1; g <= n; ++g) {
+    const imatrix& cs = *calling_set;
+    for (int j = 1; j <= cs(g, 0); ++j) {
+      const int c = cs(g, j);
+      (*separable_re_lists)(c, ++filled(c)) = g - num_fixed_effects;
+    }
+  }
+
+  // The per-call blocks, which the Laplace, Hessian and covariance passes fill.
+  const ivector& R = re_ub;
+  ivector F(1, calls);
+  for (int c = 1; c <= calls; ++c) F(c) = (*local_fe_counts)(c);
+  replace(block_diagonal_ch, new dvar3_array(1, calls, 1, R, 1, R));
+  replace(block_diagonal_work, new d3_array(1, calls, 1, R, 1, R));
+  replace(block_diagonal_hessian, new d3_array(1, calls, 1, R, 1, R));
+  replace(block_diagonal_re_list, new imatrix(1, calls, 1, R));
+  replace(block_diagonal_fe_list, new imatrix(1, calls, 1, F));
+  replace(block_diagonal_dux, new d3_array(1, calls, 1, R, 1, F));
+  replace(block_diagonal_vhessian, new dvar3_array(1, calls, 1, R, 1, R));
+  replace(block_diagonal_hessian_adjoint, new d3_array(1, calls, 1, R, 1, R));
+  replace(separable_function_values, new dvector(1, calls));
+  separable_function_values->initialize();
+  num_separable_calls = calls;
+  initial_df1b2params::separable_flag = 1;
+  detection_done_flag = 1;
+}

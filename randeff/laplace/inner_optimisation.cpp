@@ -1,0 +1,195 @@
+// The mode of the objective over the random effects at the fixed effects the
+// model holds. The block search runs one small quasi-Newton minimiser per
+// separable call on that call's random effects; one evaluation of the whole
+// objective per sweep serves all of them, through the calls' contributions
+// and the rows of the gradient. Its stopping rule (largest gradient component
+// 1e-4) is far too loose for the Laplace gradient, which assumes a zero
+// gradient at the mode, so Newton steps on every block follow.
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "arith/dvector_arithmetic.hpp"
+#include "cmdline/option_match.hpp"
+#include "engine/gradient_structure.hpp"
+#include "engine/independent_variables.hpp"
+#include "engine/reverse_sweep.hpp"
+#include "estimation/function_minimizer.hpp"
+#include "laplace/random_effects_scope.hpp"
+#include "laplace/search_counters.hpp"
+#include "io/text_array_io.hpp"
+#include "minimizers/fmm.hpp"
+#include "parameters/initial_params.hpp"
+#include "program/ad_comm.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
+
+namespace {
+
+// The Newton steps stop when no component of the gradient exceeds this, when
+// a step fails to halve the largest component (the rounding floor has been
+// reached), or after newton_step_limit steps.
+constexpr double newton_gradient_tolerance = 1e-12;
+constexpr int newton_step_limit = 20;
+// The block search's convergence test and its per-block evaluation limit.
+constexpr double block_gradient_tolerance = 1e-4;
+constexpr int block_maxfn = 100;
+
+// With -inner_dump each sweep's gradient over the random effects goes to
+// "temp1.dat" in the working directory (rewritten every sweep): the count,
+// a blank and the gradient.
+bool dump_requested() { return option_match(ad_comm::argc, ad_comm::argv, "-inner_dump") > -1; }
+
+void dump_gradient(const dvector& gu) {
+  std::ofstream out("temp1.dat", std::ios::trunc);
+  if (!out) {
+    std::cerr << "Error trying to open file temp1.dat\n";
+    return;
+  }
+  out << gu.indexmax() << ' ' << std::setprecision(15) << gu << '\n';
+}
+
+// The random effects the model holds now.
+dvector current_random_effects(int n) {
+  random_effects_scope only_random_effects;
+  dvector u(1, n);
+  initial_params::xinit(u);
+  return u;
+}
+
+// Sets the model's random effects to u, recording nothing.
+void set_random_effects(const dvector& u) {
+  random_effects_scope only_random_effects;
+  const int recording_was_off = gradient_structure::no_derivatives;
+  gradient_structure::set_NO_DERIVATIVES();
+  initial_params::reset(u);
+  if (!recording_was_off) gradient_structure::set_YES_DERIVATIVES();
+}
+
+}  // namespace
+
+dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
+    const dvector&, function_minimizer* m) {
+  const int calls = num_separable_calls;
+  const imatrix& lists = *separable_re_lists;
+  std::vector<std::unique_ptr<fmm>> block(static_cast<std::size_t>(calls + 1));
+  std::vector<std::unique_ptr<independent_variables>> X(static_cast<std::size_t>(calls + 1));
+  std::vector<std::unique_ptr<dvector>> G(static_cast<std::size_t>(calls + 1));
+  dvector fv(1, calls);
+  dvector gm(1, calls);
+  ivector converged(1, calls);
+  fv.initialize();
+  gm.initialize();
+  converged.initialize();
+  for (int i = 1; i <= calls; ++i) {
+    const int ni = lists(i).indexmax();
+    if (ni <= 0) continue;
+    auto& b = block[static_cast<std::size_t>(i)];
+    b = std::make_unique<fmm>(ni);
+    b->iprint = 0;
+    b->crit = inner_crit;
+    b->maxfn = block_maxfn;
+    clear_search_counters(*b);
+    b->gmax = 1e100;
+    X[static_cast<std::size_t>(i)] = std::make_unique<independent_variables>(1, ni);
+    G[static_cast<std::size_t>(i)] = std::make_unique<dvector>(1, ni);
+    G[static_cast<std::size_t>(i)]->initialize();
+  }
+  dvector gu(1, num_random_effects);
+  dvector ubest(1, num_random_effects);
+  dvector u = current_random_effects(num_random_effects);
+  if (zero_start_flag) u.initialize();
+  clear_search_counters(inner_fmm);
+  ubest = u;
+  double fbest_total = 1e100;
+  const bool dump = dump_requested();
+
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (int i = 1; i <= calls; ++i) {
+      if (!block[static_cast<std::size_t>(i)]) continue;
+      independent_variables& xi = *X[static_cast<std::size_t>(i)];
+      for (int j = 1; j <= xi.indexmax(); ++j) xi(j) = u(lists(i, j));
+    }
+    inner_fmm.dfn = 0.01;
+    bool first_sweep = true;
+    bool all_converged = false;
+    while (!all_converged) {
+      all_converged = !first_sweep;
+      for (int i = 1; i <= calls; ++i) {
+        fmm* b = block[static_cast<std::size_t>(i)].get();
+        if (b == nullptr || converged(i)) continue;
+        b->fmin(fv(i), *X[static_cast<std::size_t>(i)], *G[static_cast<std::size_t>(i)]);
+        gm(i) = std::fabs(b->gmax);
+        if (!first_sweep) {
+          if (gm(i) < block_gradient_tolerance || b->ireturn <= 0) {
+            converged(i) = 1;
+          } else {
+            all_converged = false;
+          }
+        }
+      }
+      for (int i = 1; i <= calls; ++i) {
+        if (!block[static_cast<std::size_t>(i)]) continue;
+        const independent_variables& xi = *X[static_cast<std::size_t>(i)];
+        for (int j = 1; j <= xi.indexmax(); ++j) u(lists(i, j)) = xi(j);
+      }
+      double f = 0.0;
+      evaluate_function(f, u, gu, m);
+      for (int i = 1; i <= calls; ++i) {
+        if (!block[static_cast<std::size_t>(i)]) continue;
+        dvector& gi = *G[static_cast<std::size_t>(i)];
+        for (int j = 1; j <= gi.indexmax(); ++j) gi(j) = gu(lists(i, j));
+      }
+      if (dump) dump_gradient(gu);
+      double fsum = 0.0;
+      for (int i = 1; i <= calls; ++i) {
+        fv(i) = (*separable_function_values)(i);
+        if (saddlepointflag == 2) fv(i) = -fv(i);
+        fsum += fv(i);
+      }
+      if (fbest_total > fsum) {
+        ubest = u;
+        fbest_total = fsum;
+      }
+      u = ubest;
+      first_sweep = false;
+    }
+    double maxg = 0.0;
+    for (int i = 1; i <= calls; ++i) maxg = std::fmax(maxg, gm(i));
+    std::cout << " inner maxg = " << maxg << std::endl;
+    if (maxg < block_gradient_tolerance) break;
+  }
+
+  inner_fmm.ireturn = 0;
+  inner_fmm.fbest = fbest_total;
+  evaluate_function_no_derivatives(u, m);
+  return u;
+}
+
+double laplace_approximation_calculator::refine_uhat_newton_block_diagonal(function_minimizer* m) {
+  double previous = 0.0;
+  dvector last_step(1, num_random_effects);
+  last_step.initialize();
+  for (int step = 0;; ++step) {
+    newton_step.initialize();
+    max_separable_g = 0.0;
+    separable_pass(1, m);
+    const double largest = max_separable_g;
+    if (largest <= newton_gradient_tolerance || step == newton_step_limit) return largest;
+    if (step > 0 && largest > 0.5 * previous) {
+      // At the rounding floor: keep the better of the last two points.
+      if (largest > previous) {
+        uhat -= last_step;
+        set_random_effects(uhat);
+        return previous;
+      }
+      return largest;
+    }
+    previous = largest;
+    last_step = newton_step;
+    uhat += newton_step;
+    set_random_effects(uhat);
+  }
+}

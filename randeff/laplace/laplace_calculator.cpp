@@ -1,0 +1,174 @@
+// The Laplace calculator's life and its evaluation operator. At fixed
+// effects x the operator sets the model's fixed effects (with their bound
+// penalty), finds the mode uhat of the objective g over the random effects
+// (block quasi-Newton search, then Newton steps on every block), and runs the
+// Laplace pass over the separable calls, which gives
+//
+//   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
+//
+// and its gradient through the call's own Hessian blocks and third
+// derivatives (the mode's dependence on x included). The value is returned
+// in f, the gradient with respect to x as the result.
+#include <cmath>
+#include <iostream>
+
+#include "arith/dvector_arithmetic.hpp"
+#include "arith/scalar_arithmetic.hpp"
+#include "containers/d3_array.hpp"
+#include "containers/dvar3_array.hpp"
+#include "df1b2/initial_df1b2params.hpp"
+#include "engine/exit_hooks.hpp"
+#include "engine/gradient_structure.hpp"
+#include "engine/independent_variables.hpp"
+#include "engine/reverse_sweep.hpp"
+#include "estimation/function_minimizer.hpp"
+#include "estimation/model_evaluation.hpp"
+#include "laplace/funnel_init_var.hpp"
+#include "laplace/kept_variable_values.hpp"
+#include "laplace/random_effects_scope.hpp"
+#include "parameters/initial_params.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
+
+int laplace_approximation_calculator::saddlepointflag = 0;
+int laplace_approximation_calculator::sparse_hessian_flag = 0;
+int laplace_approximation_calculator::print_importance_sampling_weights_flag = 0;
+int laplace_approximation_calculator::where_are_we_flag = 0;
+dvar_vector* laplace_approximation_calculator::variance_components_vector = nullptr;
+int ADqd_flag = 0;
+
+namespace {
+
+template <class T>
+void free_owned(T*& p) {
+  delete p;
+  p = nullptr;
+}
+
+}  // namespace
+
+laplace_approximation_calculator::~laplace_approximation_calculator() {
+  if (funnel_init_var::lapprox == this) funnel_init_var::lapprox = nullptr;
+  free_owned(importance_sampling_values);
+  free_owned(importance_sampling_weights);
+  free_owned(calling_set);
+  free_owned(local_re_counts);
+  free_owned(local_fe_counts);
+  free_owned(separable_function_values);
+  free_owned(separable_is_values);
+  free_owned(block_diagonal_hessian);
+  free_owned(block_diagonal_work);
+  free_owned(block_diagonal_ch);
+  free_owned(block_diagonal_dux);
+  free_owned(block_diagonal_re_list);
+  free_owned(block_diagonal_fe_list);
+  free_owned(block_diagonal_hessian_adjoint);
+  free_owned(block_diagonal_vhessian);
+  free_owned(sparse_position);
+  free_owned(xu_input);
+  free_owned(xu_output);
+  free_owned(separable_re_lists);
+}
+
+void laplace_approximation_calculator::check_for_need_to_reallocate(int n) {
+  if (!variable_call_counts.allocated() || variable_call_counts.indexmax() != n) {
+    if (variable_call_counts.allocated()) variable_call_counts.deallocate();
+    variable_call_counts.allocate(1, n);
+  }
+  variable_call_counts.initialize();
+}
+
+double laplace_approximation_calculator::evaluate_function(double& f, const dvector& u,
+                                                           dvector& g, function_minimizer* m) {
+  random_effects_scope only_random_effects;
+  kept_variable_values keep_values;
+  independent_variables uu(1, num_random_effects);
+  for (int i = 1; i <= num_random_effects; ++i) uu(i) = u(i);
+  const int recording_was_off = gradient_structure::no_derivatives;
+  gradient_structure::set_YES_DERIVATIVES();
+  function_minimizer::inner_opt_flag = 1;
+  f = objective_and_gradient(*m, uu, g);
+  function_minimizer::inner_opt_flag = 0;
+  if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
+  if (saddlepointflag != 0) {
+    f = -f;
+    g = -1.0 * g;
+  }
+  double largest = 0.0;
+  for (int i = g.indexmin(); i <= g.indexmax(); ++i) largest = std::fmax(largest, std::fabs(g(i)));
+  return largest;
+}
+
+double laplace_approximation_calculator::evaluate_function(double& f, const dvector& u,
+                                                           function_minimizer* m) {
+  f = evaluate_function_no_derivatives(u, m);
+  return f;
+}
+
+double laplace_approximation_calculator::evaluate_function_no_derivatives(const dvector& u,
+                                                                          function_minimizer* m) {
+  random_effects_scope only_random_effects;
+  function_minimizer::inner_opt_flag = 1;
+  double f = objective_value(*m, u);
+  function_minimizer::inner_opt_flag = 0;
+  if (saddlepointflag != 0) f = -f;
+  return f;
+}
+
+dvector laplace_approximation_calculator::operator()(const dvector& x, const double& f_out,
+                                                     function_minimizer* m) {
+  double& f = const_cast<double&>(f_out);
+  kept_variable_values keep_values;
+  funnel_init_var::lapprox = this;
+  pmin = m;
+  const int recording_was_off = gradient_structure::no_derivatives;
+  gradient_structure::set_YES_DERIVATIVES();
+
+  // The fixed effects from x, with the bound penalty and its gradient.
+  dvector penalty_gradient(1, num_fixed_effects);
+  double penalty = 0.0;
+  {
+    independent_variables xi(1, num_fixed_effects);
+    for (int i = 1; i <= num_fixed_effects; ++i) xi(i) = x(i);
+    dvariable v = 0.0;
+    v = initial_params::reset(dvar_vector(xi));
+    penalty = value(v);
+    gradcalc(num_fixed_effects, penalty_gradient);
+  }
+  // The derivative of each fixed effect's model value by its entry of x.
+  dvector scale(1, num_fixed_effects);
+  initial_params::stddev_scale(scale, x);
+
+  if (!detection_done_flag) {
+    if (initial_df1b2params::separable_flag == 0) initial_df1b2params::separable_flag = 1;
+    check_hessian_type(m);
+  }
+
+  if (ADqd_flag) {
+    uhat = get_uhat_quasi_newton_qd(x, m);
+    evaluate_function_no_derivatives(uhat, m);
+  } else {
+    uhat = get_uhat_quasi_newton_block_diagonal(x, m);
+  }
+  refine_uhat_newton_block_diagonal(m);
+
+  laplace_gradient.initialize();
+  initial_df1b2params::cobjfun = 0.0;
+  separable_function_values->initialize();
+  separable_pass(2, m);
+
+  double g_at_mode = 0.0;
+  for (int i = 1; i <= num_separable_calls; ++i) g_at_mode += (*separable_function_values)(i);
+  f = g_at_mode + initial_df1b2params::cobjfun + penalty;
+
+  dvector g(1, num_fixed_effects);
+  for (int i = 1; i <= num_fixed_effects; ++i) {
+    g(i) = laplace_gradient(i) * scale(i) + penalty_gradient(i);
+  }
+  if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
+  return g;
+}
+
+void laplace_approximation_calculator::build_up_nested_shape() {}
+void laplace_approximation_calculator::get_hessian_components_banded_lme(function_minimizer*) {}
+
+nested_calls_shape::~nested_calls_shape() {}

@@ -1,0 +1,61 @@
+// The framework's random-effects members: the calculator set-up of each
+// phase, the model's second-order evaluation, and the Hessian of the
+// Laplace approximation over the fixed effects, after which the blocks of
+// the random effects' Hessian at the mode are kept for the covariance of
+// fixed and random effects.
+#include <iostream>
+
+#include "analysis/hessian/hessian_reports.hpp"
+#include "df1b2/initial_df1b2params.hpp"
+#include "engine/exit_hooks.hpp"
+#include "engine/independent_variables.hpp"
+#include "estimation/function_minimizer.hpp"
+#include "laplace/parameter_numbers.hpp"
+#include "laplace/random_effects_scope.hpp"
+#include "parameters/initial_params.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
+#include "tape/df1b2_gradlist.hpp"
+
+void function_minimizer::pre_user_function() { user_function(); }
+
+void function_minimizer::build_laplace_calculator(int nfixed) {
+  int nre = 0;
+  {
+    random_effects_scope only_random_effects;
+    nre = initial_params::nvarcalc();
+  }
+  delete lapprox;
+  lapprox = nullptr;
+  parameter_numbers::build();
+  if (parameter_numbers::num_fixed_effects() != nfixed ||
+      parameter_numbers::num_random_effects() != nre) {
+    ad_fatal("The parameters of a random-effects model cannot be shared\n", 1);
+    return;
+  }
+  lapprox = new laplace_approximation_calculator(nfixed, nre, 1, nfixed + nre, this);
+
+  initial_df1b2params::current_phase = initial_params::current_phase;
+  initial_df1b2params::save_varsptr();
+  allocate();
+  initial_df1b2params::restore_varsptr();
+  df1b2_gradlist::set_no_derivatives();
+  const int n_all = initial_params::nvarcalc_all();
+  dvector y(1, n_all);
+  initial_params::xinit_all(y);
+  initial_df1b2params::reset_all(y);
+}
+
+void function_minimizer::hess_routine_random_effects() {
+  initial_params::set_inactive_random_effects();
+  const int nvar = initial_params::nvarcalc();
+  independent_variables x(1, nvar);
+  initial_params::xinit(x);
+  write_hessian_file(x, [this](const independent_variables& at, dvector& g) {
+    laplace_objective_and_gradient(at, g);
+  });
+  // Back at the estimate: its mode, and the random effects' Hessian blocks
+  // and cross blocks there.
+  dvector g(1, nvar);
+  laplace_objective_and_gradient(x, g);
+  lapprox->separable_pass(6, this);
+}

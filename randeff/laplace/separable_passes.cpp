@@ -1,0 +1,284 @@
+// What each separable call contributes, by the calculator's
+// block_diagonal_flag. The call was recorded on its own calculation, whose
+// independents are its local parameters (funnel_init_var::py, with global
+// numbers and slots in plist); here its tape is replayed and emptied. Pass 1
+// gives the call's Hessian in its local parameters; the call's random effects
+// r(1..m) and fixed effects s(1..p) split it into the block H = d2f/du2, the
+// cross block D = d2f/du dx and the gradients g_u, g_x. Seeding the bar-tilde
+// parts with the derivative of 1/2 log det H by the entries of H, passes 2
+// and 3 give the derivative of that term by every local parameter.
+#include <cmath>
+#include <iostream>
+
+#include "arith/dmatrix_products.hpp"
+#include "arith/dvector_arithmetic.hpp"
+#include "containers/d3_array.hpp"
+#include "df1b2/init_df1b2variable.hpp"
+#include "df1b2/initial_df1b2params.hpp"
+#include "engine/exit_hooks.hpp"
+#include "estimation/function_minimizer.hpp"
+#include "laplace/funnel_init_var.hpp"
+#include "laplace/not_available_yet.hpp"
+#include "linalg/determinant.hpp"
+#include "linalg/linear_solve.hpp"
+#include "linalg/matrix_inverse.hpp"
+#include "model/separable_calls.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
+#include "tape/df1b2_gradlist.hpp"
+#include "tape/replay_passes.hpp"
+
+namespace {
+
+// 1/2 log 2 pi.
+constexpr double half_log_two_pi = 0.9189385332046724;
+
+// The call's local parameters split into random (global number above nf)
+// and fixed ones (1..nf), as rows of plist.
+struct call_split {
+  ivector r;  // 1..m
+  ivector s;  // 1..p
+  int m = 0;
+  int p = 0;
+};
+
+call_split split_call(int nf) {
+  const imatrix& plist = *funnel_init_var::plist;
+  const int n = funnel_init_var::num_active_parameters;
+  call_split c;
+  for (int k = 1; k <= n; ++k) {
+    const int g = plist(k, 1);
+    if (g > nf) ++c.m;
+    if (g > 0 && g <= nf) ++c.p;
+  }
+  c.r.allocate(1, c.m);
+  c.s.allocate(1, c.p);
+  int a = 0;
+  int b = 0;
+  for (int k = 1; k <= n; ++k) {
+    const int g = plist(k, 1);
+    if (g > nf) c.r(++a) = k;
+    if (g > 0 && g <= nf) c.s(++b) = k;
+  }
+  return c;
+}
+
+int global_of(int k) { return (*funnel_init_var::plist)(k, 1); }
+int slot_of(int k) { return (*funnel_init_var::plist)(k, 2) - 1; }
+init_df1b2variable& local_of(int k) { return (*funnel_init_var::py)((*funnel_init_var::plist)(k, 2)); }
+
+void run_pass(int pass) {
+  df1b2variable::passnumber = pass;
+  df1b2_gradcalc1();
+}
+
+// Pass 1 over the call's tape.
+void first_pass(df1b2variable& f) {
+  set_dependent_variable(f);
+  df1b2_gradlist::set_no_derivatives();
+  run_pass(1);
+}
+
+// Step T: the tape emptied for the next call.
+void empty_tape() {
+  if (f1b2gradlist != nullptr) clear_tape(*f1b2gradlist);
+  df1b2variable::passnumber = 0;
+}
+
+dmatrix hessian_block(const call_split& c) {
+  dmatrix H(1, c.m, 1, c.m);
+  for (int a = 1; a <= c.m; ++a) {
+    for (int b = 1; b <= c.m; ++b) H(a, b) = local_of(c.r(a)).u_bar[slot_of(c.r(b))];
+  }
+  return H;
+}
+
+dmatrix cross_block(const call_split& c) {
+  dmatrix D(1, c.m, 1, c.p);
+  for (int a = 1; a <= c.m; ++a) {
+    for (int b = 1; b <= c.p; ++b) D(a, b) = local_of(c.r(a)).u_bar[slot_of(c.s(b))];
+  }
+  return D;
+}
+
+dvector gradient_part(const df1b2variable& f, const ivector& list) {
+  dvector g(list.indexmin(), list.indexmax());
+  for (int a = list.indexmin(); a <= list.indexmax(); ++a) g(a) = f.u_dot[slot_of(list(a))];
+  return g;
+}
+
+}  // namespace
+
+dmatrix laplace_approximation_calculator::get_gradient_for_hessian_calcs(const dmatrix& H,
+                                                                         double& value) {
+  const int k = H.rowmax();
+  int sign = 1;
+  const double log_det = ln_det(H, sign);
+  // d log det H / dH(a, b) = (H^-1)(b, a).
+  const dmatrix Hinv = inv(H);
+  dmatrix dH(1, k, 1, k);
+  const dvector* weights = pmin != nullptr ? pmin->multinomial_weights : nullptr;
+  const double w = weights != nullptr ? (*weights)(separable_call_number) : 1.0;
+  for (int a = 1; a <= k; ++a) {
+    for (int b = 1; b <= k; ++b) dH(a, b) = 0.5 * w * Hinv(b, a);
+  }
+  if (weights != nullptr) {
+    value = w * (0.5 * log_det - 0.5 * k * std::log(w)) - w * k * half_log_two_pi;
+  } else {
+    value = 0.5 * log_det - k * half_log_two_pi;
+  }
+  return dH;
+}
+
+void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
+  const int recording_was_off = df1b2_gradlist::no_derivatives;
+  if (block_diagonal_flag == 0) {
+    empty_tape();
+    if (funnel_init_var::funnel_constraints_penalty != nullptr) {
+      delete funnel_init_var::funnel_constraints_penalty;
+      funnel_init_var::funnel_constraints_penalty = nullptr;
+    }
+    return;
+  }
+  if (funnel_init_var::funnel_constraints_penalty != nullptr) {
+    f += *funnel_init_var::funnel_constraints_penalty;
+    delete funnel_init_var::funnel_constraints_penalty;
+    funnel_init_var::funnel_constraints_penalty = nullptr;
+  }
+  const bool block_diagonal = hesstype == 2;
+  if ((block_diagonal_flag >= 1 && block_diagonal_flag <= 3) && (hesstype < 2 || hesstype > 4)) {
+    std::cerr << "Illegal value for hesstype\n";
+    ad_exit(1);
+    return;
+  }
+  // After a pass over all calls the counter holds their number.
+  if (block_diagonal_flag == 1 || block_diagonal_flag == 2) ++num_separable_calls;
+  switch (block_diagonal_flag) {
+    case 1:
+      if (block_diagonal) {
+        do_separable_stuff_newton_raphson_block_diagonal(f);
+      } else {
+        do_separable_stuff_newton_raphson_banded(f);
+      }
+      break;
+    case 2:
+      if (block_diagonal) {
+        ++separable_call_number;
+        if (saddlepointflag == 2) {
+          not_available("The cross-derivative pass of the saddlepoint form (-mm)");
+          return;
+        }
+        do_separable_stuff_laplace_approximation_block_diagonal(f);
+      } else {
+        do_separable_stuff_laplace_approximation_banded(f);
+      }
+      break;
+    case 3:
+      not_available("The importance-sampling and banded adjoint passes");
+      return;
+    case 5:
+      do_separable_stuff_hessian_type_information();
+      empty_tape();
+      break;
+    case 6:
+      get_block_diagonal_hessian(f);
+      break;
+    default:
+      std::cerr << "illegal value for block_diagonal_flag = " << block_diagonal_flag << '\n';
+      ad_exit(1);
+      return;
+  }
+  df1b2_gradlist::no_derivatives = recording_was_off;
+}
+
+void laplace_approximation_calculator::do_separable_stuff_newton_raphson_block_diagonal(
+    df1b2variable& f) {
+  first_pass(f);
+  const call_split c = split_call(num_fixed_effects);
+  if (c.m > 0) {
+    const dmatrix H = hessian_block(c);
+    const dvector gu = gradient_part(f, c.r);
+    for (int a = 1; a <= c.m; ++a) max_separable_g = std::fmax(max_separable_g, std::fabs(gu(a)));
+    nr_state_flag = 0;
+    const dvector step = -1.0 * solve(H, gu);
+    for (int a = 1; a <= c.m; ++a) newton_step(global_of(c.r(a)) - num_fixed_effects) = step(a);
+  }
+  empty_tape();
+}
+
+void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_block_diagonal(
+    df1b2variable& f) {
+  (*separable_function_values)(separable_call_number) = value(f);
+  first_pass(f);
+  const call_split c = split_call(num_fixed_effects);
+  dvector gx = gradient_part(f, c.s);
+  if (c.m > 0) {
+    const dmatrix H = hessian_block(c);
+    const dmatrix D = cross_block(c);
+    double t = 0.0;
+    const dmatrix dH = get_gradient_for_hessian_calcs(H, t);
+    initial_df1b2params::cobjfun += t;
+    for (int a = 1; a <= c.m; ++a) {
+      for (int b = 1; b <= c.m; ++b) local_of(c.r(a)).u_bar_tilde[slot_of(c.r(b))] = dH(a, b);
+    }
+    run_pass(2);
+    run_pass(3);
+    // The log-determinant term's derivatives; through the mode, d uhat/dx = -H^-1 D.
+    dvector gu(1, c.m);
+    for (int a = 1; a <= c.m; ++a) gu(a) = *local_of(c.r(a)).u_tilde;
+    for (int b = 1; b <= c.p; ++b) gx(b) += *local_of(c.s(b)).u_tilde;
+    if (c.p > 0) gx -= solve(H, gu) * D;
+  }
+  for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += gx(b);
+  empty_tape();
+}
+
+void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable& f) {
+  ++num_separable_calls;
+  const int k = num_separable_calls;
+  first_pass(f);
+  const call_split c = split_call(num_fixed_effects);
+  if (c.m > 0) {
+    dmatrix& Hk = (*block_diagonal_hessian)(k);
+    dmatrix& Dk = (*block_diagonal_dux)(k);
+    ivector& Rk = (*block_diagonal_re_list)(k);
+    ivector& Fk = (*block_diagonal_fe_list)(k);
+    Rk.initialize();
+    Fk.initialize();
+    Hk.initialize();
+    const dmatrix H = hessian_block(c);
+    const dmatrix D = cross_block(c);
+    for (int a = 1; a <= c.m; ++a) Rk(a) = global_of(c.r(a)) - num_fixed_effects;
+    for (int b = 1; b <= c.p; ++b) Fk(b) = global_of(c.s(b));
+    for (int a = 1; a <= c.m; ++a) {
+      for (int b = 1; b <= c.m; ++b) Hk(a, b) += H(a, b);
+      // The covariance pass forms H^-1 times this block as the derivative of
+      // the mode by the fixed effects, which is -H^-1 d2f/du dx.
+      for (int b = 1; b <= c.p; ++b) Dk(a, b) = -D(a, b);
+    }
+    nr_state_flag = 0;
+  }
+  empty_tape();
+}
+
+// ---- The evaluations of the calls ----
+
+first_order_calls::first_order_calls(objective_function_value& f) : objective_(f) {
+  if (funnel_init_var::lapprox != nullptr) funnel_init_var::lapprox->num_separable_calls = 0;
+}
+
+void first_order_calls::keep_call_value(double v) {
+  laplace_approximation_calculator* calc = funnel_init_var::lapprox;
+  if (calc == nullptr) return;
+  const int k = ++calc->num_separable_calls;
+  dvector* values = calc->separable_function_values;
+  if (values != nullptr && k <= values->indexmax()) (*values)(k) = v;
+}
+
+void second_order_calls::hand_over(df1b2variable& f) {
+  laplace_approximation_calculator* calc = funnel_init_var::lapprox;
+  if (calc == nullptr) {
+    empty_tape();
+    return;
+  }
+  calc->do_separable_stuff(f);
+}

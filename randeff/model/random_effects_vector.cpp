@@ -1,0 +1,17 @@
+// Random-effects vectors, and the linear solve against them.
+#include "model/random_effects_vector.hpp"
+
+#include "estimation/function_minimizer.hpp"
+#include "linalg/dvar_linear_solve.hpp"
+#include "random_effects/random_effects_solve.hpp"
+
+void random_effects_vector::allocate(int lb, int ub, int phase, const char* name) {
+  param_init_vector::allocate(lb, ub, phase, name);
+  function_minimizer::random_effects_flag = 1;
+}
+
+void random_effects_vector::allocate(int lb, int ub, const char* name) { allocate(lb, ub, 1, name); }
+
+dvar_vector solve(const named_dvar_matrix& m, const random_effects_vector& u) {
+  return solve(static_cast<const dvar_matrix&>(m), static_cast<const dvar_vector&>(u));
+}

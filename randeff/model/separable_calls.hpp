@@ -1,0 +1,133 @@
+// How a random-effects model writes its objective: once, as a sum of
+// separable calls, in a member template over the kind of evaluation.
+//
+//   // The negative log density of group i's data and its random effect.
+//   template <class T>
+//   call_scalar<T> group_nll(int i, const T& mu, const T& log_sd, const T& u) const {
+//     call_scalar<T> nll = ...;  // intermediates of that type too
+//     return nll;
+//   }
+//
+//   template <class Calls>
+//   void objective(Calls& calls) {
+//     for (int i = 1; i <= ngroups; ++i)
+//       calls.add([&](const auto& mu, const auto& sd, const auto& u) { return group_nll(i, mu, sd, u); },
+//                 mu, log_sd, element(u, i));
+//   }
+//   void userfunction() override { first_order_calls c(f); objective(c); }
+//   void user_function() override { second_order_calls c; objective(c); }
+//
+// Each call names the parameters it uses (parameter objects, elements of
+// vector parameters, or plain numbers, which pass through unchanged); the
+// function receives them as variables of the evaluation's kind. The ordinary
+// evaluation (first_order_calls) adds each call's value to the objective; the
+// second-order one (second_order_calls) records each call on its own small
+// calculation and hands it to the Laplace calculator, which turns it into a
+// Newton step, a block of the Hessian or a Laplace contribution. Every term
+// of the objective that depends on a parameter belongs to some call.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+#include "df1b2/df1b2variable.hpp"
+#include "laplace/funnel_init_var.hpp"
+#include "laplace/parameter_numbers.hpp"
+#include "parameters/initial_params.hpp"
+#include "parameters/objective_function_value.hpp"
+#include "variables/prevariable.hpp"
+
+// The variable type a call's function computes with when its arguments are
+// of type T: a new first-order variable for the first-order arguments, the
+// second-order type for the second-order ones. (The first-order operations
+// return short-lived references, which must not be kept as they are.)
+template <class T>
+struct call_scalar_of {
+  using type = dvariable;
+};
+template <>
+struct call_scalar_of<df1b2variable> {
+  using type = df1b2variable;
+};
+template <class T>
+using call_scalar = typename call_scalar_of<T>::type;
+
+// Element i of a vector parameter as an argument of a call.
+struct parameter_element {
+  const initial_params* object;
+  prevariable variable;
+  int offset;  // from the vector's first element
+};
+
+template <class V>
+parameter_element element(V& v, int i) {
+  return parameter_element{&v, v(i), i - v.indexmin()};
+}
+
+// The ordinary evaluation: each call's value joins the objective, and the
+// Laplace calculator (when there is one) keeps it as the call's contribution.
+class first_order_calls {
+ public:
+  explicit first_order_calls(objective_function_value& f);
+
+  template <class F, class... A>
+  void add(F&& fn, const A&... args) {
+    const dvariable v = fn(argument(args)...);
+    keep_call_value(value(v));
+    objective_ += v;
+  }
+
+ private:
+  static const prevariable& argument(const prevariable& p) { return p; }
+  static const prevariable& argument(const parameter_element& e) { return e.variable; }
+  static double argument(double x) { return x; }
+  void keep_call_value(double v);
+
+  objective_function_value& objective_;
+};
+
+// The second-order evaluation, for the Laplace calculator's passes.
+class second_order_calls {
+ public:
+  template <class F, class... A>
+  void add(F&& fn, const A&... args) {
+    static_assert(sizeof...(A) > 0, "a separable call uses at least one argument");
+    funnel_init_df1b2variable locals[sizeof...(A)] = {
+        funnel_init_df1b2variable(value_of(args), number_of(args))...};
+    funnel_init_var::allocate_all();
+    call(fn, locals, std::index_sequence_for<A...>{}, args...);
+    funnel_init_var::end_call();
+  }
+
+ private:
+  template <class P>
+  static double value_of(const P& p) {
+    return value(static_cast<const prevariable&>(p));
+  }
+  static double value_of(const parameter_element& e) { return value(e.variable); }
+  static double value_of(double x) { return x; }
+  template <class P>
+  static int number_of(const P& p) {
+    return parameter_numbers::number_of(static_cast<const initial_params&>(p), 0);
+  }
+  static int number_of(const parameter_element& e) {
+    return parameter_numbers::number_of(*e.object, e.offset);
+  }
+  static int number_of(double) { return 0; }
+
+  // A plain number passes as itself; a parameter as its local variable.
+  template <class P>
+  static const df1b2variable& pass(const funnel_init_df1b2variable& local, const P&) {
+    return local;
+  }
+  static double pass(const funnel_init_df1b2variable&, double x) { return x; }
+
+  template <class F, std::size_t... I, class... A>
+  static void call(F& fn, funnel_init_df1b2variable* locals, std::index_sequence<I...>,
+                   const A&... args) {
+    df1b2variable f = fn(pass(locals[I], args)...);
+    hand_over(f);
+  }
+  // Gives the recorded call to the calculator's passes.
+  static void hand_over(df1b2variable& f);
+};

@@ -1,0 +1,207 @@
+// The Laplace approximation of a Poisson model with log-normal random
+// intercepts, against the same approximation computed group by group in
+// doubles here (Newton's method for each group's mode, then the Laplace
+// formula), its gradient against central differences of the calculator's
+// own objective, and a whole fit of the model program with its reports.
+#include "random_effects_fixture.hpp"
+#include "poisson_data.hpp"
+
+#include <quillet.hpp>
+
+#include <sstream>
+
+#include "poisson_intercepts_model.hpp"
+#include "program_runner.hpp"
+
+namespace {
+
+using namespace laplace_test;
+
+// One group's integral by the Laplace approximation, in doubles: the mode of
+// g(u) = u^2 / (2 tau^2) + log tau + log 2pi / 2 + sum (exp(eta) - y eta + log y!)
+// by Newton's method, then g(uhat) + log g''(uhat) / 2 - log 2pi / 2.
+struct group_laplace {
+  double value;
+  double uhat;
+  double curvature;
+};
+
+group_laplace laplace_of_group(const std::vector<double>& x, const std::vector<double>& y, double b0,
+                               double b1, double log_tau) {
+  const double tau2 = std::exp(2.0 * log_tau);
+  double u = 0.0;
+  double d2 = 0.0;
+  for (int it = 0; it < 100; ++it) {
+    double d1 = u / tau2;
+    d2 = 1.0 / tau2;
+    for (std::size_t j = 0; j < x.size(); ++j) {
+      const double m = std::exp(b0 + b1 * x[j] + u);
+      d1 += m - y[j];
+      d2 += m;
+    }
+    u -= d1 / d2;
+  }
+  double g = u * u / (2.0 * tau2) + log_tau + 0.5 * std::log(2.0 * M_PI);
+  d2 = 1.0 / tau2;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    const double eta = b0 + b1 * x[j] + u;
+    g += std::exp(eta) - y[j] * eta + std::lgamma(y[j] + 1.0);
+    d2 += std::exp(eta);
+  }
+  return {g + 0.5 * std::log(d2) - 0.5 * std::log(2.0 * M_PI), u, d2};
+}
+
+double marginal_nll(const poisson_data& d, double b0, double b1, double log_tau) {
+  double f = 0.0;
+  for (int i = 0; i < groups; ++i) f += laplace_of_group(d.x[i], d.y[i], b0, b1, log_tau).value;
+  return f;
+}
+
+// The bound penalty of log_tau in (-5, 3) at value v.
+double bound_penalty(double v) {
+  const double r = 8.0;
+  const double z = (v + 5.0) / r;
+  return -(1e-6 / r) * std::log(4.0 * z * (1.0 - z));
+}
+
+class PoissonIntercepts : public program_test::with_empty_registries {
+ protected:
+  void SetUp() override {
+    with_empty_registries::SetUp();
+    data = simulate();
+    write_file("poisson_intercepts.dat", data_file(data));
+  }
+  poisson_data data;
+};
+
+TEST_F(PoissonIntercepts, ObjectiveIsThePerGroupLaplaceApproximation) {
+  model_in_process<model_parameters> m("poisson_intercepts");
+  ASSERT_EQ(m.nfixed, 3);
+  for (const std::vector<double>& x : {std::vector<double>{0.4, 0.2, -0.3},
+                                       std::vector<double>{-0.3, 0.5, 0.2}}) {
+    const double f = m.objective(x);
+    const double log_tau = value(m.model->log_tau);
+    const double expected = marginal_nll(data, x[0], x[1], log_tau) + bound_penalty(log_tau);
+    EXPECT_NEAR(f, expected, 1e-8 * std::fabs(expected));
+    // The model holds the mode afterwards.
+    for (int i = 1; i <= groups; i += 7) {
+      const group_laplace g = laplace_of_group(data.x[i - 1], data.y[i - 1], x[0], x[1], log_tau);
+      EXPECT_NEAR(m.model->u.elem_value(i), g.uhat, 1e-10) << "group " << i;
+    }
+  }
+  EXPECT_EQ(m.model->lapprox->hesstype, 2);
+  EXPECT_EQ(m.model->lapprox->num_separable_calls, groups);
+}
+
+TEST_F(PoissonIntercepts, GradientAgreesWithCentralDifferencesOfTheObjective) {
+  model_in_process<model_parameters> m("poisson_intercepts");
+  const std::vector<double> x = {0.4, 0.2, -0.3};
+  std::vector<double> g;
+  m.objective(x, &g);
+  expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
+}
+
+// The value and standard deviation of a named row of a ".std" report.
+std::vector<double> std_row(const std::string& text, const std::string& name) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    int index = 0;
+    std::string label;
+    double v = 0.0;
+    double sd = 0.0;
+    if (words >> index >> label >> v >> sd && label == name) return {v, sd};
+  }
+  return {};
+}
+
+using matrix = std::vector<std::vector<double>>;
+
+// The inverse of a 3 x 3 matrix by cofactors.
+matrix inverse3(const matrix& a) {
+  matrix c(3, std::vector<double>(3));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      c[j][i] = a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1];
+    }
+  const double det = a[0][0] * c[0][0] + a[0][1] * c[1][0] + a[0][2] * c[2][0];
+  for (auto& row : c)
+    for (double& v : row) v /= det;
+  return c;
+}
+
+TEST_F(PoissonIntercepts, FitReportsFixedAndRandomEffectsWithTheirCovariance) {
+  const program_runner::run_result r = program_runner::run_program(
+      std::filesystem::current_path() / "run", POISSON_INTERCEPTS_PROGRAM, "poisson_intercepts",
+      {"-crit", "1e-8"}, "", {{"poisson_intercepts.dat", data_file(data)}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(r.has("poisson_intercepts.std"));
+  ASSERT_TRUE(r.has("poisson_intercepts.cor"));
+  const std::vector<double> par = r.par_values("poisson_intercepts.par");
+  ASSERT_EQ(par.size(), 3u + groups);
+  const std::vector<double> theta(par.begin(), par.begin() + 3);
+  auto L = [&](std::vector<double> t) { return marginal_nll(data, t[0], t[1], t[2]); };
+
+  // The estimate is where the Laplace objective computed here is stationary,
+  // and the random effects are its modes there.
+  const double h = 1e-4;
+  matrix H(3, std::vector<double>(3));
+  for (int k = 0; k < 3; ++k) {
+    std::vector<double> up = theta, down = theta;
+    up[k] += h;
+    down[k] -= h;
+    EXPECT_NEAR((L(up) - L(down)) / (2 * h), 0.0, 1e-5) << "component " << k + 1;
+    for (int l = 0; l < 3; ++l) {
+      std::vector<double> pp = theta, pm = theta, mp = theta, mm = theta;
+      pp[k] += h, pp[l] += h, pm[k] += h, pm[l] -= h, mp[k] -= h, mp[l] += h, mm[k] -= h, mm[l] -= h;
+      H[k][l] = (L(pp) - L(pm) - L(mp) + L(mm)) / (4 * h * h);
+    }
+  }
+  const group_laplace g1 = laplace_of_group(data.x[0], data.y[0], theta[0], theta[1], theta[2]);
+  EXPECT_NEAR(par[3], g1.uhat, 1e-6);
+
+  // Delta method: with S the fixed effects' covariance and D = d uhat_1 / d theta,
+  // var(u_1) = D S D' + 1 / g''(uhat_1) and cov(b0, u_1) = (S D')_1.
+  const matrix S = inverse3(H);
+  std::vector<double> D(3);
+  for (int k = 0; k < 3; ++k) {
+    std::vector<double> up = theta, down = theta;
+    up[k] += 1e-6;
+    down[k] -= 1e-6;
+    D[k] = (laplace_of_group(data.x[0], data.y[0], up[0], up[1], up[2]).uhat -
+            laplace_of_group(data.x[0], data.y[0], down[0], down[1], down[2]).uhat) / 2e-6;
+  }
+  std::vector<double> SD(3, 0.0);
+  double DSD = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    for (int l = 0; l < 3; ++l) SD[k] += S[k][l] * D[l];
+    DSD += D[k] * SD[k];
+  }
+  const double var_u1 = DSD + 1.0 / g1.curvature;
+  const double var_sum = S[0][0] + 2.0 * SD[0] + var_u1;
+
+  const std::string report = r.text("poisson_intercepts.std");
+  const std::vector<double> b0 = std_row(report, "b0");
+  const std::vector<double> sum = std_row(report, "b0_plus_u1");
+  ASSERT_EQ(b0.size(), 2u);
+  ASSERT_EQ(sum.size(), 2u);
+  EXPECT_NEAR(b0[1], std::sqrt(S[0][0]), 1e-3 * b0[1]);
+  EXPECT_NEAR(sum[0], theta[0] + g1.uhat, 1e-4);
+  EXPECT_NEAR(sum[1], std::sqrt(var_sum), 1e-3 * sum[1]);
+  // The first random effect's own row.
+  std::istringstream in(report);
+  std::string line;
+  double u1_sd = 0.0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    int index = 0;
+    std::string label;
+    double v = 0.0, sd = 0.0;
+    if (words >> index >> label >> v >> sd && index == 4) u1_sd = sd;
+  }
+  EXPECT_NEAR(u1_sd, std::sqrt(var_u1), 1e-3 * u1_sd);
+}
+
+}  // namespace
