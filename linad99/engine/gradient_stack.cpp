@@ -177,12 +177,18 @@ int grad_stack::read_grad_stack_buffer(long& pos) {
   return 1;
 }
 
-void grad_stack::replay() {
+bool grad_stack::replay_down_to(void (*start)()) {
   for (;;) {
     ++ptr;
-    while (--ptr >= ptr_first) ptr->func();
+    while (--ptr >= ptr_first) {
+      if (start && ptr->func == start) return true;
+      ptr->func();
+    }
     long pos = ::lseek(_GRADFILE_PTR, -window_bytes(), SEEK_CUR);
     if (!read_grad_stack_buffer(pos)) break;
   }
   ptr = ptr_first;
+  return false;
 }
+
+void grad_stack::replay() { replay_down_to(nullptr); }

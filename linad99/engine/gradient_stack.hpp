@@ -141,6 +141,12 @@ class grad_stack {
   // newest entry; a routine may move ptr itself to consume a lower half.
   // Leaves the stack empty, its window the whole buffer.
   void replay();
+  // The same replay stopped at the newest entry whose routine is start, which
+  // is not called: ptr is left on that entry, so the next push takes its
+  // place, and the window and file position are those of its block. True
+  // when such an entry was found; otherwise (always for a null start)
+  // everything was replayed as above.
+  bool replay_down_to(void (*start)());
   void increment_current_gradfile_ptr();
   int decrement_current_gradfile_ptr();
   int& gradfile_handle() { return _GRADFILE_PTR; }
