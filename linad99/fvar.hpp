@@ -86,6 +86,7 @@
 #include "derivatives/dependent_variables.hpp"
 #include "derivatives/derivative_checker.hpp"
 #include "derivatives/derivative_value_checks.hpp"
+#include "derivatives/funnel.hpp"
 #include "derivatives/jacobian.hpp"
 #include "engine/ad_sbuffer.hpp"
 #include "engine/array_memory_block.hpp"

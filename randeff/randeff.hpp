@@ -1,7 +1,8 @@
 // The random-effects library: one include for code that works with the
 // second-order type. It gathers the topic headers of the type and its
 // containers (df1b2/), the tape and its replay passes (tape/) and the
-// operations (arith/ and the headers of the type).
+// operations (arith/ and the headers of the type), and the quadrature rules
+// of its integrals (quadrature/).
 #pragma once
 
 #include "arith/comparisons.hpp"
@@ -20,6 +21,7 @@
 #include "df1b2/df1b2vector.hpp"
 #include "df1b2/init_df1b2variable.hpp"
 #include "df1b2/pool_table.hpp"
+#include "quadrature/quadrature_rules.hpp"
 #include "random_effects/init_df1b2vector.hpp"
 #include "tape/df1b2_gradlist.hpp"
 #include "tape/main_tape.hpp"

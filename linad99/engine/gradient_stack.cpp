@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <sys/stat.h>
@@ -216,12 +217,28 @@ int grad_stack::step_to_previous_block() {
   return 1;
 }
 
-void grad_stack::replay() {
+bool grad_stack::replay_down_to(void (*start)()) {
   window_ = ptr_first;
   for (;;) {
     ++ptr;
-    while (--ptr >= ptr_first) run_entry(*ptr);
+    while (--ptr >= ptr_first) {
+      if (start && ptr->func == start) {
+        keep_block_in_window();
+        return true;
+      }
+      run_entry(*ptr);
+    }
     if (!step_to_previous_block()) break;
   }
   ptr = ptr_first;
+  return false;
+}
+
+void grad_stack::replay() { replay_down_to(nullptr); }
+
+void grad_stack::keep_block_in_window() {
+  if (ptr_first == window_ || ptr_first == true_ptr_first) return;
+  std::memcpy(window_, ptr_first, static_cast<std::size_t>(window_bytes()));
+  ptr = window_ + (ptr - ptr_first);
+  ptr_first = window_;
 }

@@ -128,6 +128,16 @@ class grad_stack {
   // holds is replayed where it lies in the mapping, so ptr_first then points
   // there; any other is read back into the window.
   int step_to_previous_block();
+  // The same replay stopped at the newest entry whose routine is start, which
+  // is not called: ptr is left on that entry, so the next push takes its
+  // place, and the window and file position are those of its block. True
+  // when such an entry was found; otherwise (always for a null start)
+  // everything was replayed as above.
+  bool replay_down_to(void (*start)());
+  // Recording goes on from where a stopped replay left ptr, in the window: a
+  // block replayed where it lies in its file's mapping is copied back into
+  // the window first.
+  void keep_block_in_window();
   void increment_current_gradfile_ptr();
   int decrement_current_gradfile_ptr();
   int& gradfile_handle() { return _GRADFILE_PTR; }

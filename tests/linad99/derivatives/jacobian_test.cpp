@@ -16,30 +16,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "buffer_sizes.hpp"
 #include "fatal_expect.hpp"
 
 namespace {
 
 const double x_at = 1.0 / 3.0;
 const double y_at = 2.0 / 7.0;
-
-// Buffer sizes for the next engine (0 keeps the current one); the previous
-// sizes come back when this goes, after the engine built with them.
-class BufferSizes {
- public:
-  BufferSizes(long gradient_entries, long derivative_info_bytes) {
-    if (gradient_entries) gradient_structure::set_GRADSTACK_BUFFER_SIZE(gradient_entries);
-    if (derivative_info_bytes) gradient_structure::set_CMPDIF_BUFFER_SIZE(derivative_info_bytes);
-  }
-  ~BufferSizes() {
-    gradient_structure::GRADSTACK_BUFFER_SIZE = gradient_entries_;
-    gradient_structure::CMPDIF_BUFFER_SIZE = derivative_info_bytes_;
-  }
-
- private:
-  long gradient_entries_ = gradient_structure::GRADSTACK_BUFFER_SIZE;
-  long derivative_info_bytes_ = gradient_structure::CMPDIF_BUFFER_SIZE;
-};
 
 independent_variables start_at(double x, double y) {
   independent_variables start(1, 2);
