@@ -182,3 +182,5 @@ df1b2variable fabs(const df1b2variable& x) {
 }
 
 df1b2variable operator-(const df1b2variable& x) { return -1.0 * x; }
+
+df1b2variable& df1b2variable::operator*=(const df1b2variable& x) { return *this = *this * x; }

@@ -112,6 +112,8 @@ class df1b2variable : public df1b2_header {
   df1b2variable& operator=(const df1b2variable& x);
   df1b2variable& operator+=(const df1b2variable& x);
   df1b2variable& operator-=(const df1b2variable& x);
+  // z = z x: the recorded product, then its assignment (arith/products.cpp).
+  df1b2variable& operator*=(const df1b2variable& x);
   // A new value: every part cleared first, then the value; recorded as the
   // end of the variable's past (saved tilde values) and a new start.
   df1b2variable& operator=(double x);

@@ -1,0 +1,10 @@
+// The standard normal distribution function of df1b2variables, plain and
+// squeezed, each one recorded function with its first three derivatives.
+#pragma once
+
+#include "df1b2/df1b2variable.hpp"
+
+// Phi(x), as the constant cumd_norm gives it.
+df1b2variable cumd_norm(const df1b2variable& x);
+// (Phi(x) - 0.5) b + 0.5.
+df1b2variable bounded_cumd_norm(const df1b2variable& x, double b);
