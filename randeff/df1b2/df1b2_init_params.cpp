@@ -4,28 +4,11 @@
 #include "containers/dvector.hpp"
 #include "df1b2/df1b2_bound_transform.hpp"
 #include "df1b2/init_df1b2variable.hpp"
-#include "parameters/bound_transforms.hpp"
+#include "df1b2/parameter_transfer.hpp"
 #include "parameters/initial_params.hpp"
-#include "parameters/monte_carlo_transforms.hpp"
 #include "random_effects/init_df1b2vector.hpp"
 
-namespace {
-
-int& advance(const int& ii) { return const_cast<int&>(ii); }
-double& entry(const dvector& d, int i) { return const_cast<dvector&>(d)(i); }
-
-// 1, or 1/s for a scale factor s.
-double unbounded_scale(double s) { return s != 0.0 ? 1.0 / s : 1.0; }
-
-// dv/dx of a bounded value at x, with the scale factor s (0: none).
-double bounded_scale(double x, double minb, double maxb, double s, bool monte_carlo) {
-  const double pen = 0.0;
-  if (s == 0.0) return monte_carlo ? ndfboundp_mc(x, minb, maxb, pen) : ndfboundp(x, minb, maxb, pen);
-  const double d = monte_carlo ? ndfboundp_mc(x / s, minb, maxb, pen) : ndfboundp(x / s, minb, maxb, pen);
-  return d / s;
-}
-
-}  // namespace
+using namespace parameter_transfer;
 
 df1b2_init_number& df1b2_init_number::operator=(const df1b2variable& v) {
   df1b2variable::operator=(v);

@@ -9,7 +9,7 @@ int initial_df1b2params::num_initial_df1b2params = 0;
 initial_df1b2params* initial_df1b2params::varsptr_sav[max_num_initial_df1b2params];
 int initial_df1b2params::num_initial_df1b2params_sav = 0;
 int initial_df1b2params::current_phase = 0;
-imatrix* initial_df1b2params::pointer_table = nullptr;
+df1b2_pointer_table* initial_df1b2params::pointer_table = nullptr;
 int initial_df1b2params::separable_flag = 0;
 int initial_df1b2params::separable_calculation_type = 0;
 int initial_df1b2params::have_bounded_random_effects = 0;

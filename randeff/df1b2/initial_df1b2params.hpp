@@ -8,8 +8,8 @@
 #pragma once
 
 class dvector;
+class df1b2_pointer_table;
 class df1b2variable;
-class imatrix;
 class init_df1b2vector;
 
 class initial_df1b2params {
@@ -47,7 +47,8 @@ class initial_df1b2params {
   static int num_initial_df1b2params_sav;
   // The estimation phase as these objects see it.
   static int current_phase;
-  static imatrix* pointer_table;
+  // When set, the bounded matrices record their elements in it.
+  static df1b2_pointer_table* pointer_table;
   // Set when the model writes its objective as separable calls.
   static int separable_flag;
   static int separable_calculation_type;
