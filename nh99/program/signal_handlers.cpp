@@ -14,6 +14,12 @@
 #include "engine/temp_file_registry.hpp"
 #include "program/ad_comm.hpp"
 
+// The address sanitizer's runtime, before each call that does not return,
+// reads the thread's stack bounds, which allocates: in a handler that
+// interrupted an allocation that deadlocks. The handler's own steps touch no
+// memory worth checking, so they are left uninstrumented.
+#define NOT_ADDRESS_SANITIZED __attribute__((no_sanitize_address))
+
 namespace {
 
 struct handled_signal {
@@ -64,7 +70,7 @@ void report_signal(int signal_number, const handled_signal* s) {
   write_text("\n");
 }
 
-[[noreturn]] void end_by_default_action(int signal_number) {
+[[noreturn]] NOT_ADDRESS_SANITIZED void end_by_default_action(int signal_number) {
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -89,7 +95,7 @@ void use_alternate_signal_stack() {
 
 }  // namespace
 
-void exit_handler(int signal_number) {
+NOT_ADDRESS_SANITIZED void exit_handler(int signal_number) {
   remove_all_recorded_temp_files();
   const handled_signal* s = find_handled(signal_number);
   report_signal(signal_number, s);
@@ -101,7 +107,9 @@ void ad_comm::set_signal_handlers() {
   use_alternate_signal_stack();
   struct sigaction action {};
   action.sa_handler = exit_handler;
+  // A second signal waits until the first one's handler has ended the run.
   sigemptyset(&action.sa_mask);
+  for (const handled_signal& s : handled_signals) sigaddset(&action.sa_mask, s.number);
   action.sa_flags = SA_ONSTACK | SA_RESTART;
   for (const handled_signal& s : handled_signals) ::sigaction(s.number, &action, nullptr);
 }
