@@ -27,6 +27,7 @@
 #include "random_effects/init_df1b2vector.hpp"
 #include "special_functions/densities.hpp"
 #include "special_functions/incomplete_beta.hpp"
+#include "special_functions/inverse_beta_distribution.hpp"
 #include "special_functions/inverse_distributions.hpp"
 #include "special_functions/log_gamma.hpp"
 #include "special_functions/normal_distribution.hpp"

@@ -56,6 +56,8 @@ df3_two_variable& df3_two_variable::operator*=(double c) {
   return *this;
 }
 
+df3_two_variable& df3_two_variable::operator*=(const df3_two_variable& v) { return *this = *this * v; }
+
 df3_two_variable operator-(const df3_two_variable& u) {
   df3_two_variable h = u;
   h *= -1.0;
@@ -131,4 +133,10 @@ df3_two_variable exp(const df3_two_variable& u) {
 df3_two_variable log(const df3_two_variable& u) {
   const double r = 1.0 / u.value();
   return chain(u, std::log(u.value()), r, -r * r, 2.0 * r * r * r);
+}
+
+// f' = cos u, f'' = -sin u, f''' = -cos u
+df3_two_variable sin(const df3_two_variable& u) {
+  const double s = std::sin(u.value()), c = std::cos(u.value());
+  return chain(u, s, c, -s, -c);
 }

@@ -1,8 +1,9 @@
 // A value with all its partial derivatives up to third order in two
 // independent variables x and y, carried forward through arithmetic by the
-// chain rule (forward mode, nothing recorded). The incomplete gamma function
-// runs its series and continued fraction in this type, so that the inverse
-// gamma can differentiate P(a, x) = p implicitly to any order up to three.
+// chain rule (forward mode, nothing recorded). The incomplete gamma and beta
+// functions run their series and continued fractions in this type, so that
+// their inverses can differentiate the solved identity implicitly to any
+// order up to three.
 #pragma once
 
 class df3_two_variable {
@@ -29,6 +30,7 @@ class df3_two_variable {
   df3_two_variable& operator+=(const df3_two_variable& v);
   df3_two_variable& operator-=(const df3_two_variable& v);
   df3_two_variable& operator*=(double c);
+  df3_two_variable& operator*=(const df3_two_variable& v);
 
  private:
   // value; x, y; xx, xy, yy; xxx, xxy, xyy, yyy: a partial's place is fixed by
@@ -61,3 +63,4 @@ df3_two_variable operator/(double c, const df3_two_variable& u);
 
 df3_two_variable exp(const df3_two_variable& u);
 df3_two_variable log(const df3_two_variable& u);
+df3_two_variable sin(const df3_two_variable& u);

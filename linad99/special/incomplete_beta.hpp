@@ -1,11 +1,13 @@
 // The regularised incomplete beta function I_x(a, b), the beta distribution
 // function, by its continued fraction (modified Lentz method), for constants,
-// for variables and for the two-variable first-derivative type; the beta
-// function of variables; and the inverse of the beta distribution function
-// renormalised to [eps, 1 - eps], which the t quantile and beta variates use.
+// for variables and for the two-variable first- and third-derivative types;
+// the beta function of variables; and the inverse of the beta distribution
+// function renormalised to [eps, 1 - eps], which the t quantile and beta
+// variates use.
 #pragma once
 
 #include "special/df1_two_variable.hpp"
+#include "special/df3_two_variable.hpp"
 #include "variables/prevariable.hpp"
 
 // ---- Constants ------------------------------------------------------------------
@@ -38,12 +40,24 @@ dvariable beta(const prevariable& a, const prevariable& b);
 df1_two_variable gammlnguts(const df1_two_variable& z);
 // The series, or the reflection formula for a value of z below 0.5.
 df1_two_variable gammln(const df1_two_variable& z);
-// The continued fraction in this type: at most 150 steps, tolerance 1e-8,
-// small denominators replaced by the constant 1e-40. Not converged: "num
-// interations exceeded " and the exit hook with status 1.
+// The continued fraction in this type: at most 150 steps, ending when a
+// step's factor is within 1e-8 of 1 in value and in both partials (with an
+// integer shape the value alone would stop early), small denominators
+// replaced by the constant 1e-40. Not converged: "num interations exceeded "
+// and the exit hook with status 1.
 df1_two_variable betacf(const df1_two_variable& a, const df1_two_variable& b, double x);
 // I_x(a, b) with its partials in a and b; the last argument is not used.
 df1_two_variable betai(const df1_two_variable& a, const df1_two_variable& b, double x, int maxit);
+
+// ---- Third-order type (partials in the shapes) -----------------------------------
+
+// log Gamma(z) by the same series and reflection, to third order.
+df3_two_variable gammln(const df3_two_variable& z);
+// I_x(a, b) with its partials in a and b to third order: the same fraction,
+// run until its steps are within 1e-14 of 1 in value and every partial, so
+// that the partials are those of the converged function (at most 150 steps,
+// then "num interations exceeded " and the exit hook with status 1).
+df3_two_variable betai(const df3_two_variable& a, const df3_two_variable& b, double x);
 
 // ---- Inverse -----------------------------------------------------------------------
 

@@ -127,3 +127,16 @@ df1b2variable binary_result(const df1b2variable& x, const df1b2variable& y, doub
   }
   return z;
 }
+
+df1b2variable ternary_result(const df1b2variable& x, const df1b2variable& y, const df1b2variable& w, double value,
+                             const ternary_partials& f) {
+  df1b2variable z;
+  const double* p = f.p;
+  *z.u = value;
+  for (int j = 0; j < df1b2variable::nvar; ++j) z.u_dot[j] = p[0] * x.u_dot[j] + p[1] * y.u_dot[j] + p[2] * w.u_dot[j];
+  if (!df1b2_gradlist::no_derivatives) {
+    recording_tape().write_pass1(&x, &y, &w, &z, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10],
+                                 p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18]);
+  }
+  return z;
+}

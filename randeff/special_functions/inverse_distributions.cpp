@@ -6,41 +6,31 @@
 #include <cmath>
 
 #include "arith/explicit_partials.hpp"
-#include "arith/scalar_arithmetic.hpp"
 #include "special/df3_two_variable.hpp"
 #include "special/heavy_tailed_mixtures.hpp"
 #include "special/incomplete_gamma.hpp"
 #include "special/inverse_incomplete_gamma.hpp"
+#include "special_functions/implicit_partials.hpp"
 #include "special_functions/normal_distribution.hpp"
 
 namespace {
 
-// The partials of x(p, a) defined by P(x, a) = p, from the partials of P to
-// third order at the solution. With D_a H = H_x x_a + H_a the total
-// derivative in a:
-//   x_p = 1/P_x, x_a = -P_a x_p, x_pp = -P_xx x_p^3,
-//   x_pa = -(P_xx x_a + P_xa) x_p^2, x_aa = -N x_p, N = P_xx x_a^2 + 2 P_xa x_a + P_aa,
-//   x_ppp = -P_xxx x_p^4 - 3 P_xx x_p^2 x_pp, x_ppa = D_a x_pp, x_paa = D_a x_pa, x_aaa = D_a x_aa.
-binary_partials implicit_partials(const df3_two_variable& P) {
-  const double px = P.first(0), pa = P.first(1);
-  const double pxx = P.second(0, 0), pxa = P.second(0, 1), paa = P.second(1, 1);
-  const double pxxx = P.third(0, 0, 0), pxxa = P.third(0, 0, 1), pxaa = P.third(0, 1, 1), paaa = P.third(1, 1, 1);
-  const double xp = 1.0 / px;
-  const double xa = -pa * xp;
-  const double xpp = -pxx * xp * xp * xp;
-  const double m = pxx * xa + pxa;  // D_a P_x
-  const double xpa = -m * xp * xp;
-  const double n = pxx * xa * xa + 2.0 * pxa * xa + paa;
-  const double xaa = -n * xp;
-  const double xppp = -pxxx * xp * xp * xp * xp - 3.0 * pxx * xp * xp * xpp;
-  const double da_pxx = pxxx * xa + pxxa;
-  const double xppa = -(da_pxx * xp * xp * xp + 3.0 * pxx * xp * xp * xpa);
-  const double da_m = da_pxx * xa + pxx * xaa + pxxa * xa + pxaa;
-  const double xpaa = -(da_m * xp * xp + 2.0 * m * xp * xpa);
-  const double da_n = da_pxx * xa * xa + 2.0 * pxx * xa * xaa + 2.0 * (pxxa * xa + pxaa) * xa + 2.0 * pxa * xaa +
-                      pxaa * xa + paaa;
-  const double xaaa = -(da_n * xp + n * xpa);
-  return binary_partials{{xp, xa, xpp, xpa, xaa, xppp, xppa, xpaa, xaaa}};
+// x(p, a) solves phi(x, p, a) = P(x, a) - p = 0: phi_p = -1, and the other
+// partials of phi are those of P (indices 0 for x, 1 for p, 2 for a).
+binary_partials gamma_quantile_partials(const df3_two_variable& P) {
+  root_function_partials<3> phi;
+  phi.set(1, -1.0);
+  for (int i = 0; i < 2; ++i) {
+    const int s = 2 * i;  // P's variable i (x or a) as an index of phi
+    phi.set(s, P.first(i));
+    for (int j = i; j < 2; ++j) {
+      phi.set(s, 2 * j, P.second(i, j));
+      for (int k = j; k < 2; ++k) phi.set(s, 2 * j, 2 * k, P.third(i, j, k));
+    }
+  }
+  binary_partials f;
+  implicit_partials<2>(phi, f.p);
+  return f;
 }
 
 // The density f of a mixture at x with its first two derivatives in x.
@@ -76,13 +66,6 @@ density_derivatives normal_logistic_mixture_density(double x, double a) {
   return {n + 0.05 / a * g, -x * n + 0.05 / (a * a) * g1, (x * x - 1.0) * n + 0.05 / (a * a * a) * g2};
 }
 
-// squeeze Phi(x) + shift, the probability held in the variable that held Phi(x).
-df1b2variable squeezed_probability(const df1b2variable& x, double squeeze, double shift) {
-  df1b2variable u = cumd_norm(x);
-  u = squeeze * u + shift;
-  return u;
-}
-
 }  // namespace
 
 df1b2variable inv_cumd_gamma(const df1b2variable& p, const df1b2variable& alpha) {
@@ -91,11 +74,11 @@ df1b2variable inv_cumd_gamma(const df1b2variable& p, const df1b2variable& alpha)
   init_df3_two_variable a(*alpha.u);
   x.first(0) = 1.0;
   a.first(1) = 1.0;
-  return binary_result(p, alpha, x0, implicit_partials(cumd_gamma(x, a)));
+  return binary_result(p, alpha, x0, gamma_quantile_partials(cumd_gamma(x, a)));
 }
 
 df1b2variable gamma_deviate(const df1b2variable& x, const df1b2variable& alpha) {
-  return inv_cumd_gamma(squeezed_probability(x, 0.9999, 0.00005), alpha);
+  return inv_cumd_gamma(squeezed_cumd_norm(x, 0.9999, 0.00005), alpha);
 }
 
 df1b2variable norm_to_gamma(const df1b2variable& x, const df1b2variable& alpha, double bound) {
@@ -113,9 +96,9 @@ df1b2variable inv_cumd_normal_logistic_mixture(const df1b2variable& p, double a)
 }
 
 df1b2variable robust_normal_mixture_deviate(const df1b2variable& x, double a) {
-  return inv_cumd_normal_mixture(squeezed_probability(x, 0.99999999, 5e-9), a);
+  return inv_cumd_normal_mixture(squeezed_cumd_norm(x, 0.99999999, 5e-9), a);
 }
 
 df1b2variable robust_normal_logistic_mixture_deviate(const df1b2variable& x, double a) {
-  return inv_cumd_normal_logistic_mixture(squeezed_probability(x, 0.99999999, 5e-9), a);
+  return inv_cumd_normal_logistic_mixture(squeezed_cumd_norm(x, 0.99999999, 5e-9), a);
 }

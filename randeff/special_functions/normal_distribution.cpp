@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "arith/explicit_partials.hpp"
+#include "arith/scalar_arithmetic.hpp"
 #include "special/normal_distribution.hpp"
 
 namespace {
@@ -27,4 +28,10 @@ df1b2variable bounded_cumd_norm(const df1b2variable& x, double b) {
   const double xu = *x.u;
   const double f = b * normal_density(xu);
   return unary_result(x, bounded_cumd_norm(xu, b), f, -xu * f, (xu * xu - 1.0) * f);
+}
+
+df1b2variable squeezed_cumd_norm(const df1b2variable& x, double squeeze, double shift) {
+  df1b2variable u = cumd_norm(x);
+  u = squeeze * u + shift;
+  return u;
 }

@@ -10,7 +10,6 @@
 #include <functional>
 
 #include "special/df3_two_variable.hpp"
-#include "special/log_gamma_series.hpp"
 #include "special/normal_distribution.hpp"
 #include "three_passes.hpp"
 
@@ -35,11 +34,6 @@ inline df3_two_variable compose(const df3_two_variable& u, double f0, double f1,
   return z;
 }
 
-inline df3_two_variable sin(const df3_two_variable& u) {
-  const double s = std::sin(u.value()), c = std::cos(u.value());
-  return compose(u, s, c, -s, -c);
-}
-
 inline df3_two_variable sqrt(const df3_two_variable& u) { return exp(0.5 * log(u)); }
 
 // Phi(u): the value of the constant cumd_norm, the derivatives those of the
@@ -48,22 +42,6 @@ inline df3_two_variable cumd_norm(const df3_two_variable& u) {
   const double x = u.value();
   const double f = 0.3989422804014327 * std::exp(-0.5 * x * x);
   return compose(u, cumd_norm(x), f, -x * f, (x * x - 1.0) * f);
-}
-
-// log Gamma(z), z >= 0.5, by the nine-term Lanczos series as an expression.
-inline df3_two_variable lanczos_log_gamma(const df3_two_variable& z) {
-  using namespace log_gamma_series;
-  const df3_two_variable a = z - 1.0;
-  df3_two_variable b(nine_term[0]);
-  for (int i = 1; i <= 8; ++i) b += nine_term[i] / (a + static_cast<double>(i));
-  const df3_two_variable t = a + 7.5;
-  return (a + 0.5) * log(t) + half_log_two_pi - t + log(b);
-}
-
-// log Gamma(z) for z > 0: the reflection below 0.5.
-inline df3_two_variable log_gamma(const df3_two_variable& z) {
-  if (z.value() >= 0.5) return lanczos_log_gamma(z);
-  return (log_gamma_series::log_pi - log(sin(log_gamma_series::pi * z))) - lanczos_log_gamma(1.0 - z);
 }
 
 // The values of formula at (p[0], p[1]) as expect_second_order_agrees takes them.

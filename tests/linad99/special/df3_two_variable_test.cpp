@@ -129,3 +129,23 @@ TEST(Df3TwoVariable, IncompleteGammaCarriesItsPartialsToThirdOrder) {
     EXPECT_NEAR(h.first(0), density, 1e-9 * density) << x << ", " << a;
   }
 }
+
+TEST(Df3TwoVariable, SineAndLogGammaCarryTheirPartialsToThirdOrder) {
+  expect_partials_agree("sin", [](D x, D y) { return sin(x * y); }, 0.7, 1.3);
+  // Both sides of the reflection at 0.5.
+  for (const auto& [x, y] : {std::pair{0.3, 0.8}, std::pair{1.7, 2.1}}) {
+    expect_partials_agree("gammln", [](D x, D y) { return gammln(x * y); }, x, y);
+  }
+}
+
+TEST(Df3TwoVariable, IncompleteBetaCarriesItsPartialsToThirdOrder) {
+  // (a, b, x) on both branches of the fraction, with integer shapes, where
+  // the fraction's value is exact before its partials have settled.
+  const double points[][3] = {{2.5, 1.5, 0.3}, {1.8, 3.0, 0.35}, {2.5, 1.0, 0.5}, {3.0, 2.5, 0.8}, {0.7, 2.0, 0.2}};
+  for (const auto& p : points) {
+    const double x = p[2];
+    const two_variable_function f = [x](D a, D b) { return betai(a, b, x); };
+    expect_partials_agree("betai", f, p[0], p[1]);
+    EXPECT_NEAR(value(seeded(f, p[0], p[1])), betai(p[0], p[1], x, 100), 2e-9) << p[0] << ", " << p[1];
+  }
+}

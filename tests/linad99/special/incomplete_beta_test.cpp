@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ const Partials partials[] = {
     {1.5, 250.0, 0.004, {-0.373904109854753, 0.00166125846079203, 104.140800086906}},
     {30.0, 0.5, 0.9, {-0.00146065523031069, 0.0402788272658747, 0.458362403609771}},
     {3.0, 2.0, 0.7, {-0.129545060964872, 0.246093727746724, 1.764}},
+};
+// With b = 1 the fraction's value is exact after its first step while its
+// partials in b still change, so a fraction stopped on its value alone has
+// partials in b wrong by up to some 1e-3 (the first-derivative type runs
+// until they settle too).
+const Partials unit_shape_partials[] = {
+    {2.5, 1.0, 0.5, {-0.122532267933568, 0.216639068260802, 0.883883476483184}},
+    {1.5, 1.0, 0.55, {-0.24385228232935, 0.349520173601988, 1.11242977306435}},
 };
 
 }  // namespace
@@ -179,14 +188,16 @@ TEST(GammlnPartials, MatchesLogGammaAndDigammaOnBothSidesOfTheReflection) {
 
 TEST(BetaiPartials, AreThoseOfTheFunctionInBothShapes) {
   gradient_structure engine;
-  for (const Partials& p : partials) {
+  std::vector<Partials> cases(std::begin(partials), std::end(partials));
+  cases.insert(cases.end(), std::begin(unit_shape_partials), std::end(unit_shape_partials));
+  for (const Partials& p : cases) {
     dvariable a(p.a), b(p.b);
     const init_df1_two_variable sa(a);
     const init_df1_two_variable sb(b);
     const df1_two_variable i = betai(sa, sb, p.x, 0);
     EXPECT_NEAR(i.value(), betai(p.a, p.b, p.x, 100), betai_accuracy);
-    // The fraction stops at a change of 1e-8 in its value; its partials,
-    // which converge more slowly, are then good to some 1e-6.
+    // The fraction stops at a change of 1e-8 in its value and partials;
+    // the partials, which converge more slowly, are then good to some 1e-6.
     EXPECT_NEAR(i.partial_first(), p.gradient[0], 1e-5 * std::fabs(p.gradient[0])) << p.a;
     EXPECT_NEAR(i.partial_second(), p.gradient[1], 1e-5 * std::fabs(p.gradient[1])) << p.b;
   }

@@ -20,6 +20,8 @@
 #include "special/log_gamma.hpp"
 #include "special/logistic_curve.hpp"
 #include "special/normal_distribution.hpp"
+#include "special/probability_matching_deviates.hpp"
+#include "special/t_distribution.hpp"
 #include "three_passes.hpp"
 #include <fvar.hpp>
 
@@ -131,6 +133,17 @@ const std::vector<value_case> cases{
               v(robust_normal_logistic_mixture_deviate(z, 2.5));
      },
      1e-14},
+    {"inverse beta, t quantiles and deviates against the first-order forms", {2.5, 1.5, 0.3, 0.8, 5.0},
+     [](const init_df1b2vector& x) {
+       return inv_cumd_beta_stable(x(1), x(2), x(3), 1e-7) + inv_cumd_t(x(5), x(3), 1e-7) +
+              inv_cumd_t(x(5), x(4), 0.0) + t_deviate(x(4), x(5)) + beta_deviate(x(1), x(2), x(4), 1e-6);
+     },
+     [](const std::vector<double>& x) {
+       const dvariable a = x[0], b = x[1], p = x[2], q = x[3], n = x[4];
+       return v(inv_cumd_beta_stable(a, b, p, 1e-7)) + v(inv_cumd_t(n, p, 1e-7)) + v(inv_cumd_t(n, q, 0.0)) +
+              v(t_deviate(q, n)) + v(beta_deviate(a, b, q, 1e-6));
+     },
+     1e-14},
 };
 
 TEST(SecondOrderSpecialFunctions, ValuesEqualThoseOfTheDoubleAndFirstOrderForms) {
@@ -172,6 +185,31 @@ TEST(SecondOrderSpecialFunctions, NormalMixtureQuantileUsesItsSpread) {
   const double x = 1.2815515655446004;
   EXPECT_NEAR(r.f.u, x, 1e-6);
   EXPECT_NEAR(r.f.u_dot[0], 1.0 / (0.3989422804014327 * std::exp(-0.5 * x * x)), 1e-4);
+}
+
+// u and 1 - u give t quantiles of opposite sign, and derivatives in n of
+// opposite sign; far in the tails the squeezed probability keeps the t
+// deviate finite.
+TEST(SecondOrderSpecialFunctions, TQuantileIsOddAboutTheMedianAndTheDeviateFinite) {
+  const auto quantile = [](double u) {
+    return run_three_passes({4.0, u}, [](const init_df1b2vector& v) { return inv_cumd_t(v(1), v(2), 1e-7); });
+  };
+  const three_pass_result below = quantile(0.2), above = quantile(0.8);
+  EXPECT_NEAR(below.f.u, -above.f.u, 1e-12);
+  EXPECT_NEAR(below.f.u_dot[0], -above.f.u_dot[0], 1e-9);
+  EXPECT_NEAR(below.f.u_dot[1], above.f.u_dot[1], 1e-9);
+  for (double x : {-40.0, 40.0}) {
+    const three_pass_result r =
+        run_three_passes({x, 3.0}, [](const init_df1b2vector& v) { return t_deviate(v(1), v(2)); });
+    EXPECT_TRUE(std::isfinite(r.f.u) && std::isfinite(r.f.u_dot[1]) && std::isfinite(r.x[1].u_bar[1])) << x;
+  }
+}
+
+TEST(SecondOrderSpecialFunctions, InverseBetaStopsOnAnIllegalProbability) {
+  EXPECT_FATAL(second_order_value({2.0, 3.0}, [](const init_df1b2vector& v) {
+                 return inv_cumd_beta_stable(v(1), v(2), 1.5 + 0.0 * v(1), 1e-7);
+               }),
+               1, "Illegal value in inv_cumd_beta\n");
 }
 
 TEST(SecondOrderSpecialFunctions, NegativeBinomialNeedsTauAboveOne) {
