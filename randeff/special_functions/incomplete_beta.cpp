@@ -28,6 +28,17 @@ void lentz_step(const df1b2variable& aa, df1b2variable& c, df1b2variable& d) {
   d = 1.0 / d;
 }
 
+// The fraction has converged when its last factor is 1 and no longer moves
+// with the shapes: at an integer shape the value is exact after that many
+// steps while its derivatives still change.
+bool settled(const df1b2variable& del) {
+  if (!(std::fabs(*del.u - 1.0) < eps)) return false;
+  for (int j = 0; j < df1b2variable::nvar; ++j) {
+    if (!(std::fabs(del.u_dot[j]) < eps)) return false;
+  }
+  return true;
+}
+
 void warn_unconverged() { std::cerr << "a or b too big, or MAXIT too small in betacf" << std::endl; }
 
 }  // namespace
@@ -56,7 +67,7 @@ df1b2variable betacf(const df1b2variable& a, const df1b2variable& b, double x, i
     lentz_step(aa, c, d);
     del = d * c;
     h *= del;
-    if (std::fabs(*del.u - 1.0) < eps) break;
+    if (settled(del)) break;
     if (m + 1 > maxit) {
       warn_unconverged();
       break;

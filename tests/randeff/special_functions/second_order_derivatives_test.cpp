@@ -198,6 +198,11 @@ const std::vector<derivative_case> cases{
     {"betai, continued fraction for the first shape", {2.5, 1.5},
      [](const init_df1b2vector& v) { return betai(v(1), v(2), 0.3, 100); },
      [](const d3& a, const d3& b) { return incomplete_beta_series(a, b, d3(0.3)); }},
+    // At an integer second shape the fraction's value is exact after b steps
+    // while its derivatives in b are not.
+    {"betai, continued fraction at an integer second shape", {2.5, 1.0},
+     [](const init_df1b2vector& v) { return betai(v(1), v(2), 0.5, 100); },
+     [](const d3& a, const d3& b) { return incomplete_beta_series(a, b, d3(0.5)); }},
     {"betai, continued fraction for the second shape past the middle", {1.2, 3.4},
      [](const init_df1b2vector& v) { return betai(v(1), v(2), 0.55, 100); },
      [](const d3& a, const d3& b) { return incomplete_beta_series(a, b, d3(0.55)); }},
