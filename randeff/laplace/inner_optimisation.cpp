@@ -59,6 +59,14 @@ dvector current_random_effects(int n) {
   return u;
 }
 
+// The derivative of each random effect's model value by its entry of u.
+dvector random_effects_slopes(const dvector& u) {
+  random_effects_scope only_random_effects;
+  dvector slopes(1, u.indexmax());
+  initial_params::stddev_scale(slopes, u);
+  return slopes;
+}
+
 // Sets the model's random effects to u, recording nothing.
 void set_random_effects(const dvector& u) {
   random_effects_scope only_random_effects;
@@ -188,8 +196,11 @@ double laplace_approximation_calculator::refine_uhat_newton_block_diagonal(funct
       return largest;
     }
     previous = largest;
-    last_step = newton_step;
-    uhat += newton_step;
+    // The separable calls see the random effects' model values, so the step
+    // is one of model values: uhat, the minimiser's variables, moves by it
+    // over each model value's slope (1 unless bounded or scaled).
+    last_step = elem_div(newton_step, random_effects_slopes(uhat));
+    uhat += last_step;
     set_random_effects(uhat);
   }
 }

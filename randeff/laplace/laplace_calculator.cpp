@@ -169,6 +169,5 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
 }
 
 void laplace_approximation_calculator::build_up_nested_shape() {}
-void laplace_approximation_calculator::get_hessian_components_banded_lme(function_minimizer*) {}
 
 nested_calls_shape::~nested_calls_shape() {}

@@ -1,10 +1,8 @@
 // Random-effects paths that later steps of this library build: the banded and
-// full Hessian structures, the likelihood profile of a random-effects model
-// and the shifted-Hessian step.
+// full Hessian structures and the variance components of a banded model.
 #include <iostream>
 
 #include "engine/exit_hooks.hpp"
-#include "estimation/function_minimizer.hpp"
 #include "laplace/not_available_yet.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
@@ -22,12 +20,8 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
   not_available("The Laplace approximation with a banded or full random-effects Hessian");
 }
 
-void function_minimizer::prof_minimize_re(int, double, double, const double&, int, double,
-                                          const double&, const double&) {
-  not_available("The likelihood profile of a random-effects model");
-}
-
-void function_minimizer::trust_region_update(int, int, independent_variables&, const dvector&,
-                                             const double&) {
-  not_available("The shifted-Hessian step of a random-effects model");
+// Reached when a model sets laplace_approximation_calculator::
+// variance_components_vector; nothing says yet what the terms are.
+void laplace_approximation_calculator::get_hessian_components_banded_lme(function_minimizer*) {
+  not_available("The variance components of a banded random-effects model");
 }

@@ -11,7 +11,7 @@ int parameter_numbers::num_random_ = 0;
 
 namespace {
 
-bool is_random_effect(initial_params* p) { return dynamic_cast<random_effects_vector*>(p) != nullptr; }
+bool is_random_effect(initial_params* p) { return dynamic_cast<random_effects_parameter*>(p) != nullptr; }
 
 }  // namespace
 

@@ -8,7 +8,16 @@
 
 #include "parameters/param_init_vector.hpp"
 
-class random_effects_vector : public param_init_vector {
+// What makes a parameter class random effects for the Laplace calculator,
+// which numbers their elements after the fixed effects: a class derived
+// from a parameter class and from this one (the parameter's activity
+// switches must then keep it out of the outer minimisation, as below).
+class random_effects_parameter {
+ public:
+  virtual ~random_effects_parameter() = default;
+};
+
+class random_effects_vector : public param_init_vector, public random_effects_parameter {
  public:
   random_effects_vector() = default;
 

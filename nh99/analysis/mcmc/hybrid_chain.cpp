@@ -91,8 +91,10 @@ void function_minimizer::hybrid_mcmc_routine(int nmcmc, int iseed0, double dscal
   const hybrid_options o = read_hybrid_options();
 
   chain_covariance cov = choose_chain_covariance(nvar, dscale, mcmc2_flag);
+  // The saved records hold every parameter's value (the random effects'
+  // too, which the chain does not move), and the header says how many.
   uostream psv(program_file(".psv").c_str());
-  psv << nvar;
+  psv << counts.all_values;
 
   initial_params::xinit(x);
   dvector new_scale(1, nvar);

@@ -154,8 +154,10 @@ void read_start_point(dvector& parsave) {
 }
 
 // P".psv" for the chain's saved states: appended to with -mcr when it holds
-// records of the same length, else started anew with its count.
-void open_saved_states(uostream& psv, const metropolis_options& o, int nvar, int record_length) {
+// records of the same length, else started anew with its count. A record
+// holds every parameter's value, the random effects' too, so the count in
+// the header is the record's length, not the number the chain moves.
+void open_saved_states(uostream& psv, const metropolis_options& o, int record_length) {
   const std::string name = program_file(".psv");
   bool append = false;
   if (o.continue_saved) {
@@ -164,7 +166,7 @@ void open_saved_states(uostream& psv, const metropolis_options& o, int nvar, int
     if (!old) {
       std::cerr << "Error trying to open file" << name << " for mcrestart" << std::endl;
       std::cerr << " I am starting a new file " << std::endl;
-    } else if ((old >> n, n != nvar)) {
+    } else if ((old >> n, n != record_length)) {
       std::cerr << "wrong number of independent variables in" << name << std::endl;
       std::cerr << " I am starting a new file " << std::endl;
     } else {
@@ -286,7 +288,7 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   // A restart without histograms builds them from its own early draws.
   if (restart_flag == 0 || (!o.no_histograms && !histograms.exist())) histograms.open_early_draws();
   uostream psv;
-  if (o.save_interval > 0) open_saved_states(psv, o, nvar, nvar_re);
+  if (o.save_interval > 0) open_saved_states(psv, o, nvar_re);
   const bool saving = o.save_interval > 0 && static_cast<bool>(psv);
 
   int accepted = 0;

@@ -63,6 +63,9 @@ void function_minimizer::likeprof_routine(double global_min) {
   const int nlp = likeprof_params::num_likeprof_params;
   const int np_max = largest_step_number();
   initial_params::current_phase = initial_params::max_number_phases;
+  // A random-effects model is profiled over its fixed effects (the Hessian
+  // file's parameters); every point finds the random effects' mode anew.
+  if (random_effects_flag) initial_params::set_inactive_random_effects();
   const int nvar = initial_params::nvarcalc();
   dvector xsave(1, nvar);
   initial_params::copy_all_values(xsave, 1);

@@ -5,6 +5,7 @@
 // own objective, and a whole fit of the model program with its reports.
 #include "random_effects_fixture.hpp"
 #include "poisson_data.hpp"
+#include "three_by_three.hpp"
 
 #include <quillet.hpp>
 
@@ -116,22 +117,6 @@ std::vector<double> std_row(const std::string& text, const std::string& name) {
   return {};
 }
 
-using matrix = std::vector<std::vector<double>>;
-
-// The inverse of a 3 x 3 matrix by cofactors.
-matrix inverse3(const matrix& a) {
-  matrix c(3, std::vector<double>(3));
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      c[j][i] = a[i1][j1] * a[i2][j2] - a[i1][j2] * a[i2][j1];
-    }
-  const double det = a[0][0] * c[0][0] + a[0][1] * c[1][0] + a[0][2] * c[2][0];
-  for (auto& row : c)
-    for (double& v : row) v /= det;
-  return c;
-}
-
 TEST_F(PoissonIntercepts, FitReportsFixedAndRandomEffectsWithTheirCovariance) {
   const program_runner::run_result r = program_runner::run_program(
       std::filesystem::current_path() / "run", POISSON_INTERCEPTS_PROGRAM, "poisson_intercepts",
@@ -147,24 +132,19 @@ TEST_F(PoissonIntercepts, FitReportsFixedAndRandomEffectsWithTheirCovariance) {
   // The estimate is where the Laplace objective computed here is stationary,
   // and the random effects are its modes there.
   const double h = 1e-4;
-  matrix H(3, std::vector<double>(3));
   for (int k = 0; k < 3; ++k) {
     std::vector<double> up = theta, down = theta;
     up[k] += h;
     down[k] -= h;
     EXPECT_NEAR((L(up) - L(down)) / (2 * h), 0.0, 1e-5) << "component " << k + 1;
-    for (int l = 0; l < 3; ++l) {
-      std::vector<double> pp = theta, pm = theta, mp = theta, mm = theta;
-      pp[k] += h, pp[l] += h, pm[k] += h, pm[l] -= h, mp[k] -= h, mp[l] += h, mm[k] -= h, mm[l] -= h;
-      H[k][l] = (L(pp) - L(pm) - L(mp) + L(mm)) / (4 * h * h);
-    }
   }
+  const matrix3 H = hessian3(L, theta, h);
   const group_laplace g1 = laplace_of_group(data.x[0], data.y[0], theta[0], theta[1], theta[2]);
   EXPECT_NEAR(par[3], g1.uhat, 1e-6);
 
   // Delta method: with S the fixed effects' covariance and D = d uhat_1 / d theta,
   // var(u_1) = D S D' + 1 / g''(uhat_1) and cov(b0, u_1) = (S D')_1.
-  const matrix S = inverse3(H);
+  const matrix3 S = inverse3(H);
   std::vector<double> D(3);
   for (int k = 0; k < 3; ++k) {
     std::vector<double> up = theta, down = theta;

@@ -14,18 +14,7 @@
 #include "model/random_effects_vector.hpp"
 #include "model/separable_calls.hpp"
 
-class model_data : public ad_comm {
- public:
-  data_int ngroups;
-  data_int nobs;
-  data_matrix y;
-
-  model_data(int argc, char** argv) : ad_comm(argc, argv) {
-    ngroups.allocate("ngroups");
-    nobs.allocate("nobs");
-    y.allocate(1, ngroups, 1, nobs, "y");
-  }
-};
+#include "linear_mixed_parts.hpp"
 
 class model_parameters : public model_data, public function_minimizer {
  public:
@@ -44,23 +33,11 @@ class model_parameters : public model_data, public function_minimizer {
     f.allocate("f");
   }
 
-  template <class T>
-  call_scalar<T> group_nll(int i, const T& mu_, const T& log_sigma_, const T& log_tau_, const T& u_) const {
-    const double half_log_two_pi = 0.5 * std::log(2.0 * M_PI);
-    call_scalar<T> nll = 0.5 * square(u_) * exp(-2.0 * log_tau_) + log_tau_ + half_log_two_pi;
-    const call_scalar<T> precision = exp(-2.0 * log_sigma_);
-    for (int j = 1; j <= nobs; ++j) {
-      call_scalar<T> r = mu_ + u_ - y(i, j);
-      nll += 0.5 * square(r) * precision + log_sigma_ + half_log_two_pi;
-    }
-    return nll;
-  }
-
   template <class Calls>
   void objective(Calls& calls) {
     for (int i = 1; i <= ngroups; ++i) {
       calls.add([this, i](const auto& m, const auto& ls, const auto& lt, const auto& ui) {
-        return group_nll(i, m, ls, lt, ui);
+        return linear_mixed_group_nll(y(i), m, ls, lt, ui);
       }, mu, log_sigma, log_tau, element(u, i));
     }
   }

@@ -10,50 +10,14 @@
 #include <filesystem>
 
 #include "linear_mixed_model.hpp"
+#include "mixed_model_data.hpp"
 #include "program_runner.hpp"
 
 namespace {
 
 using namespace laplace_test;
 
-constexpr int groups = 30;
-constexpr int per_group = 10;
-
-table simulate() {
-  simulation s(7);
-  table y;
-  for (int i = 0; i < groups; ++i) {
-    const double u = 0.5 * s.normal();
-    std::vector<double> row;
-    for (int j = 0; j < per_group; ++j) row.push_back(1.5 + u + 0.8 * s.normal());
-    y.push_back(row);
-  }
-  return y;
-}
-
-std::string data_file(const table& y) {
-  return std::to_string(groups) + "\n" + std::to_string(per_group) + "\n" + rows_text(y);
-}
-
-// -log of group i's density: y_i ~ N(mu 1, s2 I + t2 1 1'), whose covariance
-// has determinant s2^(n-1) (s2 + n t2) and inverse (I - t2/(s2 + n t2) 1 1') / s2.
-double marginal_nll(const table& y, double mu, double log_sigma, double log_tau) {
-  const double s2 = std::exp(2.0 * log_sigma);
-  const double t2 = std::exp(2.0 * log_tau);
-  const double n = per_group;
-  double f = 0.0;
-  for (const auto& row : y) {
-    double sum = 0.0;
-    double sum2 = 0.0;
-    for (double v : row) {
-      sum += v - mu;
-      sum2 += (v - mu) * (v - mu);
-    }
-    f += 0.5 * n * std::log(2.0 * M_PI) + 0.5 * ((n - 1.0) * std::log(s2) + std::log(s2 + n * t2)) +
-         0.5 * (sum2 - t2 / (s2 + n * t2) * sum * sum) / s2;
-  }
-  return f;
-}
+using linear_mixed_reference::marginal_nll;
 
 class LinearMixedModel : public program_test::with_empty_registries {
  protected:
@@ -91,31 +55,11 @@ TEST_F(LinearMixedModel, FitFindsTheClosedFormMaximumLikelihoodEstimates) {
   const std::vector<double> par = r.par_values("linear_mixed.par");
   ASSERT_EQ(par.size(), 3u + groups);
 
-  // Balanced groups: mu is the grand mean, s2 the within-group mean square
-  // and s2 + n t2 the between-group sum of squares over the number of groups.
-  const double n = per_group;
-  double grand = 0.0;
-  for (const auto& row : y)
-    for (double v : row) grand += v;
-  grand /= groups * n;
-  double within = 0.0;
-  double between = 0.0;
-  for (const auto& row : y) {
-    double mean = 0.0;
-    for (double v : row) mean += v / n;
-    for (double v : row) within += (v - mean) * (v - mean);
-    between += n * (mean - grand) * (mean - grand);
-  }
-  const double s2 = within / (groups * (n - 1.0));
-  const double t2 = (between / groups - s2) / n;
-  ASSERT_GT(t2, 0.0);
-  EXPECT_NEAR(par[0], grand, 1e-5);
-  EXPECT_NEAR(par[1], 0.5 * std::log(s2), 1e-5);
-  EXPECT_NEAR(par[2], 0.5 * std::log(t2), 1e-5);
+  const std::vector<double> theta = linear_mixed_reference::estimates(y);
+  ASSERT_TRUE(std::isfinite(theta[2]));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(par[k], theta[k], 1e-5) << k;
   // Each random effect is its conditional mean given the data.
-  double mean1 = 0.0;
-  for (double v : y[0]) mean1 += v / n;
-  EXPECT_NEAR(par[3], n * t2 / (s2 + n * t2) * (mean1 - grand), 1e-5);
+  EXPECT_NEAR(par[3], linear_mixed_reference::conditional_mean(y[0], theta[0], theta[1], theta[2]), 1e-5);
 }
 
 }  // namespace
