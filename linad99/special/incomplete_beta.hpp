@@ -25,8 +25,10 @@ double betai(double a, double b, double x, int maxit);
 // ---- Variables --------------------------------------------------------------------
 
 // The continued fraction with its three partials from an exact reverse pass
-// over the recurrence as run, recorded as one three-operand record. Not
-// converged after maxit steps: "a or b too big, or MAXIT too small in
+// over the recurrence as run, recorded as one three-operand record. It stops
+// when a step's factor is within 1e-9 of 1 and its partials in a, b and x,
+// carried forward beside it, are within 1e-9 of 0 (with an integer b the value
+// alone would stop early). Not converged after maxit steps: "a or b too big, or MAXIT too small in
 // cumulative beta function routine", and the value and partials of the last step.
 dvariable betacf(const dvariable& a, const dvariable& b, const dvariable& x, int maxit);
 // I_x(a, b) as betai(double), through recorded operations and the fraction's record.

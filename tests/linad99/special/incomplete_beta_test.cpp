@@ -54,14 +54,25 @@ const Partials partials[] = {
     {30.0, 0.5, 0.9, {-0.00146065523031069, 0.0402788272658747, 0.458362403609771}},
     {3.0, 2.0, 0.7, {-0.129545060964872, 0.246093727746724, 1.764}},
 };
-// With b = 1 the fraction's value is exact after its first step while its
-// partials in b still change, so a fraction stopped on its value alone has
-// partials in b wrong by up to some 1e-3 (the first-derivative type runs
-// until they settle too).
-const Partials unit_shape_partials[] = {
+// With an integer second shape of the fraction the value is exact after that
+// many steps while its partials in that shape still change, so a fraction
+// stopped on its value alone has partials wrong by up to some 1e-3 (the forms
+// of variables and of the first-derivative type run until they settle too).
+// The last two rows take the fraction at 1 - x, where a is its second shape.
+const Partials integer_shape_partials[] = {
     {2.5, 1.0, 0.5, {-0.122532267933568, 0.216639068260802, 0.883883476483184}},
     {1.5, 1.0, 0.55, {-0.24385228232935, 0.349520173601988, 1.11242977306435}},
+    {3.5, 2.0, 0.5, {-0.124287694584497, 0.171598031866272, 1.39211647546102}},
+    {10.0, 3.0, 0.73, {-0.0597719166987381, 0.186615201197431, 2.8325475228816}},
+    {2.0, 1.5, 0.6, {-0.199641527451336, 0.288640660478914, 1.42302494707577}},
+    {1.0, 0.5, 0.7, {-0.275580403892442, 0.659443063552069, 0.912870929175277}},
 };
+
+std::vector<Partials> all_partials() {
+  std::vector<Partials> cases(std::begin(partials), std::end(partials));
+  cases.insert(cases.end(), std::begin(integer_shape_partials), std::end(integer_shape_partials));
+  return cases;
+}
 
 }  // namespace
 
@@ -119,7 +130,7 @@ TEST(BetaiVariable, ValuesMatchTheConstantFormAndGradientsAgree) {
   const recorded_function f = [](V v) {
     return betai(v(v.indexmin()), v(v.indexmin() + 1), v(v.indexmin() + 2), 100);
   };
-  for (const Partials& p : partials) {
+  for (const Partials& p : all_partials()) {
     for (int lb : {1, 0}) {
       const dvector at = make_point(lb, {p.a, p.b, p.x});
       EXPECT_NEAR(unrecorded_value(f, at), betai(p.a, p.b, p.x, 100), betai_accuracy);
@@ -188,9 +199,7 @@ TEST(GammlnPartials, MatchesLogGammaAndDigammaOnBothSidesOfTheReflection) {
 
 TEST(BetaiPartials, AreThoseOfTheFunctionInBothShapes) {
   gradient_structure engine;
-  std::vector<Partials> cases(std::begin(partials), std::end(partials));
-  cases.insert(cases.end(), std::begin(unit_shape_partials), std::end(unit_shape_partials));
-  for (const Partials& p : cases) {
+  for (const Partials& p : all_partials()) {
     dvariable a(p.a), b(p.b);
     const init_df1_two_variable sa(a);
     const init_df1_two_variable sb(b);
