@@ -73,7 +73,7 @@ class first_order_calls {
   template <class F, class... A>
   void add(F&& fn, const A&... args) {
     const dvariable v = fn(argument(args)...);
-    keep_call_value(value(v));
+    keep_call_value(v);
     objective_ += v;
   }
 
@@ -81,7 +81,9 @@ class first_order_calls {
   static const prevariable& argument(const prevariable& p) { return p; }
   static const prevariable& argument(const parameter_element& e) { return e.variable; }
   static double argument(double x) { return x; }
-  void keep_call_value(double v);
+  // The calculator's record of the call's value: its separable value, or
+  // (recorded) its value at the Gauss-Hermite node being evaluated.
+  void keep_call_value(const prevariable& v);
 
   objective_function_value& objective_;
 };
