@@ -295,17 +295,23 @@ first_order_calls::first_order_calls(objective_function_value& f) : objective_(f
   if (funnel_init_var::lapprox != nullptr) funnel_init_var::lapprox->num_separable_calls = 0;
 }
 
-void first_order_calls::keep_call_value(const prevariable& v) {
+void first_order_calls::begin_call() {
   laplace_approximation_calculator* calc = funnel_init_var::lapprox;
   if (calc == nullptr) return;
-  const int k = ++calc->num_separable_calls;
+  ++calc->num_separable_calls;
+  if (calc->in_gauss_hermite) calc->pmin->begin_gauss_hermite_stuff();
+}
+
+void first_order_calls::end_call(double v) {
+  laplace_approximation_calculator* calc = funnel_init_var::lapprox;
+  if (calc == nullptr) return;
   if (calc->in_gauss_hermite) {
-    prevariable cell = calc->gh->values(k, calc->gh->current_node());
-    cell = v;
+    calc->pmin->end_gauss_hermite_stuff();
     return;
   }
+  const int k = calc->num_separable_calls;
   dvector* values = calc->separable_function_values;
-  if (values != nullptr && k <= values->indexmax()) (*values)(k) = value(v);
+  if (values != nullptr && k <= values->indexmax()) (*values)(k) = v;
 }
 
 void second_order_calls::hand_over(df1b2variable& f) {
