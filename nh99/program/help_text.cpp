@@ -56,6 +56,7 @@ const option_help command_line_help[] = {
     {"-is", " -is N           set importance sampling size to n for random effects"},
     {"-isf", " -isf N          set importance sampling size funnel blocksto n for random effects"},
     {"-isdiag", " -isdiag         print importance sampling diagnostics"},
+    {"-gh", " -gh N           use N Gauss-Hermite points per random effect in place of the Laplace approximation"},
     {"-hybrid", " -hybrid         do hybrid Monte Carlo version of MCMC"},
     {"-hbf", " -hbf            set the hybrid bounded flag for bounded parameters"},
     {"-hyeps", " -hyeps          mean step size for hybrid Monte Carlo"},

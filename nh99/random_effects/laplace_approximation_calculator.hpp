@@ -13,6 +13,7 @@
 #include "containers/dvector.hpp"
 #include "containers/imatrix.hpp"
 #include "containers/ivector.hpp"
+#include "containers/multi_index.hpp"
 #include "minimizers/fmm.hpp"
 #include "random_effects/init_df1b2vector.hpp"
 
@@ -23,7 +24,6 @@ class df1b2variable;
 class dvar3_array;
 class function_minimizer;
 class laplace_approximation_calculator;
-class multi_index;
 
 // Gauss-Hermite nodes and weights, and the per-call objective values at the
 // nodes, filled while the calculator's in_gauss_hermite is set.
@@ -33,13 +33,23 @@ class gauss_hermite_stuff {
   dvector nodes;  // 1..P
   dvector weights;  // 1..P
   int node_index;  // the node being evaluated (single-effect case)
-  multi_index* node_tuple;  // the node tuple being evaluated (multi-effect case), or null
+  multi_index* node_tuple;  // the node tuple being evaluated (multi-effect case), or null; owned
 
   // Empty state: no nodes, no values.
   gauss_hermite_stuff() : node_index(0), node_tuple(nullptr) {}
-  // P nodes and weights, and a values row of the right length per call.
+  // The P nodes and weights of the rule for a standardised random effect;
+  // the calculator's gh_dimension becomes the most random effects of one
+  // call (counts(i) for call i), and each of the calls has a values row with
+  // a column for every node tuple of that many digits.
   gauss_hermite_stuff(laplace_approximation_calculator* calculator, int points, int calls,
                       const ivector& counts);
+  ~gauss_hermite_stuff() { delete node_tuple; }
+  gauss_hermite_stuff(const gauss_hermite_stuff&) = delete;
+  gauss_hermite_stuff& operator=(const gauss_hermite_stuff&) = delete;
+
+  // The column of values being evaluated: the tuple's offset + 1 when there
+  // is a tuple, else the node number.
+  int current_node() const { return node_tuple != nullptr ? node_tuple->get_offset() + 1 : node_index; }
 };
 
 // The tree of nested separable calls seen in one evaluation.
@@ -194,6 +204,30 @@ class laplace_approximation_calculator {
   double refine_uhat_newton_block_diagonal(function_minimizer* pmin);
   // One pass of the model's second-order evaluation with the given flag.
   void separable_pass(int flag, function_minimizer* pmin);
+  // Adds to is_gradient, per call k, the derivative by the fixed effects of
+  // the sum of block_diagonal_hessian_adjoint(k) times the call's Hessian
+  // block, the mode's dependence on the fixed effects included.
+  void do_separable_stuff_laplace_approximation_importance_sampling_adjoint(df1b2variable& f);
+
+  // ---- Gauss-Hermite quadrature of each call's integral (gh set) ----
+  // -log of the integral of exp(-g) over the random effects at the fixed
+  // effects x, by quadrature of each call's integral on nodes centred at the
+  // mode uhat and scaled by the Cholesky factor of the inverse of the call's
+  // Hessian block. x_gradient receives its derivative by x through the
+  // parameters' values alone; laplace_gradient its derivative by the fixed
+  // effects' model values through the mode and the Hessian blocks.
+  double gauss_hermite_integral(const dvector& x, dvector& x_gradient, function_minimizer* pmin);
+  // The quadrature estimate at fixed effects x and random effects u0 (the
+  // mode), with the blocks of block_diagonal_hessian: xadjoint(1..n_x) and
+  // uadjoint(1..n_u) receive its derivatives by x and u0, and
+  // block_diagonal_hessian_adjoint its derivatives by the blocks' entries.
+  // The first form takes calls with one random effect at most, on the nodes;
+  // the multi form calls with several, on the tuples of gh_dimension nodes.
+  double do_gauss_hermite_block_diagonal(const dvector& x, const dvector& u0, dvector& xadjoint,
+                                         dvector& uadjoint, function_minimizer* pmin);
+  double do_gauss_hermite_block_diagonal_multi(const dvector& x, const dvector& u0,
+                                               dvector& xadjoint, dvector& uadjoint,
+                                               function_minimizer* pmin);
 };
 
 // Set by the -lapqd option of the phase loop.

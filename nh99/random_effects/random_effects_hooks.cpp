@@ -14,7 +14,6 @@
 #include "arith/dvector_statistics.hpp"
 #include "arith/scalar_arithmetic.hpp"
 #include "arith/sort.hpp"
-#include "containers/multi_index.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "io/text_array_io.hpp"
 #include "parameters/objective_function_value.hpp"
@@ -24,15 +23,9 @@ namespace {
 
 objective_function_value& objective() { return *objective_function_value::pobjfun; }
 
-// The Gauss-Hermite node being evaluated: the tuple's offset + 1 when the
-// state has a tuple, else the node number.
-int current_node(const gauss_hermite_stuff& gh) {
-  return gh.node_tuple != nullptr ? gh.node_tuple->get_offset() + 1 : gh.node_index;
-}
-
 // The Gauss-Hermite value cell of the current call and node.
 prevariable gh_cell(laplace_approximation_calculator& calc) {
-  return calc.gh->values(calc.num_separable_calls, current_node(*calc.gh));
+  return calc.gh->values(calc.num_separable_calls, calc.gh->current_node());
 }
 
 // The importance-sampling component of the current call and sample.

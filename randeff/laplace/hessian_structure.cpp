@@ -192,6 +192,9 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
 
   // The per-call blocks, which the Laplace, Hessian and covariance passes fill.
   const ivector& R = re_ub;
+  if (gauss_hermite_points > 0) {
+    replace(gh, new gauss_hermite_stuff(this, gauss_hermite_points, calls, R));
+  }
   ivector F(1, calls);
   for (int c = 1; c <= calls; ++c) F(c) = (*local_fe_counts)(c);
   replace(block_diagonal_ch, new dvar3_array(1, calls, 1, R, 1, R));

@@ -7,8 +7,9 @@
 //   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
 //
 // and its gradient through the call's own Hessian blocks and third
-// derivatives (the mode's dependence on x included). The value is returned
-// in f, the gradient with respect to x as the result.
+// derivatives (the mode's dependence on x included); or, with -gh, the
+// Gauss-Hermite quadrature of each call's integral in its place. The value
+// is returned in f, the gradient with respect to x as the result.
 #include <cmath>
 #include <iostream>
 
@@ -67,6 +68,7 @@ laplace_approximation_calculator::~laplace_approximation_calculator() {
   free_owned(xu_input);
   free_owned(xu_output);
   free_owned(separable_re_lists);
+  free_owned(gh);
 }
 
 void laplace_approximation_calculator::check_for_need_to_reallocate(int n) {
@@ -151,18 +153,27 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   }
   refine_uhat_newton_block_diagonal(m);
 
-  laplace_gradient.initialize();
-  initial_df1b2params::cobjfun = 0.0;
-  separable_function_values->initialize();
-  separable_pass(2, m);
-
-  double g_at_mode = 0.0;
-  for (int i = 1; i <= num_separable_calls; ++i) g_at_mode += (*separable_function_values)(i);
-  f = g_at_mode + initial_df1b2params::cobjfun + penalty;
+  // The integral's derivative by x through the parameters' values alone,
+  // which only the quadrature has; laplace_gradient holds the rest, by the
+  // fixed effects' model values.
+  dvector x_gradient(1, num_fixed_effects);
+  x_gradient.initialize();
+  double integral = 0.0;
+  if (gh != nullptr) {
+    integral = gauss_hermite_integral(x, x_gradient, m);
+  } else {
+    laplace_gradient.initialize();
+    initial_df1b2params::cobjfun = 0.0;
+    separable_function_values->initialize();
+    separable_pass(2, m);
+    for (int i = 1; i <= num_separable_calls; ++i) integral += (*separable_function_values)(i);
+    integral += initial_df1b2params::cobjfun;
+  }
+  f = integral + penalty;
 
   dvector g(1, num_fixed_effects);
   for (int i = 1; i <= num_fixed_effects; ++i) {
-    g(i) = laplace_gradient(i) * scale(i) + penalty_gradient(i);
+    g(i) = laplace_gradient(i) * scale(i) + x_gradient(i) + penalty_gradient(i);
   }
   if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
   return g;

@@ -13,6 +13,7 @@
 #include "laplace/parameter_numbers.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "parameters/initial_params.hpp"
+#include "quadrature/gauss_hermite_option.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 #include "tape/df1b2_gradlist.hpp"
 
@@ -33,6 +34,7 @@ void function_minimizer::build_laplace_calculator(int nfixed) {
     return;
   }
   lapprox = new laplace_approximation_calculator(nfixed, nre, 1, nfixed + nre, this);
+  lapprox->gauss_hermite_points = gauss_hermite_points_option();
 
   initial_df1b2params::current_phase = initial_params::current_phase;
   initial_df1b2params::save_varsptr();

@@ -106,6 +106,25 @@ dvector gradient_part(const df1b2variable& f, const ivector& list) {
   return g;
 }
 
+// The derivative by the call's fixed effects s(1..p) of sum_ab S(a, b) H(a, b),
+// the mode's dependence on them included: seeding the bar-tilde parts with S,
+// passes 2 and 3 leave the partial by each local parameter in its u_tilde,
+// and d uhat / dx = -H^-1 D.
+dvector seeded_block_gradient(const call_split& c, const dmatrix& S, const dmatrix& H,
+                              const dmatrix& D) {
+  for (int a = 1; a <= c.m; ++a) {
+    for (int b = 1; b <= c.m; ++b) local_of(c.r(a)).u_bar_tilde[slot_of(c.r(b))] = S(a, b);
+  }
+  run_pass(2);
+  run_pass(3);
+  dvector gu(1, c.m);
+  dvector gx(1, c.p);
+  for (int a = 1; a <= c.m; ++a) gu(a) = *local_of(c.r(a)).u_tilde;
+  for (int b = 1; b <= c.p; ++b) gx(b) = *local_of(c.s(b)).u_tilde;
+  if (c.p > 0) gx -= solve(H, gu) * D;
+  return gx;
+}
+
 }  // namespace
 
 dmatrix laplace_approximation_calculator::get_gradient_for_hessian_calcs(const dmatrix& H,
@@ -173,8 +192,12 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
       }
       break;
     case 3:
-      not_available("The importance-sampling and banded adjoint passes");
-      return;
+      if (!block_diagonal) {
+        not_available("The banded adjoint pass");
+        return;
+      }
+      do_separable_stuff_laplace_approximation_importance_sampling_adjoint(f);
+      break;
     case 5:
       do_separable_stuff_hessian_type_information();
       empty_tape();
@@ -217,18 +240,24 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
     double t = 0.0;
     const dmatrix dH = get_gradient_for_hessian_calcs(H, t);
     initial_df1b2params::cobjfun += t;
-    for (int a = 1; a <= c.m; ++a) {
-      for (int b = 1; b <= c.m; ++b) local_of(c.r(a)).u_bar_tilde[slot_of(c.r(b))] = dH(a, b);
-    }
-    run_pass(2);
-    run_pass(3);
-    // The log-determinant term's derivatives; through the mode, d uhat/dx = -H^-1 D.
-    dvector gu(1, c.m);
-    for (int a = 1; a <= c.m; ++a) gu(a) = *local_of(c.r(a)).u_tilde;
-    for (int b = 1; b <= c.p; ++b) gx(b) += *local_of(c.s(b)).u_tilde;
-    if (c.p > 0) gx -= solve(H, gu) * D;
+    // The log-determinant term's derivatives.
+    if (c.p > 0) gx += seeded_block_gradient(c, dH, H, D);
   }
   for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += gx(b);
+  empty_tape();
+}
+
+void laplace_approximation_calculator::
+    do_separable_stuff_laplace_approximation_importance_sampling_adjoint(df1b2variable& f) {
+  ++num_separable_calls;
+  const int k = num_separable_calls;
+  first_pass(f);
+  const call_split c = split_call(num_fixed_effects);
+  if (c.m > 0 && c.p > 0) {
+    const dvector gx = seeded_block_gradient(c, (*block_diagonal_hessian_adjoint)(k),
+                                             hessian_block(c), cross_block(c));
+    for (int b = 1; b <= c.p; ++b) is_gradient(global_of(c.s(b))) += gx(b);
+  }
   empty_tape();
 }
 
@@ -266,10 +295,21 @@ first_order_calls::first_order_calls(objective_function_value& f) : objective_(f
   if (funnel_init_var::lapprox != nullptr) funnel_init_var::lapprox->num_separable_calls = 0;
 }
 
-void first_order_calls::keep_call_value(double v) {
+void first_order_calls::begin_call() {
   laplace_approximation_calculator* calc = funnel_init_var::lapprox;
   if (calc == nullptr) return;
-  const int k = ++calc->num_separable_calls;
+  ++calc->num_separable_calls;
+  if (calc->in_gauss_hermite) calc->pmin->begin_gauss_hermite_stuff();
+}
+
+void first_order_calls::end_call(double v) {
+  laplace_approximation_calculator* calc = funnel_init_var::lapprox;
+  if (calc == nullptr) return;
+  if (calc->in_gauss_hermite) {
+    calc->pmin->end_gauss_hermite_stuff();
+    return;
+  }
+  const int k = calc->num_separable_calls;
   dvector* values = calc->separable_function_values;
   if (values != nullptr && k <= values->indexmax()) (*values)(k) = v;
 }

@@ -73,15 +73,21 @@ class first_order_calls {
   template <class F, class... A>
   void add(F&& fn, const A&... args) {
     const dvariable v = fn(argument(args)...);
-    keep_call_value(value(v));
+    begin_call();
     objective_ += v;
+    end_call(value(v));
   }
 
  private:
   static const prevariable& argument(const prevariable& p) { return p; }
   static const prevariable& argument(const parameter_element& e) { return e.variable; }
   static double argument(double x) { return x; }
-  void keep_call_value(double v);
+  // Counts the call. While the Gauss-Hermite nodes are evaluated, the
+  // calculator's hooks keep the objective before the call and then turn it
+  // into the call's contribution (recorded) at the current node.
+  void begin_call();
+  // Keeps v as the call's contribution.
+  void end_call(double v);
 
   objective_function_value& objective_;
 };

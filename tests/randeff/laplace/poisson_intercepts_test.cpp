@@ -58,13 +58,6 @@ double marginal_nll(const poisson_data& d, double b0, double b1, double log_tau)
   return f;
 }
 
-// The bound penalty of log_tau in (-5, 3) at value v.
-double bound_penalty(double v) {
-  const double r = 8.0;
-  const double z = (v + 5.0) / r;
-  return -(1e-6 / r) * std::log(4.0 * z * (1.0 - z));
-}
-
 class PoissonIntercepts : public program_test::with_empty_registries {
  protected:
   void SetUp() override {
