@@ -12,6 +12,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "laplace/parameter_numbers.hpp"
 #include "laplace/random_effects_scope.hpp"
+#include "laplace/split_calls.hpp"
 #include "parameters/initial_params.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 #include "tape/df1b2_gradlist.hpp"
@@ -19,6 +20,7 @@
 void function_minimizer::pre_user_function() { user_function(); }
 
 void function_minimizer::build_laplace_calculator(int nfixed) {
+  announce_calculator_set_up(nfixed);
   int nre = 0;
   {
     random_effects_scope only_random_effects;
