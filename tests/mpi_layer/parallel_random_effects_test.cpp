@@ -2,8 +2,8 @@
 // processes, its separable calls split over them, against the same model on
 // one process: estimates (fixed and random effects), the Hessian and the
 // standard-deviation report; the slaves' share of the calls; no files from
-// the slaves; and a slave that stops answering or dies in the middle of the
-// Laplace calculator's exchange ends the run.
+// the slaves; a Metropolis chain; and a slave that stops answering or dies
+// in the middle of the Laplace calculator's exchange ends the run.
 #include "parallel_runs.hpp"
 
 namespace {
@@ -54,6 +54,26 @@ TEST(ParallelRandomEffects, TheSlavesComputeTheirShareOfTheCalls) {
   EXPECT_NEAR(objective_of(r), objective_of(one) + 20.0, 1e-3);
   expect_relative(r.par_values("poisson_intercepts.par"), one.par_values("poisson_intercepts.par"),
                   1e-6, "estimates");
+}
+
+// The draws of a .psv file: an int32 count of parameters, then the draws.
+std::vector<double> saved_draws(const run_result& r) {
+  const std::string bytes = r.text("poisson_intercepts.psv");
+  if (bytes.size() < sizeof(std::int32_t)) return {};
+  std::vector<double> v((bytes.size() - sizeof(std::int32_t)) / sizeof(double));
+  std::memcpy(v.data(), bytes.data() + sizeof(std::int32_t), v.size() * sizeof(double));
+  return v;
+}
+
+// The chain evaluates the Laplace approximation at every draw, which the
+// slaves follow as they do the estimation's.
+TEST(ParallelRandomEffects, MetropolisChainIsThatOfOneProcess) {
+  const std::vector<std::string> args{"-mcmc", "200", "-mcsave", "20"};
+  const run_result one = run_single(poisson, "re_chain_one", args);
+  ASSERT_EQ(one.status, 0) << one.err;
+  const run_result r = run_parallel(poisson, "re_chain_3", 3, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_relative(saved_draws(r), saved_draws(one), 1e-8, "saved draws");
 }
 
 TEST(ParallelRandomEffects, OnlyTheMasterWritesFiles) { expect_slaves_write_no_files(poisson); }
