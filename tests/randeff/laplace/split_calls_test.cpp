@@ -4,51 +4,16 @@
 // stop a run with slaves (the runs themselves are in tests/mpi_layer).
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 #include "engine/exit_hooks.hpp"
 #include "fatal_expect.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/split_calls.hpp"
-#include "parallel/message_transport.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "scripted_transport.hpp"
 
 namespace {
-
-struct sent_message {
-  int to;
-  message_tag tag;
-  std::vector<double> values;
-};
-
-// Process `rank` of `size`, whose partners' answers are set in advance.
-class scripted_transport : public message_transport {
- public:
-  scripted_transport(int rank, int size) : my_rank(rank), size(size) {}
-  int rank() const override { return my_rank; }
-  int processes() const override { return size; }
-  void send(int to, message_tag tag, const int* data, int n) override {
-    sent.push_back({to, tag, std::vector<double>(data, data + n)});
-  }
-  void send(int to, message_tag tag, const double* data, int n) override {
-    sent.push_back({to, tag, std::vector<double>(data, data + n)});
-  }
-  void receive(int, message_tag tag, int* data, int n) override {
-    for (int i = 0; i < n; ++i) data[i] = static_cast<int>(answers[tag].at(i));
-  }
-  void receive(int, message_tag tag, double* data, int n) override {
-    for (int i = 0; i < n; ++i) data[i] = answers[tag].at(i);
-  }
-  int pending_message() override { return 0; }
-
-  std::map<message_tag, std::vector<double>> answers;
-  std::vector<sent_message> sent;
-
- private:
-  int my_rank;
-  int size;
-};
 
 class SplitCalls : public ::testing::Test {
  protected:
