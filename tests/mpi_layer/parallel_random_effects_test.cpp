@@ -1,9 +1,10 @@
 // The random-effects model poisson_intercepts under mpirun with 1 and 3
 // processes, its separable calls split over them, against the same model on
 // one process: estimates (fixed and random effects), the Hessian and the
-// standard-deviation report; the slaves' share of the calls; no files from
-// the slaves; a Metropolis chain; and a slave that stops answering or dies
-// in the middle of the Laplace calculator's exchange ends the run.
+// standard-deviation report, in one phase and in two; the slaves' share of
+// the calls; no files from the slaves; a Metropolis chain; and a slave that
+// stops answering or dies in the middle of the Laplace calculator's exchange
+// ends the run.
 #include "parallel_runs.hpp"
 
 namespace {
@@ -34,6 +35,19 @@ TEST(ParallelRandomEffects, FitIsThatOfOneProcess) {
     // The slaves follow every step of the calculator without printing it.
     EXPECT_EQ(count_of(r.out, "inner maxg"), count_of(one.out, "inner maxg")) << what;
   }
+}
+
+// Each phase sets up the calculators anew, on the slaves too.
+TEST(ParallelRandomEffects, EveryPhaseIsThatOfOneProcess) {
+  const run_result one = run_parallel(poisson, "re_phases_1", 1, {"-twophases"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  const run_result r = run_parallel(poisson, "re_phases_3", 3, {"-twophases"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* file : {"poisson_intercepts.p01", "poisson_intercepts.par"}) {
+    expect_relative(r.par_values(file), one.par_values(file), 1e-6, file);
+  }
+  expect_relative(report_numbers(r, "poisson_intercepts.std"),
+                  report_numbers(one, "poisson_intercepts.std"), 1e-6, "report");
 }
 
 // The objective of the first line of a .par file.

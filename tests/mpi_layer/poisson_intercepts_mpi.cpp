@@ -4,7 +4,8 @@
 // makes the MPI session. For the tests: -killslave makes the last slave die,
 // and -hangslave makes it stop answering, at its thirteenth pass over the
 // separable calls; -slaveshift adds 1 to every call a slave computes in the
-// Laplace passes, so the objective shows how many calls the slaves took.
+// Laplace passes, so the objective shows how many calls the slaves took;
+// -twophases holds log_tau at its start in a first phase.
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -17,7 +18,13 @@ void ad_boundf(int status) { std::exit(status); }
 
 class parallel_test_model : public model_parameters {
  public:
-  using model_parameters::model_parameters;
+  parallel_test_model(int arrmblsize, int argc, char** argv)
+      : model_parameters(arrmblsize, argc, argv) {
+    if (has_option("-twophases")) {
+      log_tau.set_phase_start(2);
+      initial_params::max_number_phases = 2;
+    }
+  }
 
   void user_function() override {
     if (++passes > 12 && parallel_rank() > 0 && parallel_rank() == number_of_slaves()) {
