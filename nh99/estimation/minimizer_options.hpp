@@ -38,6 +38,6 @@ bool quiet_option();
 
 // The Laplace calculator's switches: -shess (sparse Hessian), -pis (print the
 // importance-sampling weights), -sp and -mm (the saddlepoint forms) and
-// -lapqd (the mode by a quasi-Newton search alone). The slaves of a parallel
+// -lapqd (the mode from an external program). The slaves of a parallel
 // run read them too, since they run the master's calculator steps.
 void read_laplace_calculator_options();
