@@ -38,14 +38,14 @@ bool has_option(int argc, char** argv, const char* option) {
 }  // namespace
 
 void function_minimizer::computations(int argc, char** argv) {
-  if (ad_comm::pvm_manager != no_parallel_manager && random_effects_flag) {
-    ad_fatal("Error -- a random-effects model cannot be run in parallel yet\n", 1);
-    return;
-  }
   // A slave serves the master's evaluations through the whole run and
   // writes nothing of its own.
   if (ad_comm::pvm_manager == parallel_slave) {
-    function_evaluation_block_pvm_slave();
+    if (random_effects_flag) {
+      function_evaluation_block_pvm_slave_random_effects();
+    } else {
+      function_evaluation_block_pvm_slave();
+    }
     return;
   }
   if (ad_comm::pvm_manager == parallel_master) note_slaves_serving();

@@ -137,6 +137,11 @@ class function_minimizer {
   // goes to the slaves, and each evaluation adds their parts.
   void quasi_newton_block_pvm_master(int nvar, int crit, independent_variables& x,
                                      const dvector& g, const double& f);
+  // The master's block of a random-effects model: each return of the
+  // minimiser goes to the slaves, and each evaluation is the Laplace
+  // calculator's, which the slaves follow.
+  void quasi_newton_block_pvm_master_random_effects(int nvar, int crit, independent_variables& x,
+                                                    const dvector& g, const double& f);
   void limited_memory_quasi_newton(const independent_variables& x, int m);
   void limited_memory_quasi_newton(double& f, const independent_variables& x, int m, int quiet,
                                    int maxfn, double crit);
@@ -160,6 +165,9 @@ class function_minimizer {
   // On a slave: every evaluation the master asks for, its own part of it and
   // its share of the master's reverse sweep, until the master's stop command.
   void function_evaluation_block_pvm_slave();
+  // The same for a random-effects model: the slave follows every step of the
+  // master's Laplace calculator (defined with the random-effects library).
+  void function_evaluation_block_pvm_slave_random_effects();
 
   // ---- Objective values for the Monte Carlo code ----
   double get_monte_carlo_value(int nvar, const independent_variables& x);

@@ -10,6 +10,7 @@
 #include "cmdline/option_match.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/phase_settings.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
 
@@ -117,3 +118,14 @@ void read_derivative_check_option(int& check_at_ifn) {
 }
 
 bool quiet_option() { return option_match(ad_comm::argc, ad_comm::argv, "-nox") > -1; }
+
+void read_laplace_calculator_options() {
+  int nopt = 0;
+  if (find_option("-shess", nopt) > -1) laplace_approximation_calculator::sparse_hessian_flag = 1;
+  if (find_option("-pis", nopt) > -1) {
+    laplace_approximation_calculator::print_importance_sampling_weights_flag = 1;
+  }
+  if (find_option("-sp", nopt) > -1) laplace_approximation_calculator::saddlepointflag = 1;
+  if (find_option("-mm", nopt) > -1) laplace_approximation_calculator::saddlepointflag = 2;
+  if (find_option("-lapqd", nopt) > -1) ADqd_flag = 1;
+}

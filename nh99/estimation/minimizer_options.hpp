@@ -35,3 +35,9 @@ void read_derivative_check_option(int& check_at_ifn);
 
 // -nox: the progress table is not printed.
 bool quiet_option();
+
+// The Laplace calculator's switches: -shess (sparse Hessian), -pis (print the
+// importance-sampling weights), -sp and -mm (the saddlepoint forms) and
+// -lapqd (the mode from an external program). The slaves of a parallel
+// run read them too, since they run the master's calculator steps.
+void read_laplace_calculator_options();

@@ -36,11 +36,14 @@ void run_model(function_minimizer& model, model_entry entry) {
 // the caller's terms or the slaves need it: the independent variables when
 // x is of that type, else constants. On the master of a parallel run it is
 // also the one sent to the slaves, which evaluate their parts at the same x
-// meanwhile; v adds their parts after the caller's terms.
+// meanwhile; v adds their parts after the caller's terms. A random-effects
+// model is split inside its Laplace calculator instead, whose steps every
+// process follows: its evaluations here are whole on every process.
 template <class Point>
 void record_step(dvariable& v, function_minimizer& model, const Point& x, model_entry entry,
                  const terms_at_point& terms) {
-  const bool master = ad_comm::pvm_manager == parallel_master;
+  const bool master =
+      ad_comm::pvm_manager == parallel_master && !function_minimizer::random_effects_flag;
   if (terms || master) {
     const dvar_vector xv(x);
     v = initial_params::reset(xv);

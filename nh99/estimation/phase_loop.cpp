@@ -136,14 +136,7 @@ int read_lbfgs_steps(const option_value& o) {
 void function_minimizer::minimize() {
   const int argc = ad_comm::argc;
   char** argv = ad_comm::argv;
-  if (option_match(argc, argv, "-shess") > -1) {
-    laplace_approximation_calculator::sparse_hessian_flag = 1;
-  }
-  if (option_match(argc, argv, "-pis") > -1) {
-    laplace_approximation_calculator::print_importance_sampling_weights_flag = 1;
-  }
-  if (option_match(argc, argv, "-sp") > -1) laplace_approximation_calculator::saddlepointflag = 1;
-  if (option_match(argc, argv, "-mm") > -1) laplace_approximation_calculator::saddlepointflag = 2;
+  read_laplace_calculator_options();
   if (initial_params::restart_phase) {
     initial_params::current_phase = initial_params::restart_phase;
     initial_params::restart_phase = 0;
@@ -174,7 +167,6 @@ void function_minimizer::minimize() {
     }
   }
   read_start_phase(last_phase);
-  if (option_match(argc, argv, "-lapqd") > -1) ADqd_flag = 1;
 
   tracing_message(traceflag, "A2");
   while (last_phase >= initial_params::current_phase) {
@@ -228,7 +220,9 @@ void function_minimizer::minimize() {
           repeatminflag = 0;
         }
         // The block's criterion is an integer: a -crit below 1 does not reach it.
-        if (maxfn > 0 && ad_comm::pvm_manager == parallel_master) {
+        if (maxfn > 0 && ad_comm::pvm_manager == parallel_master && random_effects_flag) {
+          quasi_newton_block_pvm_master_random_effects(nvar, integer_criterion(c), x, g, f);
+        } else if (maxfn > 0 && ad_comm::pvm_manager == parallel_master) {
           quasi_newton_block_pvm_master(nvar, integer_criterion(c), x, g, f);
         } else if (maxfn > 0) {
           quasi_newton_block(nvar, integer_criterion(c), x, g, f);

@@ -115,6 +115,19 @@ void function_minimizer::quasi_newton_block_pvm_master(int nvar, int crit_overri
   });
 }
 
+void function_minimizer::quasi_newton_block_pvm_master_random_effects(
+    int nvar, int crit_override, independent_variables& x, const dvector& g_out,
+    const double& f_out) {
+  dvector& g = const_cast<dvector&>(g_out);
+  double& f = const_cast<double&>(f_out);
+  tracing_message(traceflag, "C2");
+  tracing_message(traceflag, "D2");
+  run_quasi_newton_block(*this, nvar, crit_override, x, g, f, nullptr, [&](int ireturn) {
+    send_int_to_slaves(ireturn);
+    if (ireturn > 0) f = laplace_objective_and_gradient(x, g);
+  });
+}
+
 double function_minimizer::laplace_objective_and_gradient(const dvector& x, dvector& g) {
   double f = 0.0;
   g = (*lapprox)(x, f, this);

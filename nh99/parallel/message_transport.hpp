@@ -14,7 +14,8 @@
 //
 // The master adds the slaves' parts to its own, so every process computes
 // only its own rows; the parameters, and the quantities the model reports,
-// are the same on every process.
+// are the same on every process. A random-effects model reads neither: its
+// Laplace calculator splits the separable calls itself.
 #pragma once
 
 // Message kinds; each direction of one kind has its own tag, so a message is
@@ -26,6 +27,9 @@ enum class message_tag : int {
   part = 4,        // slave to master: the slave's part of the objective
   part_adjoint = 5,   // master to slave: the adjoint of that part
   point_adjoint = 6,  // slave to master: the slave's adjoints of the point
+  partial_sums = 7,   // slave to master: its share of a combined quantity
+  combined = 8,       // master to slave: the combined quantity
+  hessian_blocks = 9,  // slave to master: the random-effects blocks of its calls
 };
 
 class message_transport {

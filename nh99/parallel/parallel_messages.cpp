@@ -3,6 +3,7 @@
 // that carry adjoints between the master's sweep and the slaves'.
 #include "parallel/parallel_messages.hpp"
 
+#include <string>
 #include <vector>
 
 #include "engine/exit_hooks.hpp"
@@ -103,6 +104,13 @@ void receive_part_adjoint() {
 
 void send_int_to_slaves(int i) { send_header(i, 0); }
 
+void send_command_to_slaves(int code, int nvar, bool answers_expected) {
+  send_header(code, nvar);
+  evaluation_open = answers_expected && slaves() > 0;
+}
+
+void note_slaves_answered() { evaluation_open = false; }
+
 void send_x_to_slaves(const dvar_vector& x) {
   evaluation_swept = recording_exchange();
   evaluation_open = slaves() > 0;
@@ -181,6 +189,22 @@ master_command get_command_from_master() {
 }
 
 int get_int_from_master() { return get_command_from_master().code; }
+
+void take_master_state(const master_command& c) {
+  initial_params::current_phase = c.current_phase;
+  initial_params::sd_phase = c.sd_phase;
+  initial_params::mc_phase = c.mc_phase;
+  initial_params::mceval_phase = c.mceval_phase;
+  gradient_structure::Hybrid_bounded_flag = c.hybrid_bounded_flag;
+}
+
+bool master_parameter_count_matches(const master_command& c, int nvar) {
+  if (nvar == c.nvar) return true;
+  ad_fatal("Error -- a slave has " + std::to_string(nvar) +
+               " active parameters where the master has " + std::to_string(c.nvar) + "\n",
+           1);
+  return false;
+}
 
 void receive_point(const master_command& c, independent_variables& x) {
   std::vector<double> values(static_cast<std::size_t>(c.nvar));

@@ -31,9 +31,14 @@
 // The commands of the header's first element. A quasi-Newton block also
 // sends its minimiser's return codes (-1..3), which announce or end its
 // evaluations and which a slave takes and goes on waiting.
+// The random-effects commands start the Laplace calculator's own exchange
+// (randeff/laplace/split_calls.hpp).
 enum slave_command_code : int {
   evaluate_with_derivatives = 100,
   evaluate_without_derivatives = 101,
+  random_effects_set_up = 102,     // build the calculator for nvar fixed effects
+  random_effects_evaluation = 103,  // the calculator at the point that follows
+  random_effects_blocks = 104,     // the random-effects Hessian blocks at the last point
   stop_slaves = -100,
 };
 
@@ -78,6 +83,11 @@ void note_slaves_serving();
 bool slaves_idle();
 // Sends the stop command, once, to slaves that are serving.
 void stop_serving_slaves();
+// Sends command code with the current state and nvar to every slave. With
+// answers_expected the slaves are busy (slaves_idle() is false) until
+// note_slaves_answered().
+void send_command_to_slaves(int code, int nvar, bool answers_expected);
+void note_slaves_answered();
 
 // While one is open, evaluations on the master ask the slaves for their parts
 // without derivatives even when recording is on: for recordings swept other
@@ -98,6 +108,11 @@ class constant_slave_parts {
 // The next command from the master; get_int_from_master gives its code.
 master_command get_command_from_master();
 int get_int_from_master();
+// Takes the master's phase and analysis flags from c.
+void take_master_state(const master_command& c);
+// Whether this process has as many active parameters (nvar) as the master
+// (c.nvar); when not, it could not map the master's points, and the run ends.
+bool master_parameter_count_matches(const master_command& c, int nvar);
 // The point of the evaluation c announced, into x (1..c.nvar). Then
 // record_point_adjoints_to_master(xv) for xv made from x: its entry, replayed
 // last in the slave's sweep, sends xv's adjoints to the master.

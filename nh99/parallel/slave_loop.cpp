@@ -4,7 +4,6 @@
 // point, and ends only on the master's stop command. A block's return codes
 // that reach it announce evaluations that come with their own point, so it
 // takes them and waits on.
-#include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
@@ -14,25 +13,12 @@
 
 namespace {
 
-void take_master_state(const master_command& c) {
-  initial_params::current_phase = c.current_phase;
-  initial_params::sd_phase = c.sd_phase;
-  initial_params::mc_phase = c.mc_phase;
-  initial_params::mceval_phase = c.mceval_phase;
-  gradient_structure::Hybrid_bounded_flag = c.hybrid_bounded_flag;
-}
-
 // The slave's part at the master's point: its objective alone, since the
 // master counts the bound penalties once.
 void evaluate_part(function_minimizer& model, const master_command& c) {
   take_master_state(c);
   const int nvar = initial_params::nvarcalc();
-  if (nvar != c.nvar) {
-    ad_fatal("Error -- a slave has " + std::to_string(nvar) +
-                 " active parameters where the master has " + std::to_string(c.nvar) + "\n",
-             1);
-    return;
-  }
+  if (!master_parameter_count_matches(c, nvar)) return;
   const bool with_derivatives = c.code == evaluate_with_derivatives;
   independent_variables x(1, nvar);
   receive_point(c, x);

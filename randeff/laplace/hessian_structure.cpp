@@ -18,7 +18,9 @@
 #include "io/text_array_io.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/hessian_structure.hpp"
+#include "laplace/split_calls.hpp"
 #include "model/quadratic_prior.hpp"
+#include "parallel/message_transport.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 #include "tape/df1b2_gradlist.hpp"
 
@@ -77,7 +79,9 @@ void laplace_approximation_calculator::separable_pass(int flag, function_minimiz
     df1b2_gradlist::set_yes_derivatives();
   }
   if (flag == 5) quadratic_prior::in_qp_calculations = 1;
+  begin_separable_pass(*this, flag);
   m->pre_user_function();
+  end_separable_pass(*this, flag);
   quadratic_prior::in_qp_calculations = 0;
   df1b2_gradlist::set_no_derivatives();
   block_diagonal_flag = 0;
@@ -174,7 +178,8 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
 
   // Second evaluation: which calls those are.
   separable_pass(5, m);
-  report_calling_set(this);
+  // Only the master of a parallel run writes files.
+  if (parallel_rank() == 0) report_calling_set(this);
 
   // Each call's random effects, numbered 1..num_random_effects.
   ivector re_ub(1, calls);

@@ -22,6 +22,7 @@
 #include "laplace/search_counters.hpp"
 #include "io/text_array_io.hpp"
 #include "minimizers/fmm.hpp"
+#include "parallel/message_transport.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
@@ -39,8 +40,10 @@ constexpr int block_maxfn = 100;
 
 // With -inner_dump each sweep's gradient over the random effects goes to
 // "temp1.dat" in the working directory (rewritten every sweep): the count,
-// a blank and the gradient.
-bool dump_requested() { return option_match(ad_comm::argc, ad_comm::argv, "-inner_dump") > -1; }
+// a blank and the gradient; only the master of a parallel run writes it.
+bool dump_requested() {
+  return option_match(ad_comm::argc, ad_comm::argv, "-inner_dump") > -1 && parallel_rank() == 0;
+}
 
 void dump_gradient(const dvector& gu) {
   std::ofstream out("temp1.dat", std::ios::trunc);

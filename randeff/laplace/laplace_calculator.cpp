@@ -27,6 +27,7 @@
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
+#include "laplace/split_calls.hpp"
 #include "parameters/initial_params.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
@@ -119,6 +120,7 @@ double laplace_approximation_calculator::evaluate_function_no_derivatives(const 
 dvector laplace_approximation_calculator::operator()(const dvector& x, const double& f_out,
                                                      function_minimizer* m) {
   double& f = const_cast<double&>(f_out);
+  announce_laplace_evaluation(*this, x);
   kept_variable_values keep_values;
   funnel_init_var::lapprox = this;
   pmin = m;
@@ -144,6 +146,7 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     if (initial_df1b2params::separable_flag == 0) initial_df1b2params::separable_flag = 1;
     check_hessian_type(m);
   }
+  require_splittable_structure(*this);
 
   if (ADqd_flag) {
     uhat = get_uhat_quasi_newton_qd(x, m);

@@ -12,6 +12,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "laplace/parameter_numbers.hpp"
 #include "laplace/random_effects_scope.hpp"
+#include "laplace/split_calls.hpp"
 #include "parameters/initial_params.hpp"
 #include "quadrature/gauss_hermite_option.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
@@ -20,6 +21,7 @@
 void function_minimizer::pre_user_function() { user_function(); }
 
 void function_minimizer::build_laplace_calculator(int nfixed) {
+  announce_calculator_set_up(nfixed);
   int nre = 0;
   {
     random_effects_scope only_random_effects;

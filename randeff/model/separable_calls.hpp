@@ -33,6 +33,7 @@
 #include "df1b2/df1b2variable.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/parameter_numbers.hpp"
+#include "laplace/split_calls.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
 #include "variables/prevariable.hpp"
@@ -98,6 +99,8 @@ class second_order_calls {
   template <class F, class... A>
   void add(F&& fn, const A&... args) {
     static_assert(sizeof...(A) > 0, "a separable call uses at least one argument");
+    // In a parallel run another process may take this call.
+    if (separable_call_elsewhere()) return;
     funnel_init_df1b2variable locals[sizeof...(A)] = {
         funnel_init_df1b2variable(value_of(args), number_of(args))...};
     funnel_init_var::allocate_all();

@@ -26,6 +26,10 @@ void function_minimizer::build_laplace_calculator(int) {
   ad_fatal("This program was built without random effects\n", 1);
 }
 
+// The slave's loop of a random-effects model; the run calls it only when the
+// model has random effects.
+void function_minimizer::function_evaluation_block_pvm_slave_random_effects() {}
+
 // The profile point of a random-effects model; the profile run calls it only
 // when the model has random effects.
 void function_minimizer::prof_minimize_re(int, double, double, const double&, int, double,

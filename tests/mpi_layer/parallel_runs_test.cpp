@@ -2,113 +2,25 @@
 // model on one process: objective and gradient at a point, the estimates and
 // the standard-deviation report; and a slave that stops answering or dies
 // ends the run with a non-zero status instead of a hang.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "program_runner.hpp"
+#include "parallel_runs.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-using program_runner::run_result;
+using namespace parallel_runs;
 
-// Open MPI starts as root only when both settings say it may; leak reports of
-// the MPI runtime's own allocations are not this program's.
-void prepare_environment() {
-  if (geteuid() == 0) {
-    setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
-    setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
-  }
-  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-}
-
-fs::path prepare_dir(const std::string& name, const fs::path& program) {
-  const fs::path dir = fs::current_path() / name;
-  program_runner::prepare_program_dir(dir, program, "split_rows");
-  fs::copy_file(SPLIT_ROWS_DATA, dir / "split_rows.dat");
-  return dir;
-}
+const model_program split_rows{"split_rows", SPLIT_ROWS_PROGRAM, SPLIT_ROWS_MPI_PROGRAM,
+                               SPLIT_ROWS_DATA};
 
 run_result run_single(const std::string& name, const std::vector<std::string>& args) {
-  const fs::path dir = prepare_dir(name, SPLIT_ROWS_PROGRAM);
-  return program_runner::wait_for(program_runner::start_program(dir, "split_rows", args));
+  return parallel_runs::run_single(split_rows, name, args);
 }
-
-// mpirun with more processes than cores allowed, and none of them pinned to
-// a core: runs of parallel tests would otherwise share the first cores.
-std::vector<std::string> launcher() { return {MPIEXEC, "--oversubscribe", "--bind-to", "none"}; }
 
 run_result run_parallel(const std::string& name, int processes, const std::vector<std::string>& args) {
-  prepare_environment();
-  const fs::path dir = prepare_dir(name, SPLIT_ROWS_MPI_PROGRAM);
-  std::vector<std::string> words = launcher();
-  words.insert(words.end(), {"-np", std::to_string(processes), "./split_rows"});
-  words.insert(words.end(), args.begin(), args.end());
-  return program_runner::wait_for(program_runner::start_command(dir, words));
+  return parallel_runs::run_parallel(split_rows, name, processes, args);
 }
 
-// The numbers of a text, its words skipped.
-std::vector<double> numbers_in(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<double> v;
-  std::string word;
-  while (in >> word) {
-    char* end = nullptr;
-    const double x = std::strtod(word.c_str(), &end);
-    if (end != word.c_str() && *end == '\0') v.push_back(x);
-  }
-  return v;
-}
-
-// The value and standard deviation columns of a .std report.
 std::vector<double> report_numbers(const run_result& r) {
-  std::istringstream in(r.text("split_rows.std"));
-  std::string line;
-  std::getline(in, line);
-  std::vector<double> v;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string index, name;
-    double value = 0.0, sd = 0.0;
-    if (words >> index >> name >> value >> sd) {
-      v.push_back(value);
-      v.push_back(sd);
-    }
-  }
-  return v;
-}
-
-// The rows of the Hessian file: an int count n, then n rows of n doubles.
-std::vector<double> hessian_rows(const run_result& r) {
-  const std::string bytes = r.text("quillet.hes");
-  std::int32_t n = 0;
-  if (bytes.size() < sizeof n) return {};
-  std::memcpy(&n, bytes.data(), sizeof n);
-  const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-  if (bytes.size() < sizeof n + count * sizeof(double)) return {};
-  std::vector<double> v(count);
-  std::memcpy(v.data(), bytes.data() + sizeof n, count * sizeof(double));
-  return v;
-}
-
-void expect_relative(const std::vector<double>& got, const std::vector<double>& want, double tol,
-                     const std::string& what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  ASSERT_FALSE(want.empty()) << what;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_NEAR(got[i], want[i], tol * std::max(1.0, std::fabs(want[i]))) << what << " element " << i;
-  }
+  return parallel_runs::report_numbers(r, "split_rows.std");
 }
 
 TEST(ParallelRuns, ObjectiveAndGradientAtAPointAreThoseOfOneProcess) {
@@ -156,25 +68,7 @@ TEST(ParallelRuns, ProfilesAreThoseOfOneProcess) {
                   "profile of the slope");
 }
 
-TEST(ParallelRuns, OnlyTheMasterWritesFiles) {
-  prepare_environment();
-  const fs::path master_dir = prepare_dir("master_files", SPLIT_ROWS_MPI_PROGRAM);
-  const fs::path slave_dir = prepare_dir("slave_files", SPLIT_ROWS_MPI_PROGRAM);
-  std::vector<std::string> words = launcher();
-  words.insert(words.end(), {"-np", "1", "-wdir", master_dir.string(),
-                             (master_dir / "split_rows").string(), ":", "-np", "2", "-wdir",
-                             slave_dir.string(), (slave_dir / "split_rows").string()});
-  const run_result r =
-      program_runner::wait_for(program_runner::start_command(master_dir, words));
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.has("split_rows.par"));
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(slave_dir)) {
-    left.push_back(entry.path().filename().string());
-  }
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"split_rows", "split_rows.dat"}));
-}
+TEST(ParallelRuns, OnlyTheMasterWritesFiles) { expect_slaves_write_no_files(split_rows); }
 
 TEST(ParallelRuns, ASlaveThatStopsAnsweringEndsTheRun) {
   const run_result r = run_parallel("hang", 3, {"-hangslave", "-mpitimeout", "2"});

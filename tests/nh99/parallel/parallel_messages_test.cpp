@@ -9,43 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
+#include "scripted_transport.hpp"
+
 namespace {
-
-struct sent_message {
-  int to;
-  message_tag tag;
-  std::vector<double> values;
-};
-
-// One slave (or, with rank 1, its master) whose answers are set in advance.
-class scripted_transport : public message_transport {
- public:
-  explicit scripted_transport(int rank) : my_rank(rank) {}
-  int rank() const override { return my_rank; }
-  int processes() const override { return 2; }
-  void send(int to, message_tag tag, const int* data, int n) override {
-    sent.push_back({to, tag, std::vector<double>(data, data + n)});
-  }
-  void send(int to, message_tag tag, const double* data, int n) override {
-    sent.push_back({to, tag, std::vector<double>(data, data + n)});
-  }
-  void receive(int, message_tag tag, int* data, int n) override {
-    for (int i = 0; i < n; ++i) data[i] = static_cast<int>(answers[tag].at(i));
-  }
-  void receive(int, message_tag tag, double* data, int n) override {
-    for (int i = 0; i < n; ++i) data[i] = answers[tag].at(i);
-  }
-  int pending_message() override { return 0; }
-
-  std::map<message_tag, std::vector<double>> answers;
-  std::vector<sent_message> sent;
-
- private:
-  int my_rank;
-};
 
 const sent_message* find_sent(const scripted_transport& t, message_tag tag) {
   for (const sent_message& m : t.sent) {

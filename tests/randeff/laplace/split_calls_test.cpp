@@ -1,0 +1,115 @@
+// The calculator's side of a parallel run against a transport that stands in
+// for the other processes: which process takes which separable call, how the
+// Newton steps of the processes combine, and the structures and options that
+// stop a run with slaves (the runs themselves are in tests/mpi_layer).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/exit_hooks.hpp"
+#include "fatal_expect.hpp"
+#include "laplace/funnel_init_var.hpp"
+#include "laplace/split_calls.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
+#include "scripted_transport.hpp"
+
+namespace {
+
+class SplitCalls : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    install_message_transport(nullptr);
+    funnel_init_var::lapprox = nullptr;
+    ADqd_flag = 0;
+  }
+  // Two fixed and two random effects, block diagonal.
+  laplace_approximation_calculator calc{2, 2, 1, 4, nullptr};
+};
+
+TEST_F(SplitCalls, CallsGoToProcessesByCallNumber) {
+  scripted_transport t(1, 3);
+  install_message_transport(&t);
+  calc.hesstype = 2;
+  funnel_init_var::lapprox = &calc;
+  for (int flag : {1, 2, 6}) {
+    calc.block_diagonal_flag = flag;
+    calc.num_separable_calls = 0;
+    calc.separable_call_number = 0;
+    std::vector<int> own;
+    for (int k = 1; k <= 7; ++k) {
+      if (separable_call_elsewhere()) continue;
+      // The pass counts the calls it takes itself.
+      own.push_back(++calc.num_separable_calls);
+    }
+    EXPECT_EQ(own, (std::vector<int>{2, 5})) << "pass " << flag;
+    EXPECT_EQ(calc.num_separable_calls, 7) << "pass " << flag;
+    EXPECT_EQ(calc.separable_call_number, flag == 2 ? 5 : 0) << "pass " << flag;
+  }
+  // Detection sees every call.
+  calc.block_diagonal_flag = 5;
+  EXPECT_FALSE(separable_call_elsewhere());
+}
+
+TEST_F(SplitCalls, NewtonStepsAreSummedAndTheLargestGradientComponentKept) {
+  scripted_transport t(0, 2);
+  install_message_transport(&t);
+  calc.hesstype = 2;
+  calc.newton_step(1) = 0.25;
+  calc.newton_step(2) = 0.0;
+  calc.max_separable_g = 1.0;
+  t.answers[message_tag::partial_sums] = {0.0, -0.5, 3.0};
+  end_separable_pass(calc, 1);
+  EXPECT_EQ(calc.newton_step(1), 0.25);
+  EXPECT_EQ(calc.newton_step(2), -0.5);
+  EXPECT_EQ(calc.max_separable_g, 3.0);
+  ASSERT_EQ(t.sent.size(), 1u);
+  EXPECT_EQ(t.sent[0].to, 1);
+  EXPECT_EQ(t.sent[0].tag, message_tag::combined);
+  EXPECT_EQ(t.sent[0].values, (std::vector<double>{0.25, -0.5, 3.0}));
+}
+
+TEST_F(SplitCalls, OnlyABlockDiagonalLaplaceApproximationRunsWithSlaves) {
+  struct structure {
+    int hesstype;
+    int importance_samples;
+    int gauss_hermite_points;
+  };
+  for (const structure& s : {structure{3, 0, 0}, structure{4, 0, 0}, structure{2, 10, 0},
+                             structure{2, 0, 5}}) {
+    calc.hesstype = s.hesstype;
+    calc.num_importance_samples = s.importance_samples;
+    calc.gauss_hermite_points = s.gauss_hermite_points;
+    // Without slaves every structure runs.
+    require_splittable_structure(calc);
+    EXPECT_FATAL(
+        {
+          scripted_transport t(0, 2);
+          install_message_transport(&t);
+          require_splittable_structure(calc);
+        },
+        1,
+        "Error -- a random-effects model runs in parallel only with a block-diagonal "
+        "random-effects Hessian and the Laplace approximation alone\n");
+  }
+  scripted_transport t(0, 2);
+  install_message_transport(&t);
+  calc.hesstype = 2;
+  calc.num_importance_samples = 0;
+  calc.gauss_hermite_points = 0;
+  require_splittable_structure(calc);
+}
+
+TEST_F(SplitCalls, TheExternalModeProgramRunsOnOneProcessOnly) {
+  ADqd_flag = 1;
+  dvector x(1, 2);
+  x.initialize();
+  EXPECT_FATAL(
+      {
+        scripted_transport t(0, 2);
+        install_message_transport(&t);
+        announce_laplace_evaluation(calc, x);
+      },
+      1, "Error -- the mode by an external program (-lapqd) is found on one process only\n");
+}
+
+}  // namespace
