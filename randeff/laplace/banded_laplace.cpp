@@ -16,14 +16,14 @@
 #include <iostream>
 
 #include "containers/banded_lower_triangular_matrix.hpp"
+#include "laplace/random_effects_hessian.hpp"
+#include "laplace/random_effects_values.hpp"
+#include "laplace/separable_call_parts.hpp"
 #include "linalg/banded_cholesky.hpp"
 #include "linalg/banded_solve.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/selected_inverse.hpp"
 #include "linalg/triangular_solve.hpp"
-#include "laplace/random_effects_hessian.hpp"
-#include "laplace/random_effects_values.hpp"
-#include "laplace/separable_call_parts.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
