@@ -9,7 +9,7 @@
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/minimizer_options.hpp"
-#include "laplace/random_effects_scope.hpp"
+#include "laplace/random_effects_values.hpp"
 #include "parallel/message_transport.hpp"
 #include "parallel/parallel_messages.hpp"
 #include "parameters/initial_params.hpp"
@@ -33,13 +33,6 @@ bool take_calculator_state(const master_command& c) {
 void receive_values(dvector& v) {
   const int n = v.indexmax() - v.indexmin() + 1;
   if (n > 0) installed_message_transport()->receive(0, message_tag::point, &v(v.indexmin()), n);
-}
-
-// The random effects the master's evaluation starts from, recording nothing.
-void set_random_effects(const dvector& u) {
-  random_effects_scope only_random_effects;
-  gradient_structure::set_NO_DERIVATIVES();
-  initial_params::reset(u);
 }
 
 // The calculator at the master's point; its value and gradient are the
