@@ -203,6 +203,9 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
   replace(block_diagonal_vhessian, new dvar3_array(1, calls, 1, R, 1, R));
   replace(block_diagonal_hessian_adjoint, new d3_array(1, calls, 1, R, 1, R));
   replace(separable_function_values, new dvector(1, calls));
+  if (num_importance_samples > 0) {
+    replace(separable_is_values, new dvar_matrix(1, calls, 1, num_importance_samples));
+  }
   separable_function_values->initialize();
   num_separable_calls = calls;
   initial_df1b2params::separable_flag = 1;

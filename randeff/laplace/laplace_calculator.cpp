@@ -7,7 +7,8 @@
 //   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
 //
 // and its gradient through the call's own Hessian blocks and third
-// derivatives (the mode's dependence on x included). The value is returned
+// derivatives (the mode's dependence on x included); with importance
+// samples, their estimate replaces the Laplace term. The value is returned
 // in f, the gradient with respect to x as the result.
 #include <cmath>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
 #include "laplace/funnel_init_var.hpp"
+#include "laplace/importance_sampling.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "parameters/initial_params.hpp"
@@ -150,6 +152,14 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     uhat = get_uhat_quasi_newton_block_diagonal(x, m);
   }
   refine_uhat_newton_block_diagonal(m);
+
+  if (num_importance_samples > 0) {
+    dvector g(1, num_fixed_effects);
+    f = importance_sampling_objective(*this, x, scale, g, m) + penalty;
+    g += penalty_gradient;
+    if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
+    return g;
+  }
 
   laplace_gradient.initialize();
   initial_df1b2params::cobjfun = 0.0;

@@ -173,8 +173,13 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
       }
       break;
     case 3:
-      not_available("The importance-sampling and banded adjoint passes");
-      return;
+      if (block_diagonal) {
+        do_separable_stuff_laplace_approximation_importance_sampling_adjoint(f);
+      } else {
+        not_available("The banded adjoint pass");
+        return;
+      }
+      break;
     case 5:
       do_separable_stuff_hessian_type_information();
       empty_tape();
@@ -232,6 +237,32 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
   empty_tape();
 }
 
+void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_importance_sampling_adjoint(
+    df1b2variable& f) {
+  ++num_separable_calls;
+  const int k = num_separable_calls;
+  first_pass(f);
+  const call_split c = split_call(num_fixed_effects);
+  if (c.m > 0) {
+    const dmatrix H = hessian_block(c);
+    const dmatrix D = cross_block(c);
+    const dmatrix& adjoint = (*block_diagonal_hessian_adjoint)(k);
+    for (int a = 1; a <= c.m; ++a) {
+      for (int b = 1; b <= c.m; ++b) local_of(c.r(a)).u_bar_tilde[slot_of(c.r(b))] = adjoint(a, b);
+    }
+    run_pass(2);
+    run_pass(3);
+    // The estimate's derivative through H, the mode's dependence on x included.
+    dvector gx(1, c.p);
+    dvector gu(1, c.m);
+    for (int b = 1; b <= c.p; ++b) gx(b) = *local_of(c.s(b)).u_tilde;
+    for (int a = 1; a <= c.m; ++a) gu(a) = *local_of(c.r(a)).u_tilde;
+    if (c.p > 0) gx -= solve(H, gu) * D;
+    for (int b = 1; b <= c.p; ++b) is_gradient(global_of(c.s(b))) += gx(b);
+  }
+  empty_tape();
+}
+
 void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable& f) {
   ++num_separable_calls;
   const int k = num_separable_calls;
@@ -266,10 +297,27 @@ first_order_calls::first_order_calls(objective_function_value& f) : objective_(f
   if (funnel_init_var::lapprox != nullptr) funnel_init_var::lapprox->num_separable_calls = 0;
 }
 
-void first_order_calls::keep_call_value(double v) {
+namespace {
+
+bool sampling(const laplace_approximation_calculator& calc) {
+  return calc.hesstype == 2 && calc.num_importance_samples != 0 &&
+         calc.separable_is_values != nullptr && calc.calculation_stage == 2;
+}
+
+}  // namespace
+
+void first_order_calls::begin_call() {
   laplace_approximation_calculator* calc = funnel_init_var::lapprox;
   if (calc == nullptr) return;
-  const int k = ++calc->num_separable_calls;
+  ++calc->num_separable_calls;
+  if (sampling(*calc)) calc->pmin->start_get_importance_sampling_comnponent();
+}
+
+void first_order_calls::end_call(double v) {
+  laplace_approximation_calculator* calc = funnel_init_var::lapprox;
+  if (calc == nullptr) return;
+  if (sampling(*calc)) calc->pmin->end_get_importance_sampling_comnponent();
+  const int k = calc->num_separable_calls;
   dvector* values = calc->separable_function_values;
   if (values != nullptr && k <= values->indexmax()) (*values)(k) = v;
 }

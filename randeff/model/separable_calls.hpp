@@ -65,7 +65,8 @@ parameter_element element(V& v, int i) {
 }
 
 // The ordinary evaluation: each call's value joins the objective, and the
-// Laplace calculator (when there is one) keeps it as the call's contribution.
+// Laplace calculator (when there is one) keeps it as the call's contribution
+// (per sample, too, while it samples the random effects).
 class first_order_calls {
  public:
   explicit first_order_calls(objective_function_value& f);
@@ -73,15 +74,21 @@ class first_order_calls {
   template <class F, class... A>
   void add(F&& fn, const A&... args) {
     const dvariable v = fn(argument(args)...);
-    keep_call_value(value(v));
+    begin_call();
     objective_ += v;
+    end_call(value(v));
   }
 
  private:
   static const prevariable& argument(const prevariable& p) { return p; }
   static const prevariable& argument(const parameter_element& e) { return e.variable; }
   static double argument(double x) { return x; }
-  void keep_call_value(double v);
+  // Counts the call. While importance samples are evaluated, the
+  // calculator's hooks keep the objective before the call and then turn it
+  // into the call's contribution (recorded) at the current sample.
+  void begin_call();
+  // Keeps v as the call's contribution.
+  void end_call(double v);
 
   objective_function_value& objective_;
 };
