@@ -18,6 +18,7 @@
 #include "fatal_expect.hpp"
 #include "laplace/importance_sampling.hpp"
 #include "poisson_intercepts_model.hpp"
+#include "program_runner.hpp"
 
 namespace {
 
@@ -134,5 +135,24 @@ TEST_P(ImportanceSampling, GradientAgreesWithCentralDifferencesOfTheObjective) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ImportanceSampling, ::testing::Values(2000, 20000));
+
+class ImportanceSamplingFit : public ImportanceSampling {};
+
+// A whole fit by the program: estimates, Hessian, reports and the
+// diagnostics file of the last phase.
+TEST_F(ImportanceSamplingFit, FitsTheModelAndWritesTheDiagnostics) {
+  const program_runner::run_result r = program_runner::run_program(
+      std::filesystem::current_path() / "run", POISSON_INTERCEPTS_PROGRAM, "poisson_intercepts",
+      {"-ams", "2000000", "-is", "300", "3", "-isdiag"}, "",
+      {{"poisson_intercepts.dat", data_file(data)}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(r.has("poisson_intercepts.std"));
+  const std::vector<double> par = r.par_values("poisson_intercepts.par");
+  ASSERT_EQ(par.size(), 3u + groups);
+  ASSERT_TRUE(r.has("is_diagnostics"));
+  const std::string diagnostics = r.text("is_diagnostics");
+  EXPECT_EQ(diagnostics.rfind("number of importance samples 300\nimportance_sampling_values\n", 0), 0u)
+      << diagnostics.substr(0, 200);
+}
 
 }  // namespace
