@@ -56,8 +56,9 @@ void function_minimizer::hess_routine_random_effects() {
     laplace_objective_and_gradient(at, g);
   });
   // Back at the estimate: its mode, and the random effects' Hessian blocks
-  // and cross blocks there.
+  // and cross blocks there (the banded and full structures keep their
+  // Hessian and cross block at the mode from the evaluation itself).
   dvector g(1, nvar);
   laplace_objective_and_gradient(x, g);
-  lapprox->separable_pass(6, this);
+  if (lapprox->hesstype == 2) lapprox->separable_pass(6, this);
 }
