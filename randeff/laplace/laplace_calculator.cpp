@@ -164,8 +164,14 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   };
   if (hesstype == 3 || hesstype == 4) {
     int failed = 0;
-    f = banded_laplace_approximation(m, failed) + penalty;
-    dvector g = gradient_by_x();
+    dvector g(1, num_fixed_effects);
+    if (num_importance_samples > 0) {
+      f = importance_sampling_objective(*this, x, scale, g, m, failed) + penalty;
+      g += penalty_gradient;
+    } else {
+      f = banded_laplace_approximation(m, failed) + penalty;
+      g = gradient_by_x();
+    }
     // Not at a mode: a failed evaluation, which a line search backs off
     // from and which ends the run at a point a minimiser must keep.
     if (failed) {
@@ -186,7 +192,8 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
 
   if (num_importance_samples > 0) {
     dvector g(1, num_fixed_effects);
-    f = importance_sampling_objective(*this, x, scale, g, m) + penalty;
+    int failed = 0;
+    f = importance_sampling_objective(*this, x, scale, g, m, failed) + penalty;
     g += penalty_gradient;
     if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
     return g;
