@@ -49,8 +49,8 @@ namespace {
 // Samples recorded between two sweeps of the second pass: each sweep also
 // passes over the whole array memory, where the calls' contributions at every
 // sample lie, so a sweep per sample would cost the number of samples squared;
-// a batch keeps the recording small enough to stay in memory.
-constexpr int samples_per_sweep = 32;
+// a batch of them shares one.
+constexpr int samples_per_sweep = 256;
 
 // The calls' blocks and where they lie in y.
 struct block_layout {
