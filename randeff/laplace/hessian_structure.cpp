@@ -249,4 +249,8 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
   replace(block_diagonal_dux, new d3_array(1, calls, 1, R, 1, F));
   replace(block_diagonal_vhessian, new dvar3_array(1, calls, 1, R, 1, R));
   replace(block_diagonal_hessian_adjoint, new d3_array(1, calls, 1, R, 1, R));
+  // The calls' contributions at every importance sample.
+  if (num_importance_samples > 0) {
+    replace(separable_is_values, new dvar_matrix(1, calls, 1, num_importance_samples));
+  }
 }

@@ -8,9 +8,10 @@
 //   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
 //
 // and its gradient through the call's own Hessian blocks and third
-// derivatives (the mode's dependence on x included); or, with -gh, the
-// Gauss-Hermite quadrature of each call's integral in its place. The value
-// is returned in f, the gradient with respect to x as the result.
+// derivatives (the mode's dependence on x included); with importance
+// samples their estimate, or with -gh the Gauss-Hermite quadrature of each
+// call's integral, replaces the Laplace term. The value is returned in f, the
+// gradient with respect to x as the result.
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -28,6 +29,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
 #include "laplace/funnel_init_var.hpp"
+#include "laplace/importance_sampling.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "laplace/split_calls.hpp"
@@ -167,8 +169,14 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   };
   if (hesstype == 3 || hesstype == 4) {
     int failed = 0;
-    f = banded_laplace_approximation(m, failed) + penalty;
-    dvector g = gradient_by_x();
+    dvector g(1, num_fixed_effects);
+    if (num_importance_samples > 0) {
+      f = importance_sampling_objective(*this, x, scale, g, m, failed) + penalty;
+      g += penalty_gradient;
+    } else {
+      f = banded_laplace_approximation(m, failed) + penalty;
+      g = gradient_by_x();
+    }
     // Not at a mode: a failed evaluation, which a line search backs off
     // from and which ends the run at a point a minimiser must keep.
     if (failed) {
@@ -186,6 +194,15 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     uhat = get_uhat_quasi_newton_block_diagonal(x, m);
   }
   refine_uhat_newton_block_diagonal(m);
+
+  if (num_importance_samples > 0) {
+    dvector g(1, num_fixed_effects);
+    int failed = 0;
+    f = importance_sampling_objective(*this, x, scale, g, m, failed) + penalty;
+    g += penalty_gradient;
+    if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
+    return g;
+  }
 
   // The integral's derivative by x through the parameters' values alone,
   // which only the quadrature has; laplace_gradient holds the rest, by the

@@ -10,6 +10,7 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/independent_variables.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/importance_sampling.hpp"
 #include "laplace/parameter_numbers.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "laplace/split_calls.hpp"
@@ -37,6 +38,7 @@ void function_minimizer::build_laplace_calculator(int nfixed) {
   }
   lapprox = new laplace_approximation_calculator(nfixed, nre, 1, nfixed + nre, this);
   lapprox->gauss_hermite_points = gauss_hermite_points_option();
+  read_importance_sampling_options(*lapprox);
 
   initial_df1b2params::current_phase = initial_params::current_phase;
   initial_df1b2params::save_varsptr();

@@ -198,11 +198,21 @@ first_order_calls::first_order_calls(objective_function_value& f) : objective_(f
   if (funnel_init_var::lapprox != nullptr) funnel_init_var::lapprox->num_separable_calls = 0;
 }
 
+namespace {
+
+bool sampling(const laplace_approximation_calculator& calc) {
+  return calc.hesstype == 2 && calc.num_importance_samples != 0 &&
+         calc.separable_is_values != nullptr && calc.calculation_stage == 2;
+}
+
+}  // namespace
+
 void first_order_calls::begin_call() {
   laplace_approximation_calculator* calc = funnel_init_var::lapprox;
   if (calc == nullptr) return;
   ++calc->num_separable_calls;
   if (calc->in_gauss_hermite) calc->pmin->begin_gauss_hermite_stuff();
+  if (sampling(*calc)) calc->pmin->start_get_importance_sampling_comnponent();
 }
 
 void first_order_calls::end_call(double v) {
@@ -212,6 +222,7 @@ void first_order_calls::end_call(double v) {
     calc->pmin->end_gauss_hermite_stuff();
     return;
   }
+  if (sampling(*calc)) calc->pmin->end_get_importance_sampling_comnponent();
   const int k = calc->num_separable_calls;
   dvector* values = calc->separable_function_values;
   if (values != nullptr && k <= values->indexmax()) (*values)(k) = v;

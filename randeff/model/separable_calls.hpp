@@ -66,7 +66,8 @@ parameter_element element(V& v, int i) {
 }
 
 // The ordinary evaluation: each call's value joins the objective, and the
-// Laplace calculator (when there is one) keeps it as the call's contribution.
+// Laplace calculator (when there is one) keeps it as the call's contribution
+// (per sample, too, while it samples the random effects).
 class first_order_calls {
  public:
   explicit first_order_calls(objective_function_value& f);
@@ -83,9 +84,10 @@ class first_order_calls {
   static const prevariable& argument(const prevariable& p) { return p; }
   static const prevariable& argument(const parameter_element& e) { return e.variable; }
   static double argument(double x) { return x; }
-  // Counts the call. While the Gauss-Hermite nodes are evaluated, the
-  // calculator's hooks keep the objective before the call and then turn it
-  // into the call's contribution (recorded) at the current node.
+  // Counts the call. While Gauss-Hermite nodes or importance samples are
+  // evaluated, the calculator's hooks keep the objective before the call and
+  // then turn it into the call's contribution (recorded) at the current node
+  // or sample.
   void begin_call();
   // Keeps v as the call's contribution.
   void end_call(double v);

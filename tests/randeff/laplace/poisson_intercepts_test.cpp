@@ -19,8 +19,7 @@ namespace {
 using namespace laplace_test;
 
 // One group's integral by the Laplace approximation, in doubles: the mode of
-// g(u) = u^2 / (2 tau^2) + log tau + log 2pi / 2 + sum (exp(eta) - y eta + log y!)
-// by Newton's method, then g(uhat) + log g''(uhat) / 2 - log 2pi / 2.
+// g (poisson_data.hpp) by Newton's method, then g(uhat) + log g''(uhat) / 2 - log 2pi / 2.
 struct group_laplace {
   double value;
   double uhat;
@@ -29,27 +28,9 @@ struct group_laplace {
 
 group_laplace laplace_of_group(const std::vector<double>& x, const std::vector<double>& y, double b0,
                                double b1, double log_tau) {
-  const double tau2 = std::exp(2.0 * log_tau);
-  double u = 0.0;
-  double d2 = 0.0;
-  for (int it = 0; it < 100; ++it) {
-    double d1 = u / tau2;
-    d2 = 1.0 / tau2;
-    for (std::size_t j = 0; j < x.size(); ++j) {
-      const double m = std::exp(b0 + b1 * x[j] + u);
-      d1 += m - y[j];
-      d2 += m;
-    }
-    u -= d1 / d2;
-  }
-  double g = u * u / (2.0 * tau2) + log_tau + 0.5 * std::log(2.0 * M_PI);
-  d2 = 1.0 / tau2;
-  for (std::size_t j = 0; j < x.size(); ++j) {
-    const double eta = b0 + b1 * x[j] + u;
-    g += std::exp(eta) - y[j] * eta + std::lgamma(y[j] + 1.0);
-    d2 += std::exp(eta);
-  }
-  return {g + 0.5 * std::log(d2) - 0.5 * std::log(2.0 * M_PI), u, d2};
+  const group_mode m = mode_of_group(x, y, b0, b1, log_tau);
+  const double g = group_nll(x, y, b0, b1, log_tau, m.uhat);
+  return {g + 0.5 * std::log(m.curvature) - 0.5 * std::log(2.0 * M_PI), m.uhat, m.curvature};
 }
 
 double marginal_nll(const poisson_data& d, double b0, double b1, double log_tau) {

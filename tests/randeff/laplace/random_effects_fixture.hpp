@@ -64,11 +64,13 @@ inline std::string rows_text(const table& t) {
 }
 
 // The model class M of a program, built in process on the data file already
-// written, with its calculator for the fixed effects of phase 1.
+// written, with its calculator for the fixed effects of phase 1; options
+// follow the program's name on its command line.
 template <class M>
 class model_in_process {
  public:
-  explicit model_in_process(const std::string& program) : args_({program}) {
+  explicit model_in_process(const std::string& program, std::vector<std::string> options = {})
+      : args_(command_line(program, std::move(options))) {
     model = std::make_unique<M>(150000, args_.argc(), args_.argv());
     model->iprint = 0;
     initial_params::current_phase = 1;
@@ -105,6 +107,12 @@ class model_in_process {
 
   // The program's arguments outlive the model, which reads them until it is gone.
  private:
+  static std::vector<std::string> command_line(const std::string& program,
+                                               std::vector<std::string> options) {
+    options.insert(options.begin(), program);
+    return options;
+  }
+
   program_test::argument_vector args_;
 
  public:

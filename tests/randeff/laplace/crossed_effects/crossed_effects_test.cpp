@@ -97,6 +97,28 @@ TEST_F(CrossedEffects, GradientAgreesWithCentralDifferencesOfTheObjective) {
   expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
 }
 
+// The model is Gaussian: the normal approximation at the mode is the
+// posterior itself, so every importance sample has the same value and the
+// estimate is the exact likelihood, whatever the draws, with its gradient.
+class CrossedEffectsImportanceSampling
+    : public CrossedEffects,
+      public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(CrossedEffectsImportanceSampling, EstimateIsTheMarginalLikelihood) {
+  model_in_process<model_parameters> m("crossed_effects", GetParam());
+  const parameters p = {0.8, -1.0, -0.5, -0.9};
+  const std::vector<double> x = {p[0], p[1], p[2], p[3]};
+  std::vector<double> g;
+  EXPECT_NEAR(m.objective(x, &g), marginal_nll(y, p), 1e-8);
+  EXPECT_EQ(m.model->lapprox->hesstype, 4);
+  expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
+}
+
+// The full Hessian's estimate and the grouped one.
+INSTANTIATE_TEST_SUITE_P(Estimates, CrossedEffectsImportanceSampling,
+                         ::testing::Values(std::vector<std::string>{"-is", "30"},
+                                           std::vector<std::string>{"-is", "30", "-isf", "3"}));
+
 TEST_F(CrossedEffects, FitEndsWhereTheDenseLikelihoodIsStationary) {
   const program_runner::run_result r = program_runner::run_program(
       std::filesystem::current_path() / "run", CROSSED_EFFECTS_PROGRAM, "crossed_effects",

@@ -129,6 +129,28 @@ TEST_F(RandomWalk, GradientAgreesWithCentralDifferencesOfTheObjective) {
   expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
 }
 
+// The model is Gaussian: the normal approximation at the mode is the
+// posterior itself, so every importance sample has the same value and the
+// estimate is the exact likelihood, whatever the draws, with its gradient.
+class RandomWalkImportanceSampling : public RandomWalk,
+                                     public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(RandomWalkImportanceSampling, EstimateIsTheKalmanLikelihood) {
+  model_in_process<model_parameters> m("random_walk", GetParam());
+  const parameters p = {0.4, -1.0, -0.8};
+  const std::vector<double> x = {p[0], p[1], p[2]};
+  std::vector<double> g;
+  EXPECT_NEAR(m.objective(x, &g), kalman_nll(y, p), 1e-8);
+  EXPECT_EQ(m.model->lapprox->hesstype, 3);
+  expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
+}
+
+// The band's own estimate, and the grouped one on the band written out in full.
+INSTANTIATE_TEST_SUITE_P(Estimates, RandomWalkImportanceSampling,
+                         ::testing::Values(std::vector<std::string>{"-mno", "1000", "-is", "30"},
+                                           std::vector<std::string>{"-mno", "41000", "-ams", "40000000",
+                                                                    "-is", "30", "-isf", "3"}));
+
 TEST_F(RandomWalk, FitFindsTheKalmanMaximumLikelihoodEstimates) {
   const program_runner::run_result r = program_runner::run_program(
       std::filesystem::current_path() / "run", RANDOM_WALK_PROGRAM, "random_walk",
