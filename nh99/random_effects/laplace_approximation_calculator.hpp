@@ -192,9 +192,6 @@ class laplace_approximation_calculator {
   void do_separable_stuff_newton_raphson_block_diagonal(df1b2variable& f);
   void do_separable_stuff_laplace_approximation_block_diagonal(df1b2variable& f);
   void get_block_diagonal_hessian(df1b2variable& f);
-  // Carries block_diagonal_hessian_adjoint back to the fixed effects, into
-  // is_gradient.
-  void do_separable_stuff_laplace_approximation_importance_sampling_adjoint(df1b2variable& f);
   // 1/2 log det H (or its weighted form) and its derivative by the entries of H.
   dmatrix get_gradient_for_hessian_calcs(const dmatrix& H, double& value);
   // The mode of the random effects at the fixed effects the model holds.
