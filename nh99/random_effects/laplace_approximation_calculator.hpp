@@ -114,6 +114,9 @@ class laplace_approximation_calculator {
   dmatrix hessian;
   imatrix* separable_re_lists = nullptr;
   dmatrix hessian_adjoint;
+  // hesstype 3 and 4, at the mode: d2g/du dx of the whole objective (random-effect
+  // rows, fixed-effect columns), which the covariance report needs with the Hessian.
+  dmatrix hessian_cross;
   init_df1b2vector df1b2_parameters;
   // Read and written by the framework's evaluation wrapper and its hooks.
   int num_separable_values = 0;  // separable function values summed after an evaluation
