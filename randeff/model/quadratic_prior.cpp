@@ -5,16 +5,15 @@
 // of M at independents made from the arguments.
 #include "model/quadratic_prior.hpp"
 
-#include <fvar.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <fvar.hpp>
 
+#include "arith/dmatrix_products.hpp"
 #include "arith/dvar_matrix_products.hpp"
 #include "arith/dvar_matrix_reductions.hpp"
 #include "arith/dvar_vector_arithmetic.hpp"
 #include "arith/dvar_vector_products.hpp"
-#include "arith/dmatrix_products.hpp"
 #include "derivatives/dependent_marking.hpp"
 #include "derivatives/jacobian.hpp"
 #include "engine/exit_hooks.hpp"
@@ -22,10 +21,10 @@
 #include "engine/independent_variables.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "laplace/parameter_numbers.hpp"
+#include "linalg/determinant.hpp"
 #include "linalg/dvar_determinant.hpp"
 #include "linalg/dvar_linear_solve.hpp"
 #include "linalg/dvar_matrix_inverse.hpp"
-#include "linalg/determinant.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "model/random_effects_vector.hpp"
 
@@ -182,8 +181,8 @@ void quadratic_prior::get_cross_contribution(dmatrix D, int nf) {
   }
 }
 
-double quadratic_prior::get_laplace_contribution(const dmatrix& Hinv, const dvector& v,
-                                                 dvector& gx, int nf) {
+double quadratic_prior::get_laplace_contribution(const dmatrix& Hinv, const dvector& v, dvector& gx,
+                                                 int nf) {
   double total = 0.0;
   for (int i = 0; i < num_quadratic_prior; ++i) {
     quadratic_prior& p = *ptr[i];

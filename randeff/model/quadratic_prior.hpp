@@ -64,7 +64,8 @@ class quadratic_prior {
 
   // The terms of all priors, at the fixed effects and random effects of the
   // last evaluation. nf is the number of fixed effects: random effect e has
-  // global number nf + e. H(e, e') += Q; g(e) += (Q u)(e); D(e, j) += d(Q u)(e)/d theta_j.
+  // global number nf + e. H(e, e') += Q; g(e) += (Q u)(e); D(e, j) += d(Q
+  // u)(e)/d theta_j.
   static void get_cHessian_contribution(dmatrix H, int nf);
   static void get_cgradient_contribution(dvector g, int nf);
   static void get_cross_contribution(dmatrix D, int nf);
@@ -94,7 +95,7 @@ class quadratic_prior {
   covariance_function covariance_;
   std::vector<int> numbers_;
   std::vector<double> values_;
-  dvector u_values_;  // u at the last evaluation
+  dvector u_values_;   // u at the last evaluation
   dmatrix precision_;  // Q at the kept arguments
   bool precision_current_ = false;
 };

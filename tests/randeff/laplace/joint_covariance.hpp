@@ -23,9 +23,10 @@ using analysis_test::matrix;
 using point = std::vector<double>;
 
 // sd of x(1..nx) and then of uhat(1..nu).
-inline std::vector<double> joint_standard_deviations(
-    const std::function<double(const point&)>& nll, const std::function<point(const point&)>& mode,
-    const matrix& conditional_covariance, const point& xhat, double h = 1e-4) {
+inline std::vector<double> joint_standard_deviations(const std::function<double(const point&)>& nll,
+                                                     const std::function<point(const point&)>& mode,
+                                                     const matrix& conditional_covariance,
+                                                     const point& xhat, double h = 1e-4) {
   const std::size_t nx = xhat.size();
   matrix hess(nx, std::vector<double>(nx));
   for (std::size_t i = 0; i < nx; ++i) {
@@ -62,7 +63,8 @@ inline std::vector<double> joint_standard_deviations(
   return sd;
 }
 
-// The standard deviations of a ".std" report, row by row (the last number of each row).
+// The standard deviations of a ".std" report, row by row (the last number of
+// each row).
 inline std::vector<double> report_standard_deviations(const std::string& text) {
   std::istringstream in(text);
   std::string line;

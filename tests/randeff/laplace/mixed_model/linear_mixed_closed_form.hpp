@@ -32,7 +32,8 @@ inline std::string data_file(const table& y) {
 }
 
 // -log of group i's density: y_i ~ N(mu 1, s2 I + t2 1 1'), whose covariance
-// has determinant s2^(n-1) (s2 + n t2) and inverse (I - t2/(s2 + n t2) 1 1') / s2.
+// has determinant s2^(n-1) (s2 + n t2) and inverse (I - t2/(s2 + n t2) 1 1') /
+// s2.
 inline double marginal_nll(const table& y, double mu, double log_sigma, double log_tau) {
   const double s2 = std::exp(2.0 * log_sigma);
   const double t2 = std::exp(2.0 * log_tau);
@@ -51,8 +52,8 @@ inline double marginal_nll(const table& y, double mu, double log_sigma, double l
   return f;
 }
 
-// Group i's random effect given its data: the mode n t2 / (s2 + n t2) (mean_i - mu),
-// and its conditional variance 1 / (n / s2 + 1 / t2).
+// Group i's random effect given its data: the mode n t2 / (s2 + n t2) (mean_i -
+// mu), and its conditional variance 1 / (n / s2 + 1 / t2).
 inline std::vector<double> conditional_mode(const table& y, double mu, double log_sigma,
                                             double log_tau) {
   const double s2 = std::exp(2.0 * log_sigma);

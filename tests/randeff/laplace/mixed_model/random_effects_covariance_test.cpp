@@ -2,13 +2,11 @@
 // ".std" report against the joint covariance computed from the model's
 // closed forms, and the ".luu" file, computed for this block-diagonal model
 // too, against the calculator's own blocks.
-#include "../joint_covariance.hpp"
-#include "../random_effects_fixture.hpp"
-
+#include <filesystem>
 #include <quillet.hpp>
 
-#include <filesystem>
-
+#include "../joint_covariance.hpp"
+#include "../random_effects_fixture.hpp"
 #include "laplace/luu_file.hpp"
 #include "linear_mixed_closed_form.hpp"
 #include "linear_mixed_model.hpp"
