@@ -1,0 +1,79 @@
+// A model whose random effects have a quadratic (multivariate normal) prior:
+// the whole random-effects Hessian without a detection evaluation, the
+// Laplace objective against the closed-form marginal likelihood, its
+// gradient against central differences of that, and the ".std" report of a
+// fit against the joint covariance of fixed and random effects.
+#include <quillet.hpp>
+
+#include <filesystem>
+
+#include "correlated_intercepts_closed_form.hpp"
+#include "correlated_intercepts_model.hpp"
+#include "program_runner.hpp"
+
+namespace {
+
+using namespace laplace_test;
+
+class QuadraticPrior : public correlated_intercepts_data {};
+
+const std::vector<point> points = {{1.2, -0.8, -0.5, 0.4}, {0.7, -1.1, -0.9, -0.3}};
+
+TEST_F(QuadraticPrior, MakesTheHessianFullWithoutDetection) {
+  model_in_process<model_parameters> m("correlated_intercepts");
+  ASSERT_EQ(m.nfixed, 4);
+  m.objective(points[0]);
+  EXPECT_EQ(m.model->lapprox->hesstype, 4);
+  EXPECT_FALSE(std::filesystem::exists("callset.rpt"));
+}
+
+TEST_F(QuadraticPrior, ObjectiveIsTheExactMarginalLikelihood) {
+  model_in_process<model_parameters> m("correlated_intercepts");
+  for (const point& x : points) EXPECT_NEAR(m.objective(x), correlated_at(y, x).nll, 1e-8);
+}
+
+TEST_F(QuadraticPrior, GradientAgreesWithCentralDifferencesOfTheMarginalLikelihood) {
+  model_in_process<model_parameters> m("correlated_intercepts");
+  for (const point& x : points) {
+    std::vector<double> g;
+    m.objective(x, &g);
+    std::vector<double> d(x.size());
+    const double h = 1e-5;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      point up = x;
+      point down = x;
+      up[k] += h;
+      down[k] -= h;
+      d[k] = (correlated_at(y, up).nll - correlated_at(y, down).nll) / (2.0 * h);
+    }
+    expect_gradient_matches_differences(g, d, 1e-6);
+  }
+}
+
+TEST_F(QuadraticPrior, ReportHoldsTheStandardDeviationsOfTheJointCovariance) {
+  const program_runner::run_result r = program_runner::run_program(
+      std::filesystem::current_path() / "run", CORRELATED_INTERCEPTS_PROGRAM,
+      "correlated_intercepts", {"-crit", "1e-8"}, "",
+      {{"correlated_intercepts.dat", correlated_data_file(y)}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.has("correlated_intercepts.luu"));
+  const std::vector<double> par = r.par_values("correlated_intercepts.par");
+  ASSERT_EQ(par.size(), 4u + prior_groups);
+  const point xhat(par.begin(), par.begin() + 4);
+  // The fit reaches the closed form's minimum.
+  const std::vector<double> uhat = correlated_at(y, xhat).mode;
+  for (int k = 0; k < prior_groups; ++k) EXPECT_NEAR(par[4 + k], uhat[k], 1e-5);
+
+  const std::vector<double> expected = joint_standard_deviations(
+      [&](const point& x) { return correlated_at(y, x).nll; },
+      [&](const point& x) { return correlated_at(y, x).mode; },
+      correlated_at(y, xhat).conditional_covariance, xhat);
+  const std::vector<double> sd =
+      report_standard_deviations(r.text("correlated_intercepts.std"));
+  ASSERT_EQ(sd.size(), expected.size());
+  for (std::size_t k = 0; k < sd.size(); ++k) {
+    EXPECT_NEAR(sd[k], expected[k], 2e-4 * expected[k]) << "row " << k + 1;
+  }
+}
+
+}  // namespace
