@@ -114,10 +114,10 @@ class laplace_approximation_calculator {
   dmatrix hessian;
   imatrix* separable_re_lists = nullptr;
   dmatrix hessian_adjoint;
-  // hesstype 3 and 4, at the mode: d2g/du dx of the whole objective (random-effect
-  // rows, fixed-effect columns), which the covariance report needs with the Hessian.
-  dmatrix hessian_cross;
   init_df1b2vector df1b2_parameters;
+  // Banded and full structure: d2g/du dx summed over the calls at the mode
+  // (random-effect rows 1..num_random_effects, fixed-effect columns).
+  dmatrix banded_dux;
   // Read and written by the framework's evaluation wrapper and its hooks.
   int num_separable_values = 0;  // separable function values summed after an evaluation
   int separable_call_level = 0;  // nesting depth of the current separable call
@@ -197,6 +197,18 @@ class laplace_approximation_calculator {
   double refine_uhat_newton_block_diagonal(function_minimizer* pmin);
   // One pass of the model's second-order evaluation with the given flag.
   void separable_pass(int flag, function_minimizer* pmin);
+
+  // ---- The banded (hesstype 3) and full (hesstype 4) structures ----
+  void allocate_shared_effects_storage();
+  void do_separable_stuff_laplace_approximation_banded_adjoint(const df1b2variable& f);
+  // Newton steps from uhat to the mode, which uhat and the model's random
+  // effects then hold; failed = 1 (with a message) when it was not found.
+  void do_newton_raphson_state_space(function_minimizer* pmin, double, int& failed);
+  // The Laplace value at the fixed effects the model holds, its gradient by
+  // them in laplace_gradient; H at the mode stays in banded_hessian (or
+  // hessian), the weights of its cells in 1/2 log det H in the adjoint.
+  // failed = 1 when no mode was found or H is not positive definite there.
+  double banded_laplace_approximation(function_minimizer* pmin, int& failed);
 };
 
 // Set by the -lapqd option of the phase loop.

@@ -4,12 +4,14 @@
 // the calls that use it; the second records which calls those are (the
 // calling set) and each call's numbers of random and fixed effects. A random
 // effect used by one call at most makes the Hessian block diagonal (hesstype
-// 2), one per call; otherwise it is banded (3) or full (4), which come with a
-// later step of this library. For hesstype 2 the per-call storage of the
-// blocks is allocated, and each call's random effects are listed.
+// 2), one per call; otherwise it is banded (3), when every call's random
+// effects lie within a band narrower than half their number, or full (4).
+// Each call's random effects are listed; the storage of the structure is
+// allocated: per-call blocks for hesstype 2, the whole Hessian otherwise.
 #include <fstream>
 #include <iostream>
 
+#include "containers/banded_symmetric_matrix.hpp"
 #include "containers/d3_array.hpp"
 #include "containers/dvar3_array.hpp"
 #include "df1b2/initial_df1b2params.hpp"
@@ -18,6 +20,7 @@
 #include "io/text_array_io.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/hessian_structure.hpp"
+#include "laplace/not_available_yet.hpp"
 #include "model/quadratic_prior.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 #include "tape/df1b2_gradlist.hpp"
@@ -124,19 +127,45 @@ void laplace_approximation_calculator::check_hessian_type(function_minimizer* m)
 
 namespace {
 
-void banded_or_full_not_available() {
-  std::cerr << "A banded or full random-effects Hessian (random effects shared by separable "
-               "calls, or quadratic priors) is not available yet\n";
-  ad_exit(1);
+// A square matrix over 1..n, kept when it has that shape already.
+void reallocate_square(dmatrix& m, int n) {
+  if (m.get_shape() && m.rowmin() == 1 && m.rowmax() == n) return;
+  if (m.get_shape()) m.deallocate();
+  m.allocate(1, n, 1, n);
+}
+
+// A band over 1..n of width bw, kept when it has that width already.
+void reallocate_band(banded_symmetric_dmatrix*& band, int n, int bw) {
+  if (band != nullptr && band->bandwidth() == bw) return;
+  replace(band, new banded_symmetric_dmatrix(1, n, bw));
 }
 
 }  // namespace
+
+// The storage of the banded and full structures: the Hessian and its
+// adjoint, and the cross block and gradient of the Laplace passes.
+void laplace_approximation_calculator::allocate_shared_effects_storage() {
+  const int n = num_random_effects;
+  if (hesstype == 3) {
+    reallocate_band(banded_hessian, n, bandwidth);
+    reallocate_band(banded_hessian_adjoint, n, bandwidth);
+  } else {
+    replace(banded_hessian, static_cast<banded_symmetric_dmatrix*>(nullptr));
+    replace(banded_hessian_adjoint, static_cast<banded_symmetric_dmatrix*>(nullptr));
+    reallocate_square(hessian, n);
+    reallocate_square(hessian_adjoint, n);
+  }
+  if (banded_dux.get_shape()) banded_dux.deallocate();
+  banded_dux.allocate(1, n, 1, num_fixed_effects);
+  if (grad_u.allocated()) grad_u.deallocate();
+  grad_u.allocate(1, n);
+}
 
 void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m) {
   // Priors couple the random effects: the Hessian is full.
   if (quadratic_prior::num_quadratic_prior > 0) {
     hesstype = 4;
-    banded_or_full_not_available();
+    not_available("The Laplace approximation with quadratic priors");
     return;
   }
   const int n = num_fixed_effects + num_random_effects;
@@ -154,8 +183,8 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
       break;
     }
   }
-  if (hesstype != 2) {
-    banded_or_full_not_available();
+  if (hesstype == 4 && sparse_hessian_flag) {
+    not_available("The sparse form of the full random-effects Hessian (-shess)");
     return;
   }
 
@@ -190,6 +219,16 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
     }
   }
 
+  replace(separable_function_values, new dvector(1, calls));
+  separable_function_values->initialize();
+  num_separable_calls = calls;
+  initial_df1b2params::separable_flag = 1;
+  detection_done_flag = 1;
+  if (hesstype != 2) {
+    allocate_shared_effects_storage();
+    return;
+  }
+
   // The per-call blocks, which the Laplace, Hessian and covariance passes fill.
   const ivector& R = re_ub;
   ivector F(1, calls);
@@ -202,9 +241,4 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
   replace(block_diagonal_dux, new d3_array(1, calls, 1, R, 1, F));
   replace(block_diagonal_vhessian, new dvar3_array(1, calls, 1, R, 1, R));
   replace(block_diagonal_hessian_adjoint, new d3_array(1, calls, 1, R, 1, R));
-  replace(separable_function_values, new dvector(1, calls));
-  separable_function_values->initialize();
-  num_separable_calls = calls;
-  initial_df1b2params::separable_flag = 1;
-  detection_done_flag = 1;
 }

@@ -18,7 +18,7 @@
 #include "engine/independent_variables.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
-#include "laplace/random_effects_scope.hpp"
+#include "laplace/random_effects_values.hpp"
 #include "laplace/search_counters.hpp"
 #include "io/text_array_io.hpp"
 #include "minimizers/fmm.hpp"
@@ -49,23 +49,6 @@ void dump_gradient(const dvector& gu) {
     return;
   }
   out << gu.indexmax() << ' ' << std::setprecision(15) << gu << '\n';
-}
-
-// The random effects the model holds now.
-dvector current_random_effects(int n) {
-  random_effects_scope only_random_effects;
-  dvector u(1, n);
-  initial_params::xinit(u);
-  return u;
-}
-
-// Sets the model's random effects to u, recording nothing.
-void set_random_effects(const dvector& u) {
-  random_effects_scope only_random_effects;
-  const int recording_was_off = gradient_structure::no_derivatives;
-  gradient_structure::set_NO_DERIVATIVES();
-  initial_params::reset(u);
-  if (!recording_was_off) gradient_structure::set_YES_DERIVATIVES();
 }
 
 }  // namespace

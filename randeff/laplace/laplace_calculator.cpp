@@ -11,9 +11,11 @@
 // in f, the gradient with respect to x as the result.
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "arith/dvector_arithmetic.hpp"
 #include "arith/scalar_arithmetic.hpp"
+#include "containers/banded_symmetric_matrix.hpp"
 #include "containers/d3_array.hpp"
 #include "containers/dvar3_array.hpp"
 #include "df1b2/initial_df1b2params.hpp"
@@ -26,6 +28,7 @@
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
+#include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
@@ -67,6 +70,8 @@ laplace_approximation_calculator::~laplace_approximation_calculator() {
   free_owned(xu_input);
   free_owned(xu_output);
   free_owned(separable_re_lists);
+  free_owned(banded_hessian);
+  free_owned(banded_hessian_adjoint);
 }
 
 void laplace_approximation_calculator::check_for_need_to_reallocate(int n) {
@@ -93,8 +98,11 @@ double laplace_approximation_calculator::evaluate_function(double& f, const dvec
     f = -f;
     g = -1.0 * g;
   }
+  // A NaN component is the largest: it must not pass for a small gradient.
   double largest = 0.0;
-  for (int i = g.indexmin(); i <= g.indexmax(); ++i) largest = std::fmax(largest, std::fabs(g(i)));
+  for (int i = g.indexmin(); i <= g.indexmax(); ++i) {
+    if (!(std::fabs(g(i)) <= largest)) largest = std::fabs(g(i));
+  }
   return largest;
 }
 
@@ -143,6 +151,28 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     check_hessian_type(m);
   }
 
+  // The gradient by x from the gradient by the model's fixed effects.
+  const auto gradient_by_x = [&]() {
+    dvector g(1, num_fixed_effects);
+    for (int i = 1; i <= num_fixed_effects; ++i) {
+      g(i) = laplace_gradient(i) * scale(i) + penalty_gradient(i);
+    }
+    return g;
+  };
+  if (hesstype == 3 || hesstype == 4) {
+    int failed = 0;
+    f = banded_laplace_approximation(m, failed) + penalty;
+    dvector g = gradient_by_x();
+    // Not at a mode: a failed evaluation, which a line search backs off
+    // from and which ends the run at a point a minimiser must keep.
+    if (failed) {
+      f = failed_trial_value;
+      g = std::numeric_limits<double>::quiet_NaN();
+    }
+    if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
+    return g;
+  }
+
   if (ADqd_flag) {
     uhat = get_uhat_quasi_newton_qd(x, m);
     evaluate_function_no_derivatives(uhat, m);
@@ -160,10 +190,7 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   for (int i = 1; i <= num_separable_calls; ++i) g_at_mode += (*separable_function_values)(i);
   f = g_at_mode + initial_df1b2params::cobjfun + penalty;
 
-  dvector g(1, num_fixed_effects);
-  for (int i = 1; i <= num_fixed_effects; ++i) {
-    g(i) = laplace_gradient(i) * scale(i) + penalty_gradient(i);
-  }
+  dvector g = gradient_by_x();
   if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
   return g;
 }

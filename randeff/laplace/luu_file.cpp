@@ -31,10 +31,10 @@ void write_luu_file(function_minimizer& m, const dvector& x) {
   const int us = c.num_random_effects;
   const int nx = c.num_fixed_effects;
   allocate_zeroed(c.hessian, us, us);
-  allocate_zeroed(c.hessian_cross, us, nx);
+  allocate_zeroed(c.banded_dux, us, nx);
   c.separable_pass(6, &m);
   quadratic_prior::get_cHessian_contribution(c.hessian, nx);
-  quadratic_prior::get_cross_contribution(c.hessian_cross, nx);
+  quadratic_prior::get_cross_contribution(c.banded_dux, nx);
 
   // The calls take the fixed effects at their model values; B is by the
   // unconstrained ones.
@@ -43,7 +43,7 @@ void write_luu_file(function_minimizer& m, const dvector& x) {
   const dmatrix A = inv(c.hessian);
   dmatrix B(1, us, 1, nx);
   for (int k = 1; k <= us; ++k) {
-    for (int j = 1; j <= nx; ++j) B(k, j) = -c.hessian_cross(k, j) * scale(j);
+    for (int j = 1; j <= nx; ++j) B(k, j) = -c.banded_dux(k, j) * scale(j);
   }
 
   const adstring name = program_file_name(".luu");

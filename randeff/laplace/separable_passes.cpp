@@ -19,6 +19,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/not_available_yet.hpp"
+#include "laplace/separable_call_parts.hpp"
 #include "linalg/determinant.hpp"
 #include "linalg/linear_solve.hpp"
 #include "linalg/matrix_inverse.hpp"
@@ -27,86 +28,7 @@
 #include "tape/df1b2_gradlist.hpp"
 #include "tape/replay_passes.hpp"
 
-namespace {
-
-// 1/2 log 2 pi.
-constexpr double half_log_two_pi = 0.9189385332046724;
-
-// The call's local parameters split into random (global number above nf)
-// and fixed ones (1..nf), as rows of plist.
-struct call_split {
-  ivector r;  // 1..m
-  ivector s;  // 1..p
-  int m = 0;
-  int p = 0;
-};
-
-call_split split_call(int nf) {
-  const imatrix& plist = *funnel_init_var::plist;
-  const int n = funnel_init_var::num_active_parameters;
-  call_split c;
-  for (int k = 1; k <= n; ++k) {
-    const int g = plist(k, 1);
-    if (g > nf) ++c.m;
-    if (g > 0 && g <= nf) ++c.p;
-  }
-  c.r.allocate(1, c.m);
-  c.s.allocate(1, c.p);
-  int a = 0;
-  int b = 0;
-  for (int k = 1; k <= n; ++k) {
-    const int g = plist(k, 1);
-    if (g > nf) c.r(++a) = k;
-    if (g > 0 && g <= nf) c.s(++b) = k;
-  }
-  return c;
-}
-
-int global_of(int k) { return (*funnel_init_var::plist)(k, 1); }
-int slot_of(int k) { return (*funnel_init_var::plist)(k, 2) - 1; }
-init_df1b2variable& local_of(int k) { return (*funnel_init_var::py)((*funnel_init_var::plist)(k, 2)); }
-
-void run_pass(int pass) {
-  df1b2variable::passnumber = pass;
-  df1b2_gradcalc1();
-}
-
-// Pass 1 over the call's tape.
-void first_pass(df1b2variable& f) {
-  set_dependent_variable(f);
-  df1b2_gradlist::set_no_derivatives();
-  run_pass(1);
-}
-
-// Step T: the tape emptied for the next call.
-void empty_tape() {
-  if (f1b2gradlist != nullptr) clear_tape(*f1b2gradlist);
-  df1b2variable::passnumber = 0;
-}
-
-dmatrix hessian_block(const call_split& c) {
-  dmatrix H(1, c.m, 1, c.m);
-  for (int a = 1; a <= c.m; ++a) {
-    for (int b = 1; b <= c.m; ++b) H(a, b) = local_of(c.r(a)).u_bar[slot_of(c.r(b))];
-  }
-  return H;
-}
-
-dmatrix cross_block(const call_split& c) {
-  dmatrix D(1, c.m, 1, c.p);
-  for (int a = 1; a <= c.m; ++a) {
-    for (int b = 1; b <= c.p; ++b) D(a, b) = local_of(c.r(a)).u_bar[slot_of(c.s(b))];
-  }
-  return D;
-}
-
-dvector gradient_part(const df1b2variable& f, const ivector& list) {
-  dvector g(list.indexmin(), list.indexmax());
-  for (int a = list.indexmin(); a <= list.indexmax(); ++a) g(a) = f.u_dot[slot_of(list(a))];
-  return g;
-}
-
-}  // namespace
+using namespace separable_call_parts;
 
 dmatrix laplace_approximation_calculator::get_gradient_for_hessian_calcs(const dmatrix& H,
                                                                          double& value) {
@@ -173,8 +95,12 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
       }
       break;
     case 3:
-      not_available("The importance-sampling and banded adjoint passes");
-      return;
+      if (block_diagonal) {
+        not_available("The importance-sampling adjoint pass");
+        return;
+      }
+      do_separable_stuff_laplace_approximation_banded_adjoint(f);
+      break;
     case 5:
       do_separable_stuff_hessian_type_information();
       empty_tape();
@@ -245,7 +171,7 @@ void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable&
     for (int a = 1; a <= c.m; ++a) {
       const int e = global_of(c.r(a)) - num_fixed_effects;
       for (int b = 1; b <= c.m; ++b) hessian(e, global_of(c.r(b)) - num_fixed_effects) += H(a, b);
-      for (int b = 1; b <= c.p; ++b) hessian_cross(e, global_of(c.s(b))) += D(a, b);
+      for (int b = 1; b <= c.p; ++b) banded_dux(e, global_of(c.s(b))) += D(a, b);
     }
   } else if (c.m > 0) {
     dmatrix& Hk = (*block_diagonal_hessian)(k);

@@ -46,6 +46,14 @@ df1b2_test_calculation::~df1b2_test_calculation() {
   df1b2_gradlist::set_yes_derivatives();
   df1b2variable::passnumber = 0;
   df1b2variable::restore_adpool_pointer();
+  // Separable calls made in the calculation register its pool in the pool
+  // table when they switch pools: it must not be found there once it is gone.
+  for (int k = 0; k < df1b2variable::adpool_counter; ++k) {
+    if (df1b2variable::adpool_vector[k] == &pool) {
+      df1b2variable::adpool_vector[k] = nullptr;
+      df1b2variable::nvar_vector[k] = 0;
+    }
+  }
 }
 
 df1b2_parts parts_of(const df1b2variable& v) {

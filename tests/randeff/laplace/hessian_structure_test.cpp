@@ -1,6 +1,6 @@
 // The structure detection of the random-effects Hessian: the calling-set
-// report of a block-diagonal model, a model whose random effects are shared
-// by calls (not available yet), and the set test used on calling sets.
+// report of a block-diagonal model, the banded and full structures of
+// random effects shared by calls, and the set test used on calling sets.
 #include "random_effects_fixture.hpp"
 
 #include <quillet.hpp>
@@ -17,28 +17,31 @@ namespace {
 
 using namespace laplace_test;
 
-// A random walk observed with noise: u(i) enters the calls of steps i and
-// i + 1, so the random effects' Hessian is banded.
-class random_walk_model : public function_minimizer {
+// Ten random effects, call i using u(i) and u(i + reach - 1): random effects
+// shared by calls, within a band of width reach.
+class paired_effects_model : public function_minimizer {
  public:
+  static inline int reach = 2;
   param_init_number log_sd;
   random_effects_vector u;
   objective_function_value f;
 
-  random_walk_model(int arrmblsize, int, char**) : function_minimizer(arrmblsize) {
+  paired_effects_model(int arrmblsize, int, char**) : function_minimizer(arrmblsize) {
     log_sd.allocate("log_sd");
-    u.allocate(1, 4, "u");
+    u.allocate(1, 10, "u");
     f.allocate("f");
   }
 
   template <class Calls>
   void objective(Calls& calls) {
-    for (int i = 2; i <= 4; ++i) {
+    for (int i = 1; i + reach - 1 <= 10; ++i) {
       calls.add([](const auto& s, const auto& a, const auto& b) {
-        const call_scalar<std::decay_t<decltype(a)>> d = b - a;
-        return call_scalar<std::decay_t<decltype(a)>>(0.5 * square(d) * exp(-2.0 * s) + s);
-      }, log_sd, element(u, i - 1), element(u, i));
+        using T = std::decay_t<decltype(a)>;
+        const call_scalar<T> d = b - a;
+        return call_scalar<T>(0.5 * square(d) * exp(-2.0 * s) + s + 0.5 * square(a));
+      }, log_sd, element(u, i), element(u, i + reach - 1));
     }
+    calls.add([](const auto& b) { return 0.5 * square(b); }, element(u, 10));
   }
   void userfunction() override {
     f = 0.0;
@@ -84,15 +87,28 @@ TEST_F(HessianStructure, BlockDiagonalModelReportsTheCallsOfEveryParameter) {
   }
 }
 
-TEST_F(HessianStructure, RandomEffectsSharedByCallsAreNotAvailableYet) {
-  EXPECT_FATAL(
-      {
-        model_in_process<random_walk_model> m("random_walk");
-        m.objective({0.0});
-      },
-      1,
-      "A banded or full random-effects Hessian (random effects shared by separable calls, or "
-      "quadratic priors) is not available yet\n");
+TEST_F(HessianStructure, SharedRandomEffectsGiveABandNarrowerThanHalfTheirNumberOrAFullMatrix) {
+  struct row {
+    int reach;
+    int hesstype;
+  };
+  for (const row r : {row{2, 3}, row{4, 3}, row{5, 4}}) {
+    program_test::reset_model_registries();
+    paired_effects_model::reach = r.reach;
+    model_in_process<paired_effects_model> m("paired_effects");
+    m.objective({0.1});
+    const laplace_approximation_calculator& c = *m.model->lapprox;
+    EXPECT_EQ(c.bandwidth, r.reach);
+    ASSERT_EQ(c.hesstype, r.hesstype) << "reach " << r.reach;
+    if (r.hesstype == 3) {
+      ASSERT_NE(c.banded_hessian, nullptr);
+      EXPECT_EQ(c.banded_hessian->bandwidth(), r.reach);
+      EXPECT_EQ(c.banded_hessian_adjoint->bandwidth(), r.reach);
+    } else {
+      EXPECT_EQ(c.banded_hessian, nullptr);
+      EXPECT_EQ(c.hessian.rowmax(), 10);
+    }
+  }
 }
 
 TEST(CommonElement, WalksEachVectorFromItsOwnLowerBound) {

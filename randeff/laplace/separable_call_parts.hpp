@@ -1,0 +1,96 @@
+// The parts of one recorded separable call that every pass over it reads:
+// its local parameters split into random and fixed effects, the first
+// replay pass and the emptying of its tape, and its gradient, Hessian block
+// and cross block after pass 1 (see separable_passes.cpp).
+#pragma once
+
+#include "containers/dmatrix.hpp"
+#include "containers/dvector.hpp"
+#include "containers/imatrix.hpp"
+#include "containers/ivector.hpp"
+#include "df1b2/df1b2variable.hpp"
+#include "df1b2/init_df1b2variable.hpp"
+#include "laplace/funnel_init_var.hpp"
+#include "tape/df1b2_gradlist.hpp"
+#include "tape/replay_passes.hpp"
+
+namespace separable_call_parts {
+
+// 1/2 log 2 pi.
+inline constexpr double half_log_two_pi = 0.9189385332046724;
+
+// The call's local parameters split into random (global number above nf)
+// and fixed ones (1..nf), as rows of plist.
+struct call_split {
+  ivector r;  // 1..m
+  ivector s;  // 1..p
+  int m = 0;
+  int p = 0;
+};
+
+inline call_split split_call(int nf) {
+  const imatrix& plist = *funnel_init_var::plist;
+  const int n = funnel_init_var::num_active_parameters;
+  call_split c;
+  for (int k = 1; k <= n; ++k) {
+    const int g = plist(k, 1);
+    if (g > nf) ++c.m;
+    if (g > 0 && g <= nf) ++c.p;
+  }
+  c.r.allocate(1, c.m);
+  c.s.allocate(1, c.p);
+  int a = 0;
+  int b = 0;
+  for (int k = 1; k <= n; ++k) {
+    const int g = plist(k, 1);
+    if (g > nf) c.r(++a) = k;
+    if (g > 0 && g <= nf) c.s(++b) = k;
+  }
+  return c;
+}
+
+inline int global_of(int k) { return (*funnel_init_var::plist)(k, 1); }
+inline int slot_of(int k) { return (*funnel_init_var::plist)(k, 2) - 1; }
+inline init_df1b2variable& local_of(int k) { return (*funnel_init_var::py)((*funnel_init_var::plist)(k, 2)); }
+
+inline void run_pass(int pass) {
+  df1b2variable::passnumber = pass;
+  df1b2_gradcalc1();
+}
+
+// Pass 1 over the call's tape.
+inline void first_pass(const df1b2variable& f) {
+  set_dependent_variable(f);
+  df1b2_gradlist::set_no_derivatives();
+  run_pass(1);
+}
+
+// Step T: the tape emptied for the next call.
+inline void empty_tape() {
+  if (f1b2gradlist != nullptr) clear_tape(*f1b2gradlist);
+  df1b2variable::passnumber = 0;
+}
+
+inline dmatrix hessian_block(const call_split& c) {
+  dmatrix H(1, c.m, 1, c.m);
+  for (int a = 1; a <= c.m; ++a) {
+    for (int b = 1; b <= c.m; ++b) H(a, b) = local_of(c.r(a)).u_bar[slot_of(c.r(b))];
+  }
+  return H;
+}
+
+inline dmatrix cross_block(const call_split& c) {
+  dmatrix D(1, c.m, 1, c.p);
+  for (int a = 1; a <= c.m; ++a) {
+    for (int b = 1; b <= c.p; ++b) D(a, b) = local_of(c.r(a)).u_bar[slot_of(c.s(b))];
+  }
+  return D;
+}
+
+inline dvector gradient_part(const df1b2variable& f, const ivector& list) {
+  dvector g(list.indexmin(), list.indexmax());
+  for (int a = list.indexmin(); a <= list.indexmax(); ++a) g(a) = f.u_dot[slot_of(list(a))];
+  return g;
+}
+
+}  // namespace separable_call_parts

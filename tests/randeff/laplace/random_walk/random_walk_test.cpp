@@ -1,0 +1,143 @@
+// The Laplace approximation of a state-space model, a Gaussian random walk
+// observed with noise, whose random effects' Hessian is banded: it is exact
+// here, so the objective is the Kalman filter's negative log-likelihood,
+// computed in the test; its gradient against central differences of the
+// calculator's own objective; and a fit of the model program against a
+// minimisation of the Kalman likelihood.
+#include "../random_effects_fixture.hpp"
+
+#include <quillet.hpp>
+
+#include <array>
+#include <filesystem>
+
+#include "program_runner.hpp"
+#include "random_walk_model.hpp"
+
+namespace {
+
+using namespace laplace_test;
+
+constexpr int steps = 200;
+using parameters = std::array<double, 3>;  // mu, log_sd_walk, log_sd_obs
+
+std::vector<double> simulate() {
+  simulation s(31);
+  std::vector<double> y;
+  double u = 0.0;
+  for (int t = 0; t < steps; ++t) {
+    u += 0.3 * s.normal();
+    y.push_back(0.5 + u + 0.5 * s.normal());
+  }
+  return y;
+}
+
+std::string data_file(const std::vector<double>& y) { return std::to_string(steps) + "\n" + rows_text({y}); }
+
+// The Kalman filter of the state u (u(0) = 0 known) for y(t) - mu: each
+// innovation v with variance S adds (log 2 pi S + v^2 / S) / 2.
+double kalman_nll(const std::vector<double>& y, const parameters& p) {
+  const double q = std::exp(2.0 * p[1]);
+  const double r = std::exp(2.0 * p[2]);
+  double state = 0.0;
+  double variance = 0.0;
+  double f = 0.0;
+  for (double yt : y) {
+    const double predicted = variance + q;
+    const double s = predicted + r;
+    const double v = yt - p[0] - state;
+    f += 0.5 * (std::log(2.0 * M_PI * s) + v * v / s);
+    const double gain = predicted / s;
+    state += gain * v;
+    variance = (1.0 - gain) * predicted;
+  }
+  return f;
+}
+
+// The Kalman likelihood's minimum by Newton's method on central differences.
+parameters kalman_estimates(const std::vector<double>& y) {
+  parameters p = {0.0, -1.0, -1.0};
+  const double h = 1e-4;
+  const auto f = [&](parameters x) { return kalman_nll(y, x); };
+  for (int it = 0; it < 50; ++it) {
+    double g[3];
+    double H[3][3];
+    for (int i = 0; i < 3; ++i) {
+      parameters up = p, down = p;
+      up[i] += h;
+      down[i] -= h;
+      g[i] = (f(up) - f(down)) / (2.0 * h);
+      for (int j = 0; j < 3; ++j) {
+        parameters pp = p, pm = p, mp = p, mm = p;
+        pp[i] += h, pp[j] += h;
+        pm[i] += h, pm[j] -= h;
+        mp[i] -= h, mp[j] += h;
+        mm[i] -= h, mm[j] -= h;
+        H[i][j] = (f(pp) - f(pm) - f(mp) + f(mm)) / (4.0 * h * h);
+      }
+    }
+    // Solve H d = g by Gaussian elimination (H is 3 x 3 and positive definite near the minimum).
+    double a[3][4];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) a[i][j] = H[i][j];
+      a[i][3] = g[i];
+    }
+    for (int k = 0; k < 3; ++k) {
+      for (int i = k + 1; i < 3; ++i) {
+        const double m = a[i][k] / a[k][k];
+        for (int j = k; j < 4; ++j) a[i][j] -= m * a[k][j];
+      }
+    }
+    double d[3];
+    for (int i = 2; i >= 0; --i) {
+      d[i] = a[i][3];
+      for (int j = i + 1; j < 3; ++j) d[i] -= a[i][j] * d[j];
+      d[i] /= a[i][i];
+    }
+    for (int i = 0; i < 3; ++i) p[i] -= d[i];
+  }
+  return p;
+}
+
+class RandomWalk : public program_test::with_empty_registries {
+ protected:
+  void SetUp() override {
+    with_empty_registries::SetUp();
+    y = simulate();
+    write_file("random_walk.dat", data_file(y));
+  }
+  std::vector<double> y;
+};
+
+TEST_F(RandomWalk, HessianIsBandedAndObjectiveIsTheKalmanLikelihood) {
+  model_in_process<model_parameters> m("random_walk");
+  ASSERT_EQ(m.nfixed, 3);
+  for (const parameters& p : {parameters{0.5, std::log(0.3), std::log(0.5)},
+                              parameters{0.0, -0.5, -1.5}, parameters{1.0, -2.0, 0.2}}) {
+    EXPECT_NEAR(m.objective({p[0], p[1], p[2]}), kalman_nll(y, p), 1e-8);
+  }
+  const laplace_approximation_calculator& c = *m.model->lapprox;
+  EXPECT_EQ(c.hesstype, 3);
+  EXPECT_EQ(c.bandwidth, 2);
+}
+
+TEST_F(RandomWalk, GradientAgreesWithCentralDifferencesOfTheObjective) {
+  model_in_process<model_parameters> m("random_walk");
+  const std::vector<double> x = {0.4, -1.0, -0.8};
+  std::vector<double> g;
+  m.objective(x, &g);
+  expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
+}
+
+TEST_F(RandomWalk, FitFindsTheKalmanMaximumLikelihoodEstimates) {
+  const program_runner::run_result r = program_runner::run_program(
+      std::filesystem::current_path() / "run", RANDOM_WALK_PROGRAM, "random_walk",
+      {"-crit", "1e-8", "-nohess"}, "", {{"random_walk.dat", data_file(y)}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<double> par = r.par_values("random_walk.par");
+  ASSERT_EQ(par.size(), 3u + steps);
+  const parameters best = kalman_estimates(y);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(par[i], best[i], 1e-5) << "parameter " << i + 1;
+}
+
+}  // namespace
