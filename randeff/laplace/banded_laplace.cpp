@@ -15,6 +15,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "arith/dmatrix_arithmetic.hpp"
 #include "containers/banded_lower_triangular_matrix.hpp"
 #include "linalg/banded_cholesky.hpp"
 #include "linalg/banded_solve.hpp"
@@ -25,6 +26,7 @@
 #include "laplace/random_effects_values.hpp"
 #include "laplace/separable_call_parts.hpp"
 #include "minimizers/evaluation_check.hpp"
+#include "model/quadratic_prior.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -89,6 +91,13 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
   if (zero_start_flag) uhat.initialize();
   do_newton_raphson_state_space(m, 0.0, failed);
   if (failed) return failed_trial_value;
+  // The Newton passes counted the calls (a model with quadratic priors
+  // skips the detection that counts them first).
+  if (separable_function_values == nullptr ||
+      separable_function_values->indexmax() != num_separable_calls) {
+    delete separable_function_values;
+    separable_function_values = new dvector(1, num_separable_calls);
+  }
 
   const random_effects_hessian H(*this);
   H.initialize();
@@ -96,6 +105,7 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
   banded_dux.initialize();
   separable_function_values->initialize();
   separable_pass(2, m);
+  if (H.full()) quadratic_prior::get_cHessian_contribution(hessian, nf);
   double g_at_mode = 0.0;
   for (int i = 1; i <= num_separable_calls; ++i) g_at_mode += (*separable_function_values)(i);
 
@@ -116,6 +126,11 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
     double cross = 0.0;
     for (int i = 1; i <= nu; ++i) cross += w(i) * banded_dux(i, k);
     laplace_gradient(k) += banded_x_adjoint(k) - cross;
+  }
+  // The adjoint of the full matrix is half its inverse.
+  if (quadratic_prior::num_quadratic_prior > 0) {
+    g_at_mode += quadratic_prior::get_laplace_contribution(2.0 * hessian_adjoint, w,
+                                                           laplace_gradient, nf);
   }
   return g_at_mode + L.half_log_det(nu) - nu * separable_call_parts::half_log_two_pi;
 }

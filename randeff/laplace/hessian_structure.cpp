@@ -162,10 +162,13 @@ void laplace_approximation_calculator::allocate_shared_effects_storage() {
 }
 
 void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m) {
-  // Priors couple the random effects: the Hessian is full.
+  // Priors couple the random effects: the Hessian is full, with no need to
+  // look at the calls (the Laplace pass sizes the calls' values itself).
   if (quadratic_prior::num_quadratic_prior > 0) {
     hesstype = 4;
-    not_available("The Laplace approximation with quadratic priors");
+    allocate_shared_effects_storage();
+    initial_df1b2params::separable_flag = 1;
+    detection_done_flag = 1;
     return;
   }
   const int n = num_fixed_effects + num_random_effects;

@@ -18,6 +18,7 @@
 #include "laplace/random_effects_hessian.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "linear_algebra/safe_choleski_solver.hpp"
+#include "model/quadratic_prior.hpp"
 #include "parameters/initial_params.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
@@ -39,6 +40,10 @@ dvector laplace_approximation_calculator::get_newton_raphson_info_banded(functio
   random_effects_hessian(*this).initialize();
   grad_u.initialize();
   separable_pass(1, m);
+  if (hesstype == 4) {
+    quadratic_prior::get_cHessian_contribution(hessian, num_fixed_effects);
+    quadratic_prior::get_cgradient_contribution(grad_u, num_fixed_effects);
+  }
   return grad_u;
 }
 

@@ -7,6 +7,8 @@
 // test's model; their derivatives are central differences here.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -21,6 +23,22 @@ using analysis_test::inverse;
 using analysis_test::matrix;
 
 using point = std::vector<double>;
+
+// log det of a small symmetric positive-definite matrix, by its Cholesky factor.
+inline double log_det_spd(matrix a) {
+  const std::size_t n = a.size();
+  double s = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t k = 0; k < j; ++k) a[j][j] -= a[j][k] * a[j][k];
+    const double d = std::sqrt(a[j][j]);
+    s += 2.0 * std::log(d);
+    for (std::size_t i = j + 1; i < n; ++i) {
+      for (std::size_t k = 0; k < j; ++k) a[i][j] -= a[i][k] * a[j][k];
+      a[i][j] /= d;
+    }
+  }
+  return s;
+}
 
 // sd of x(1..nx) and then of uhat(1..nu).
 inline std::vector<double> joint_standard_deviations(const std::function<double(const point&)>& nll,
@@ -78,6 +96,30 @@ inline std::vector<double> report_standard_deviations(const std::string& text) {
     if (!last.empty()) sd.push_back(std::stod(last));
   }
   return sd;
+}
+
+// Central differences of a closed form f at x.
+inline std::vector<double> central_differences_of(const std::function<double(const point&)>& f,
+                                                  const point& x, double h = 1e-5) {
+  std::vector<double> d(x.size());
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    point up = x;
+    point down = x;
+    up[k] += h;
+    down[k] -= h;
+    d[k] = (f(up) - f(down)) / (2.0 * h);
+  }
+  return d;
+}
+
+// The report's standard deviations, row by row, against the expected ones
+// (the report prints five significant digits).
+inline void expect_report_holds(const std::string& std_text, const std::vector<double>& expected) {
+  const std::vector<double> sd = report_standard_deviations(std_text);
+  ASSERT_EQ(sd.size(), expected.size());
+  for (std::size_t k = 0; k < sd.size(); ++k) {
+    EXPECT_NEAR(sd[k], expected[k], 2e-4 * expected[k]) << "row " << k + 1;
+  }
 }
 
 }  // namespace laplace_test

@@ -10,27 +10,15 @@
 // approximation is exact for this model.
 #pragma once
 
+#include <cmath>
 #include <quillet.hpp>
 #include <randeff.hpp>
 
-#include <cmath>
-
+#include "ar1_covariance.hpp"
+#include "group_table_data.hpp"
 #include "model/quadratic_prior.hpp"
 #include "model/random_effects_vector.hpp"
 #include "model/separable_calls.hpp"
-
-class model_data : public ad_comm {
- public:
-  data_int ngroups;
-  data_int nobs;
-  data_matrix y;
-
-  model_data(int argc, char** argv) : ad_comm(argc, argv) {
-    ngroups.allocate("ngroups");
-    nobs.allocate("nobs");
-    y.allocate(1, ngroups, 1, nobs, "y");
-  }
-};
 
 class model_parameters : public model_data, public function_minimizer {
  public:
@@ -66,20 +54,6 @@ class model_parameters : public model_data, public function_minimizer {
     return nll;
   }
 
-  // The random effects' covariance.
-  dvar_matrix covariance(const prevariable& log_tau_, const prevariable& atanh_rho_) const {
-    const dvariable t2 = exp(2.0 * log_tau_);
-    const dvariable rho = tanh(atanh_rho_);
-    dvar_vector power(0, ngroups - 1);
-    power(0) = 1.0;
-    for (int d = 1; d < ngroups; ++d) power(d) = power(d - 1) * rho;
-    dvar_matrix m(1, ngroups, 1, ngroups);
-    for (int i = 1; i <= ngroups; ++i) {
-      for (int k = 1; k <= ngroups; ++k) m(i, k) = t2 * power(std::abs(i - k));
-    }
-    return m;
-  }
-
   template <class Calls>
   void objective(Calls& calls) {
     for (int i = 1; i <= ngroups; ++i) {
@@ -88,8 +62,8 @@ class model_parameters : public model_data, public function_minimizer {
                 mu, log_sigma, element(u, i));
     }
     calls.add_prior(
-        u_prior, [this](const auto& lt, const auto& ar) { return covariance(lt, ar); }, log_tau,
-        atanh_rho);
+        u_prior, [this](const auto& lt, const auto& ar) { return ar1_covariance(ngroups, lt, ar); },
+        log_tau, atanh_rho);
   }
 
   void userfunction() override {

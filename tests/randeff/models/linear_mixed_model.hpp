@@ -11,21 +11,9 @@
 #include <quillet.hpp>
 #include <randeff.hpp>
 
+#include "group_table_data.hpp"
 #include "model/random_effects_vector.hpp"
 #include "model/separable_calls.hpp"
-
-class model_data : public ad_comm {
- public:
-  data_int ngroups;
-  data_int nobs;
-  data_matrix y;
-
-  model_data(int argc, char** argv) : ad_comm(argc, argv) {
-    ngroups.allocate("ngroups");
-    nobs.allocate("nobs");
-    y.allocate(1, ngroups, 1, nobs, "y");
-  }
-};
 
 class model_parameters : public model_data, public function_minimizer {
  public:

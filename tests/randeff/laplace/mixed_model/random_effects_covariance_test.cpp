@@ -31,11 +31,7 @@ TEST_F(RandomEffectsCovariance, ReportHoldsTheStandardDeviationsOfTheJointCovari
       [&](const point& x) { return marginal_nll(y, x[0], x[1], x[2]); },
       [&](const point& x) { return conditional_mode(y, x[0], x[1], x[2]); }, c, xhat);
 
-  const std::vector<double> sd = report_standard_deviations(r.text("linear_mixed.std"));
-  ASSERT_EQ(sd.size(), expected.size());
-  for (std::size_t k = 0; k < sd.size(); ++k) {
-    EXPECT_NEAR(sd[k], expected[k], 2e-4 * expected[k]) << "row " << k + 1;
-  }
+  expect_report_holds(r.text("linear_mixed.std"), expected);
 }
 
 TEST_F(RandomEffectsCovariance, LuuFileGivesTheCovarianceOfTheBlocks) {

@@ -39,22 +39,6 @@ inline std::string correlated_data_file(const table& y) {
          rows_text(y);
 }
 
-// log det of a small symmetric positive-definite matrix, by its Cholesky factor.
-inline double log_det_spd(matrix a) {
-  const std::size_t n = a.size();
-  double s = 0.0;
-  for (std::size_t j = 0; j < n; ++j) {
-    for (std::size_t k = 0; k < j; ++k) a[j][j] -= a[j][k] * a[j][k];
-    const double d = std::sqrt(a[j][j]);
-    s += 2.0 * std::log(d);
-    for (std::size_t i = j + 1; i < n; ++i) {
-      for (std::size_t k = 0; k < j; ++k) a[i][j] -= a[i][k] * a[j][k];
-      a[i][j] /= d;
-    }
-  }
-  return s;
-}
-
 // The pieces of the closed forms at x = (mu, log_sigma, log_tau, atanh_rho).
 struct correlated_closed_form {
   double nll;

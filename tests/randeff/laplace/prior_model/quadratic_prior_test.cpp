@@ -3,9 +3,8 @@
 // Laplace objective against the closed-form marginal likelihood, its
 // gradient against central differences of that, and the ".std" report of a
 // fit against the joint covariance of fixed and random effects.
-#include <quillet.hpp>
-
 #include <filesystem>
+#include <quillet.hpp>
 
 #include "correlated_intercepts_closed_form.hpp"
 #include "correlated_intercepts_model.hpp"
@@ -37,15 +36,8 @@ TEST_F(QuadraticPrior, GradientAgreesWithCentralDifferencesOfTheMarginalLikeliho
   for (const point& x : points) {
     std::vector<double> g;
     m.objective(x, &g);
-    std::vector<double> d(x.size());
-    const double h = 1e-5;
-    for (std::size_t k = 0; k < x.size(); ++k) {
-      point up = x;
-      point down = x;
-      up[k] += h;
-      down[k] -= h;
-      d[k] = (correlated_at(y, up).nll - correlated_at(y, down).nll) / (2.0 * h);
-    }
+    const std::vector<double> d =
+        central_differences_of([&](const point& at) { return correlated_at(y, at).nll; }, x);
     expect_gradient_matches_differences(g, d, 1e-6);
   }
 }
@@ -64,16 +56,11 @@ TEST_F(QuadraticPrior, ReportHoldsTheStandardDeviationsOfTheJointCovariance) {
   const std::vector<double> uhat = correlated_at(y, xhat).mode;
   for (int k = 0; k < prior_groups; ++k) EXPECT_NEAR(par[4 + k], uhat[k], 1e-5);
 
-  const std::vector<double> expected = joint_standard_deviations(
-      [&](const point& x) { return correlated_at(y, x).nll; },
-      [&](const point& x) { return correlated_at(y, x).mode; },
-      correlated_at(y, xhat).conditional_covariance, xhat);
-  const std::vector<double> sd =
-      report_standard_deviations(r.text("correlated_intercepts.std"));
-  ASSERT_EQ(sd.size(), expected.size());
-  for (std::size_t k = 0; k < sd.size(); ++k) {
-    EXPECT_NEAR(sd[k], expected[k], 2e-4 * expected[k]) << "row " << k + 1;
-  }
+  const std::vector<double> expected =
+      joint_standard_deviations([&](const point& x) { return correlated_at(y, x).nll; },
+                                [&](const point& x) { return correlated_at(y, x).mode; },
+                                correlated_at(y, xhat).conditional_covariance, xhat);
+  expect_report_holds(r.text("correlated_intercepts.std"), expected);
 }
 
 }  // namespace
