@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "poisson_intercepts_model.hpp"
+#include "model_run_setup.hpp"
 
 namespace {
 
@@ -43,34 +44,9 @@ void write_data(int groups) {
   out << groups << '\n' << per_group << '\n' << xs.str() << ys.str();
 }
 
-// A fresh registry and the command line of a run, with the model's output
-// (the minimiser's table and the inner searches' lines) discarded.
-struct run_setup {
-  std::vector<std::string> words{"poisson_intercepts"};
-  std::vector<char*> argv;
-  std::ofstream null_stream{"/dev/null"};
-  std::streambuf* saved_cout;
-  run_setup() : saved_cout(std::cout.rdbuf(null_stream.rdbuf())) {
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    initial_params::varsptr.~adlist_ptr();
-    new (&initial_params::varsptr) adlist_ptr(initial_params::max_num_initial_params);
-    initial_params::num_initial_params = 0;
-    initial_params::max_number_phases = 1;
-    initial_params::current_phase = 1;
-    gradient_structure::set_NO_DERIVATIVES();
-    gradient_structure::set_YES_SAVE_VARIABLES_VALUES();
-    ad_printf = nullptr;
-  }
-  ~run_setup() {
-    std::cout.rdbuf(saved_cout);
-    ad_printf = std::printf;
-  }
-};
-
 void BM_PoissonOuterEvaluation(benchmark::State& state) {
   write_data(static_cast<int>(state.range(0)));
-  run_setup setup;
+  model_run_setup setup("poisson_intercepts");
   model_parameters m(150000, 1, setup.argv.data());
   initial_params::set_inactive_random_effects();
   const int nvar = initial_params::nvarcalc();
@@ -92,7 +68,7 @@ void BM_PoissonFit(benchmark::State& state) {
   double b0 = 0.0;
   int evaluations = 0;
   for (auto _ : state) {
-    run_setup setup;
+    model_run_setup setup("poisson_intercepts");
     model_parameters m(150000, 1, setup.argv.data());
     m.iprint = 0;
     m.minimize();

@@ -15,7 +15,7 @@ dvector operator*(const banded_symmetric_dmatrix& s, const dvector& x) {
   dvector y(lo, hi);
   y.initialize();
   for (int k = s.rowmin(); k <= s.rowmax(); ++k) {
-    const dvector d = s(k);
+    const dvector& d = s.diagonals().elem(k);  // a diagonal past the order is empty
     if (!d) continue;
     for (int i = d.indexmin(); i <= d.indexmax(); ++i) {
       y.elem(i) += d.elem(i) * x.elem(i - k);

@@ -243,7 +243,13 @@ void function_minimizer::minimize() {
       if (lapprox == nullptr) build_laplace_calculator(nvar);
       initial_params::reset(dvar_vector(x));
       *objective_function_value::pobjfun = 0.0;
-      (*lapprox)(x, f, this);
+      // The phase's result must be a proper evaluation (the calculator marks
+      // one it could not complete, at a point without a mode, as not finite).
+      const dvector g_final = (*lapprox)(x, f, this);
+      if (!require_finite_evaluation(f, nvar > 0 ? &g_final.elem(1) : nullptr, nvar,
+                                     "accepted point", ifn + 1)) {
+        return;
+      }
       *objective_function_value::pobjfun = f;
       initial_params::set_inactive_only_random_effects();
       print_is_diagnostics(lapprox);

@@ -89,8 +89,18 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
   const int nf = num_fixed_effects;
   uhat = current_random_effects(nu);
   if (zero_start_flag) uhat.initialize();
+  dvector start(1, nu);
+  start = uhat;
   do_newton_raphson_state_space(m, 0.0, failed);
-  if (failed) return failed_trial_value;
+  // A search that found no mode may have run far away: the next one starts
+  // where this one did.
+  const auto give_up = [&]() {
+    uhat = start;
+    set_random_effects(start);
+    failed = 1;
+    return failed_trial_value;
+  };
+  if (failed) return give_up();
   // The Newton passes counted the calls (a model with quadratic priors
   // skips the detection that counts them first).
   if (separable_function_values == nullptr ||
@@ -112,8 +122,7 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
   const mode_factor L(H, *this);
   if (!L.positive_definite()) {
     std::cerr << "The Hessian of the random effects is not positive definite at their mode\n";
-    failed = 1;
-    return failed_trial_value;
+    return give_up();
   }
   L.set_adjoint(H, nu);
   banded_x_adjoint.initialize();

@@ -1,8 +1,9 @@
 // The Laplace calculator's life and its evaluation operator. At fixed
 // effects x the operator sets the model's fixed effects (with their bound
 // penalty), finds the mode uhat of the objective g over the random effects
-// (block quasi-Newton search, then Newton steps on every block), and runs the
-// Laplace pass over the separable calls, which gives
+// (block quasi-Newton search, then Newton steps on every block; for a banded
+// or full Hessian, banded_laplace.cpp), and runs the Laplace pass over the
+// separable calls, which gives
 //
 //   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
 //

@@ -34,8 +34,11 @@ double cosine(const dvector& a, const dvector& b) { return (a * b) / (norm(a) * 
 
 }  // namespace
 
+// Replaces the Hessian and grad_u (rather than adding to them), so a call
+// after a shifted solve starts from the Hessian itself again. The passes
+// read the model's random effects: they are set to uhat, whatever was tried
+// last.
 dvector laplace_approximation_calculator::get_newton_raphson_info_banded(function_minimizer* m) {
-  // The passes read the model's random effects: at uhat, whatever was tried last.
   set_random_effects(uhat);
   random_effects_hessian(*this).initialize();
   grad_u.initialize();
@@ -66,12 +69,11 @@ void laplace_approximation_calculator::do_newton_raphson_state_space(function_mi
   double uhat_gmax = 0.0;  // largest gradient component at uhat
   double last_gmax = 0.0;  // that of the last trial
   for (int n = 0;;) {
-    H.initialize();
-    grad_u.initialize();
     newton_step = get_newton_raphson_info_banded(m);
     if (initial_params::mc_phase == 0) std::cout << "Newton raphson " << n << "  ";
     double f = 0.0;
     uhat_gmax = evaluate_function(f, uhat, g, m);
+    const double start_gmax = uhat_gmax;
     if (f > fbest) fbest = f;
     if (newton_debug_flag == 1) std::cout << " grad compare " << norm(g - grad_u) << std::endl;
     int ierr = 0;
@@ -120,7 +122,12 @@ void laplace_approximation_calculator::do_newton_raphson_state_space(function_mi
     }
     ++n;
 
-    const bool stop = n >= max_newton_steps || last_gmax < 1e-13;
+    // Near the mode each step at least halves the gradient until rounding
+    // stops it: a mode whose gradient no longer falls is as good as it gets
+    // (a long series seldom reaches 1e-13).
+    const bool at_rounding_floor =
+        uhat_gmax <= mode_gradient_tolerance && !(uhat_gmax < 0.5 * start_gmax);
+    const bool stop = n >= max_newton_steps || last_gmax < 1e-13 || at_rounding_floor;
     if (solver.modified == 1) {
       solver.modified = 0;
       newton_step = get_newton_raphson_info_banded(m);

@@ -19,13 +19,23 @@
 
 namespace {
 
+// The factorisations accept a NaN pivot (it is not <= 0): a factor whose
+// diagonal is not finite counts as failed.
+template <class Factor>
+bool finite_diagonal(const Factor& l, int lo, int hi) {
+  for (int i = lo; i <= hi; ++i) {
+    if (!std::isfinite(l(i, i))) return false;
+  }
+  return true;
+}
+
 struct band_system {
   banded_symmetric_dmatrix& h;
   banded_lower_triangular_dmatrix l;
   bool factor() {
     int ierr = 0;
     l = quiet_choleski_decomp(h, ierr);
-    return ierr == 0;
+    return ierr == 0 && finite_diagonal(l, h.indexmin(), h.indexmax());
   }
   dvector solve(const dvector& b) const { return solve_trans(l, ::solve(l, b)); }
   dvector product(const dvector& x) const { return h * x; }
@@ -37,7 +47,7 @@ struct full_system {
   bool factor() {
     int ierr = 0;
     l = choleski_decomp_error(h, ierr);
-    return ierr == 0;
+    return ierr == 0 && finite_diagonal(l, h.rowmin(), h.rowmax());
   }
   dvector solve(const dvector& b) const {
     return lower_triangular_solve_trans(l, lower_triangular_solve(l, b));

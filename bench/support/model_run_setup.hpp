@@ -1,0 +1,38 @@
+// The set-up of an in-process run of a model program in a benchmark: a
+// fresh parameter registry, one phase, the command line holding only the
+// program's name, and the model's output (the minimiser's table, the inner
+// searches' lines) discarded while it lasts. Include after the model's header.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <string>
+#include <vector>
+
+struct model_run_setup {
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+  std::ofstream null_stream{"/dev/null"};
+  std::streambuf* saved_cout;
+  explicit model_run_setup(const std::string& program)
+      : words{program}, saved_cout(std::cout.rdbuf(null_stream.rdbuf())) {
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    initial_params::varsptr.~adlist_ptr();
+    new (&initial_params::varsptr) adlist_ptr(initial_params::max_num_initial_params);
+    initial_params::num_initial_params = 0;
+    initial_params::max_number_phases = 1;
+    initial_params::current_phase = 1;
+    gradient_structure::set_NO_DERIVATIVES();
+    gradient_structure::set_YES_SAVE_VARIABLES_VALUES();
+    ad_printf = nullptr;
+  }
+  ~model_run_setup() {
+    std::cout.rdbuf(saved_cout);
+    ad_printf = std::printf;
+  }
+  model_run_setup(const model_run_setup&) = delete;
+  model_run_setup& operator=(const model_run_setup&) = delete;
+};
