@@ -20,7 +20,6 @@
 #include "io/text_array_io.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/hessian_structure.hpp"
-#include "laplace/not_available_yet.hpp"
 #include "model/quadratic_prior.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 #include "tape/df1b2_gradlist.hpp"
@@ -186,10 +185,6 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
       break;
     }
   }
-  if (hesstype == 4 && sparse_hessian_flag) {
-    not_available("The sparse form of the full random-effects Hessian (-shess)");
-    return;
-  }
 
   // The calling set: row 0 the next call's number, row i the calls of parameter i.
   ivector counts(0, n);
@@ -229,6 +224,7 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
   detection_done_flag = 1;
   if (hesstype != 2) {
     allocate_shared_effects_storage();
+    if (hesstype == 4 && sparse_hessian_flag) allocate_sparse_hessian();
     return;
   }
 

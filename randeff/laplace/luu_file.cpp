@@ -55,6 +55,8 @@ void write_luu_file(function_minimizer& m, const dvector& x) {
   ofs << us << nx;
   ofs << A;
   ofs << B;
+  // The sparse form of the full Hessian needs no dense matrix beside it.
+  if (c.sparse_hessian != nullptr) c.hessian.deallocate();
 }
 
 void keep_mode_derivatives(function_minimizer& m, const dvector& x) {

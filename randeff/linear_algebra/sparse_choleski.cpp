@@ -149,3 +149,22 @@ dvector sparse_choleski::inverse_on_pattern() const {
   }
   return r;
 }
+
+dvector symmetric_product(const dcompressed_triplet& t, const dvector& x) {
+  dvector y(x.indexmin(), x.indexmax());
+  y.initialize();
+  const int base = x.indexmin() - 1;
+  for (int k = t.indexmin(); k <= t.indexmax(); ++k) {
+    const int i = t(1, k) + base;
+    const int j = t(2, k) + base;
+    y(i) += t(k) * x(j);
+    if (i != j) y(j) += t(k) * x(i);
+  }
+  return y;
+}
+
+void positivize(dcompressed_triplet& t, double d) {
+  for (int k = t.indexmin(); k <= t.indexmax(); ++k) {
+    if (t(1, k) == t(2, k)) t(k) += d;
+  }
+}

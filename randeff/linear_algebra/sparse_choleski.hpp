@@ -45,3 +45,9 @@ class sparse_choleski {
   std::vector<double> l_;      // the factor's values
   std::vector<int> entry_at_;  // per triplet entry, its position in the factor
 };
+
+// H x for the symmetric matrix whose entries t holds (each pair once), x
+// over 1..n or any other base.
+dvector symmetric_product(const dcompressed_triplet& t, const dvector& x);
+// Adds d to every diagonal entry of t.
+void positivize(dcompressed_triplet& t, double d);
