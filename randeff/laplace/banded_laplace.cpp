@@ -134,6 +134,7 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
   separable_function_values->initialize();
   separable_pass(2, m);
   if (quadratic_prior::num_quadratic_prior > 0) {
+    quadratic_prior::get_M_calculations();
     quadratic_prior::get_cHessian_contribution(hessian, nf);
   }
   double g_at_mode = 0.0;

@@ -7,7 +7,10 @@
 // 2), one per call; otherwise it is banded (3), when every call's random
 // effects lie within a band narrower than half their number, or full (4).
 // Each call's random effects are listed; the storage of the structure is
-// allocated: per-call blocks for hesstype 2, the whole Hessian otherwise.
+// allocated: per-call blocks for hesstype 2, the whole Hessian otherwise
+// (with -shess, the full one in its sparse form). Quadratic priors couple
+// all their random effects, so a model with priors has a full Hessian
+// without any evaluation.
 #include <fstream>
 #include <iostream>
 

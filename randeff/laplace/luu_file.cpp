@@ -33,8 +33,11 @@ void write_luu_file(function_minimizer& m, const dvector& x) {
   allocate_zeroed(c.hessian, us, us);
   allocate_zeroed(c.banded_dux, us, nx);
   c.separable_pass(6, &m);
-  quadratic_prior::get_cHessian_contribution(c.hessian, nx);
-  quadratic_prior::get_cross_contribution(c.banded_dux, nx);
+  if (quadratic_prior::num_quadratic_prior > 0) {
+    quadratic_prior::get_M_calculations();
+    quadratic_prior::get_cHessian_contribution(c.hessian, nx);
+    quadratic_prior::get_cross_contribution(c.banded_dux, nx);
+  }
 
   // The calls take the fixed effects at their model values; B is by the
   // unconstrained ones.

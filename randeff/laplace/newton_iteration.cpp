@@ -44,6 +44,7 @@ dvector laplace_approximation_calculator::get_newton_raphson_info_banded(functio
   grad_u.initialize();
   separable_pass(1, m);
   if (quadratic_prior::num_quadratic_prior > 0) {
+    quadratic_prior::get_M_calculations();
     quadratic_prior::get_cHessian_contribution(hessian, num_fixed_effects);
     quadratic_prior::get_cgradient_contribution(grad_u, num_fixed_effects);
   }

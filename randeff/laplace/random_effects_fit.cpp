@@ -2,10 +2,8 @@
 // phase and the model's second-order evaluation.
 #include <iostream>
 
-#include "analysis/hessian/hessian_reports.hpp"
 #include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
-#include "engine/independent_variables.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/parameter_numbers.hpp"
 #include "laplace/random_effects_scope.hpp"

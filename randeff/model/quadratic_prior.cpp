@@ -37,17 +37,25 @@ namespace {
 // 1/2 log 2 pi.
 constexpr double half_log_two_pi = 0.9189385332046724;
 
-// Recording on for the life of the object, as it was afterwards.
-class recording_on {
+// Recording on (or off) for the life of the object, as it was afterwards.
+class recording_switched {
  public:
-  recording_on() : was_off_(gradient_structure::no_derivatives) {
-    gradient_structure::set_YES_DERIVATIVES();
+  explicit recording_switched(bool on) : was_off_(gradient_structure::no_derivatives) {
+    if (on) {
+      gradient_structure::set_YES_DERIVATIVES();
+    } else {
+      gradient_structure::set_NO_DERIVATIVES();
+    }
   }
-  ~recording_on() {
-    if (was_off_) gradient_structure::set_NO_DERIVATIVES();
+  ~recording_switched() {
+    if (was_off_) {
+      gradient_structure::set_NO_DERIVATIVES();
+    } else {
+      gradient_structure::set_YES_DERIVATIVES();
+    }
   }
-  recording_on(const recording_on&) = delete;
-  recording_on& operator=(const recording_on&) = delete;
+  recording_switched(const recording_switched&) = delete;
+  recording_switched& operator=(const recording_switched&) = delete;
 
  private:
   int was_off_;
@@ -83,7 +91,6 @@ void quadratic_prior::keep(covariance_function m, std::vector<int> numbers,
   numbers_ = std::move(numbers);
   values_ = std::move(values);
   u_values_ = random_effect_values();
-  precision_current_ = false;
 }
 
 dvar_vector quadratic_prior::random_effects() const {
@@ -124,12 +131,10 @@ void quadratic_prior::recompute_precision() {
   }
   dmatrix m;
   {
-    recording_on on;
+    recording_switched off(false);
     m = value(covariance_at_arguments());
-    reset_gradient_stack();
   }
   precision_ = inv(m);
-  precision_current_ = true;
 }
 
 void quadratic_prior::get_M_calculations() {
@@ -139,7 +144,6 @@ void quadratic_prior::get_M_calculations() {
 void quadratic_prior::get_cHessian_contribution(dmatrix H, int nf) {
   for (int i = 0; i < num_quadratic_prior; ++i) {
     quadratic_prior& p = *ptr[i];
-    if (!p.precision_current_) p.recompute_precision();
     const int n = p.precision_.rowmax();
     for (int a = 1; a <= n; ++a) {
       const int e = p.random_effect_number(a, nf);
@@ -151,7 +155,6 @@ void quadratic_prior::get_cHessian_contribution(dmatrix H, int nf) {
 void quadratic_prior::get_cgradient_contribution(dvector g, int nf) {
   for (int i = 0; i < num_quadratic_prior; ++i) {
     quadratic_prior& p = *ptr[i];
-    if (!p.precision_current_) p.recompute_precision();
     const dvector qu = p.precision_ * p.u_values_;
     for (int a = qu.indexmin(); a <= qu.indexmax(); ++a) g(p.random_effect_number(a, nf)) += qu(a);
   }
@@ -164,7 +167,7 @@ void quadratic_prior::get_cross_contribution(dmatrix D, int nf) {
     const int n = p.u_values_.indexmax();
     dmatrix jac(1, n, 1, std::max(k, 1));
     {
-      recording_on on;
+      recording_switched on(true);
       reset_gradient_stack();
       const dvar_vector qu = inv(p.covariance_at_arguments()) * p.u_values_;
       dvar_vector dep(1, n);
@@ -198,7 +201,7 @@ double quadratic_prior::get_laplace_contribution(const dmatrix& Hinv, const dvec
     }
     dvector g(1, std::max(k, 1));
     {
-      recording_on on;
+      recording_switched on(true);
       reset_gradient_stack();
       const dvar_matrix m = p.covariance_at_arguments();
       const dvar_matrix q = inv(m);

@@ -62,15 +62,16 @@ class quadratic_prior {
   // q at the covariance m and the prior's random effects, recorded.
   dvariable negative_log_density(const dvar_matrix& m) const;
 
+  // Recomputes Q of every prior from its covariance at the arguments of
+  // the last evaluation; the two contributions after it use that Q.
+  static void get_M_calculations();
   // The terms of all priors, at the fixed effects and random effects of the
   // last evaluation. nf is the number of fixed effects: random effect e has
-  // global number nf + e. H(e, e') += Q; g(e) += (Q u)(e); D(e, j) += d(Q
-  // u)(e)/d theta_j.
+  // global number nf + e. H(e, e') += Q; g(e) += (Q u)(e);
+  // D(e, j) += d(Q u)(e) / d theta_j.
   static void get_cHessian_contribution(dmatrix H, int nf);
   static void get_cgradient_contribution(dvector g, int nf);
   static void get_cross_contribution(dmatrix D, int nf);
-  // Recomputes Q of every prior from its covariance.
-  static void get_M_calculations();
   // The priors' part of the Laplace approximation, with Hinv the inverse of
   // the whole random-effects Hessian at the mode and v = Hinv dL/du (the
   // log-determinant's derivative by the random effects): returns the sum of
@@ -97,7 +98,6 @@ class quadratic_prior {
   std::vector<double> values_;
   dvector u_values_;   // u at the last evaluation
   dmatrix precision_;  // Q at the kept arguments
-  bool precision_current_ = false;
 };
 
 // The covariance's function as the prior keeps it: the model's function of

@@ -4,10 +4,12 @@
 // gradient against central differences of that, and the ".std" report of a
 // fit against the joint covariance of fixed and random effects.
 #include <filesystem>
+#include <memory>
 #include <quillet.hpp>
 
 #include "correlated_intercepts_closed_form.hpp"
 #include "correlated_intercepts_model.hpp"
+#include "fatal_expect.hpp"
 #include "program_runner.hpp"
 
 namespace {
@@ -61,6 +63,23 @@ TEST_F(QuadraticPrior, ReportHoldsTheStandardDeviationsOfTheJointCovariance) {
                                 [&](const point& x) { return correlated_at(y, x).mode; },
                                 correlated_at(y, xhat).conditional_covariance, xhat);
   expect_report_holds(r.text("correlated_intercepts.std"), expected);
+}
+
+TEST_F(QuadraticPrior, StopsOnTooManyPriorsAndOnAPriorWithoutItsCovariance) {
+  model_in_process<model_parameters> m("correlated_intercepts");
+  random_effects_vector& u = m.model->u;
+  EXPECT_FATAL(
+      {
+        std::unique_ptr<quadratic_prior[]> priors(
+            new quadratic_prior[quadratic_prior::max_num_quadratic_prior + 1]);
+        for (int i = 0; i <= quadratic_prior::max_num_quadratic_prior; ++i) {
+          priors[i].allocate(u, "prior");
+        }
+      },
+      1, "Too many quadratic priors: at most 100 are allowed\n");
+  // The model's own prior before any evaluation has kept its covariance.
+  EXPECT_FATAL(quadratic_prior::get_M_calculations(), 1,
+               "A quadratic prior was not given its covariance in the objective\n");
 }
 
 }  // namespace
