@@ -234,6 +234,9 @@ class laplace_approximation_calculator {
 
   // ---- The banded (hesstype 3) and full (hesstype 4) structures ----
   void allocate_shared_effects_storage();
+  // The sparse form of the full Hessian (-shess) over the pairs of random
+  // effects that share a call, from separable_re_lists.
+  void allocate_sparse_hessian();
   void do_separable_stuff_laplace_approximation_banded_adjoint(const df1b2variable& f);
   // Newton steps from uhat to the mode, which uhat and the model's random
   // effects then hold; failed = 1 (with a message) when it was not found.

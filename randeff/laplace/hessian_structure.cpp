@@ -7,7 +7,10 @@
 // 2), one per call; otherwise it is banded (3), when every call's random
 // effects lie within a band narrower than half their number, or full (4).
 // Each call's random effects are listed; the storage of the structure is
-// allocated: per-call blocks for hesstype 2, the whole Hessian otherwise.
+// allocated: per-call blocks for hesstype 2, the whole Hessian otherwise
+// (with -shess, the full one in its sparse form). Quadratic priors couple
+// all their random effects, so a model with priors has a full Hessian
+// without any evaluation.
 #include <fstream>
 #include <iostream>
 
@@ -166,10 +169,13 @@ void laplace_approximation_calculator::allocate_shared_effects_storage() {
 }
 
 void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m) {
-  // Priors couple the random effects: the Hessian is full.
+  // Priors couple the random effects: the Hessian is full, with no need to
+  // look at the calls (the Laplace pass sizes the calls' values itself).
   if (quadratic_prior::num_quadratic_prior > 0) {
     hesstype = 4;
-    not_available("The Laplace approximation with quadratic priors");
+    allocate_shared_effects_storage();
+    initial_df1b2params::separable_flag = 1;
+    detection_done_flag = 1;
     return;
   }
   const int n = num_fixed_effects + num_random_effects;
@@ -186,10 +192,6 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
       hesstype = bandwidth < num_random_effects / 2 ? 3 : 4;
       break;
     }
-  }
-  if (hesstype == 4 && sparse_hessian_flag) {
-    not_available("The sparse form of the full random-effects Hessian (-shess)");
-    return;
   }
 
   // The calling set: row 0 the next call's number, row i the calls of parameter i.
@@ -231,6 +233,7 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
   detection_done_flag = 1;
   if (hesstype != 2) {
     allocate_shared_effects_storage();
+    if (hesstype == 4 && sparse_hessian_flag) allocate_sparse_hessian();
     return;
   }
 

@@ -19,6 +19,7 @@
 #include "arith/dvector_arithmetic.hpp"
 #include "arith/scalar_arithmetic.hpp"
 #include "containers/banded_symmetric_matrix.hpp"
+#include "containers/compressed_triplet.hpp"
 #include "containers/d3_array.hpp"
 #include "containers/dvar3_array.hpp"
 #include "df1b2/initial_df1b2params.hpp"
@@ -72,6 +73,8 @@ laplace_approximation_calculator::~laplace_approximation_calculator() {
   free_owned(block_diagonal_hessian_adjoint);
   free_owned(block_diagonal_vhessian);
   free_owned(sparse_position);
+  free_owned(sparse_hessian);
+  free_owned(sparse_hessian_adjoint);
   free_owned(xu_input);
   free_owned(xu_output);
   free_owned(separable_re_lists);

@@ -18,6 +18,7 @@
 #include "laplace/random_effects_hessian.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "linear_algebra/safe_choleski_solver.hpp"
+#include "model/quadratic_prior.hpp"
 #include "parameters/initial_params.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
@@ -42,6 +43,11 @@ dvector laplace_approximation_calculator::get_newton_raphson_info_banded(functio
   random_effects_hessian(*this).initialize();
   grad_u.initialize();
   separable_pass(1, m);
+  if (quadratic_prior::num_quadratic_prior > 0) {
+    quadratic_prior::get_M_calculations();
+    quadratic_prior::get_cHessian_contribution(hessian, num_fixed_effects);
+    quadratic_prior::get_cgradient_contribution(grad_u, num_fixed_effects);
+  }
   return grad_u;
 }
 
@@ -51,6 +57,7 @@ void laplace_approximation_calculator::do_newton_raphson_state_space(function_mi
   const int nu = num_random_effects;
   const random_effects_hessian H(*this);
   const auto solve_newton = [&](safe_choleski_solver& solver, dvector& g, int& ierr) {
+    if (H.sparse()) return solver.solve(*sparse_hessian, g, ierr);
     return H.full() ? solver.solve(hessian, g, ierr) : solver.solve(*banded_hessian, g, ierr);
   };
 

@@ -1,14 +1,9 @@
 // The framework's random-effects members: the calculator set-up of each
-// phase, the model's second-order evaluation, and the Hessian of the
-// Laplace approximation over the fixed effects, after which the blocks of
-// the random effects' Hessian at the mode are kept for the covariance of
-// fixed and random effects.
+// phase and the model's second-order evaluation.
 #include <iostream>
 
-#include "analysis/hessian/hessian_reports.hpp"
 #include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
-#include "engine/independent_variables.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/importance_sampling.hpp"
 #include "laplace/parameter_numbers.hpp"
@@ -49,20 +44,4 @@ void function_minimizer::build_laplace_calculator(int nfixed) {
   dvector y(1, n_all);
   initial_params::xinit_all(y);
   initial_df1b2params::reset_all(y);
-}
-
-void function_minimizer::hess_routine_random_effects() {
-  initial_params::set_inactive_random_effects();
-  const int nvar = initial_params::nvarcalc();
-  independent_variables x(1, nvar);
-  initial_params::xinit(x);
-  write_hessian_file(x, [this](const independent_variables& at, dvector& g) {
-    laplace_objective_and_gradient(at, g);
-  });
-  // Back at the estimate: its mode, and the random effects' Hessian blocks
-  // and cross blocks there (the banded and full structures keep their
-  // Hessian and cross block at the mode from the evaluation itself).
-  dvector g(1, nvar);
-  laplace_objective_and_gradient(x, g);
-  if (lapprox->hesstype == 2) lapprox->separable_pass(6, this);
 }

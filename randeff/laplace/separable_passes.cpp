@@ -169,7 +169,17 @@ void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable&
   const int k = num_separable_calls;
   first_pass(f);
   const call_split c = split_call(num_fixed_effects);
-  if (c.m > 0) {
+  if (c.m > 0 && hesstype != 2) {
+    // Random effects shared by calls: the call's terms join the whole Hessian
+    // and cross block, numbered by random effect and by fixed effect.
+    const dmatrix H = hessian_block(c);
+    const dmatrix D = cross_block(c);
+    for (int a = 1; a <= c.m; ++a) {
+      const int e = global_of(c.r(a)) - num_fixed_effects;
+      for (int b = 1; b <= c.m; ++b) hessian(e, global_of(c.r(b)) - num_fixed_effects) += H(a, b);
+      for (int b = 1; b <= c.p; ++b) banded_dux(e, global_of(c.s(b))) += D(a, b);
+    }
+  } else if (c.m > 0) {
     dmatrix& Hk = (*block_diagonal_hessian)(k);
     dmatrix& Dk = (*block_diagonal_dux)(k);
     ivector& Rk = (*block_diagonal_re_list)(k);

@@ -1,6 +1,7 @@
 // The shift-and-retry loop once, over the two matrix kinds: what differs is
 // the factorisation, the triangular solves and the product of the
-// refinement's residual (a band product for the band, never a full matrix).
+// refinement's residual (a band product for the band, never a full matrix;
+// the triplets' own product for the sparse form).
 #include "linear_algebra/safe_choleski_solver.hpp"
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "linalg/banded_solve.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/triangular_solve.hpp"
+#include "linear_algebra/sparse_choleski.hpp"
 
 namespace {
 
@@ -53,6 +55,14 @@ struct full_system {
     return lower_triangular_solve_trans(l, lower_triangular_solve(l, b));
   }
   dvector product(const dvector& x) const { return h * x; }
+};
+
+struct sparse_system {
+  dcompressed_triplet& h;
+  sparse_choleski l;
+  bool factor() { return l.factor(h) && std::isfinite(l.log_det()); }
+  dvector solve(const dvector& b) const { return l.solve(b); }
+  dvector product(const dvector& x) const { return symmetric_product(h, x); }
 };
 
 template <class System, class Matrix>
@@ -114,6 +124,10 @@ dvector safe_choleski_solver::solve(banded_symmetric_dmatrix& H, dvector& b) {
 
 dvector safe_choleski_solver::solve(dmatrix& H, dvector& b, int& ierr) {
   return shifted_solve(*this, full_system{H, {}}, H, b, ierr);
+}
+
+dvector safe_choleski_solver::solve(dcompressed_triplet& H, dvector& b, int& ierr) {
+  return shifted_solve(*this, sparse_system{H, sparse_choleski(H)}, H, b, ierr);
 }
 
 void positivize(const banded_symmetric_dmatrix& H, double d) {

@@ -1,5 +1,6 @@
 // Symmetric systems H x = b for the Newton steps of the inner optimisation
-// over the random effects, with H a band (banded Hessian) or a full matrix.
+// over the random effects, with H a band (banded Hessian) or a full matrix
+// (dense or sparse).
 // When H is not positive definite its diagonal is raised by delta, doubled
 // after each failed factorisation, until the Cholesky factor exists; each
 // success halves delta again, and after the first failure every solve starts
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "containers/banded_symmetric_matrix.hpp"
+#include "containers/compressed_triplet.hpp"
 #include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
 
@@ -35,6 +37,8 @@ class safe_choleski_solver {
   dvector solve(banded_symmetric_dmatrix& H, dvector& b, int& ierr);
   // The same for a full H whose rows and columns are numbered like b.
   dvector solve(dmatrix& H, dvector& b, int& ierr);
+  // The same for the sparse form of a full H (b over 1..n).
+  dvector solve(dcompressed_triplet& H, dvector& b, int& ierr);
 };
 
 // Adds d to every element of H's main diagonal (H shares its storage with

@@ -34,6 +34,7 @@
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/parameter_numbers.hpp"
 #include "laplace/split_calls.hpp"
+#include "model/quadratic_prior.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
 #include "variables/prevariable.hpp"
@@ -65,6 +66,31 @@ parameter_element element(V& v, int i) {
   return parameter_element{&v, v(i), i - v.indexmin()};
 }
 
+// A call's or prior's argument: its value and its global number (0 for a
+// plain number, which passes through unchanged).
+namespace call_arguments {
+template <class P>
+double value_of(const P& p) {
+  return value(static_cast<const prevariable&>(p));
+}
+inline double value_of(const parameter_element& e) { return value(e.variable); }
+inline double value_of(double x) { return x; }
+template <class P>
+int number_of(const P& p) {
+  return parameter_numbers::number_of(static_cast<const initial_params&>(p), 0);
+}
+inline int number_of(const parameter_element& e) {
+  return parameter_numbers::number_of(*e.object, e.offset);
+}
+inline int number_of(double) { return 0; }
+
+// What a prior keeps of its covariance and arguments (model/quadratic_prior.hpp).
+template <class F, class... A>
+void keep_prior(quadratic_prior& prior, const F& fn, const A&... args) {
+  prior.keep(prior_arguments::bind<sizeof...(A)>(fn), {number_of(args)...}, {value_of(args)...});
+}
+}  // namespace call_arguments
+
 // The ordinary evaluation: each call's value joins the objective, and the
 // Laplace calculator (when there is one) keeps it as the call's contribution
 // (per sample, too, while it samples the random effects).
@@ -78,6 +104,13 @@ class first_order_calls {
     begin_call();
     objective_ += v;
     end_call(value(v));
+  }
+  // The prior's negative log density at the covariance fn gives.
+  template <class F, class... A>
+  void add_prior(quadratic_prior& prior, F&& fn, const A&... args) {
+    const dvar_matrix m = fn(argument(args)...);
+    call_arguments::keep_prior(prior, fn, args...);
+    objective_ += prior.negative_log_density(m);
   }
 
  private:
@@ -109,22 +142,21 @@ class second_order_calls {
     call(fn, locals, std::index_sequence_for<A...>{}, args...);
     funnel_init_var::end_call();
   }
+  // The calculator takes the prior's terms from what it keeps.
+  template <class F, class... A>
+  void add_prior(quadratic_prior& prior, F&& fn, const A&... args) {
+    call_arguments::keep_prior(prior, fn, args...);
+  }
 
  private:
   template <class P>
   static double value_of(const P& p) {
-    return value(static_cast<const prevariable&>(p));
+    return call_arguments::value_of(p);
   }
-  static double value_of(const parameter_element& e) { return value(e.variable); }
-  static double value_of(double x) { return x; }
   template <class P>
   static int number_of(const P& p) {
-    return parameter_numbers::number_of(static_cast<const initial_params&>(p), 0);
+    return call_arguments::number_of(p);
   }
-  static int number_of(const parameter_element& e) {
-    return parameter_numbers::number_of(*e.object, e.offset);
-  }
-  static int number_of(double) { return 0; }
 
   // A plain number passes as itself; a parameter as its local variable.
   template <class P>

@@ -1,6 +1,6 @@
 // What the linear mixed models share: their data (ngroups groups of nobs
-// responses, one group a row of y) and the negative log joint density of
-// one group,
+// responses, one group a row of y, group_table_data.hpp) and the negative
+// log joint density of one group,
 //
 //   y(j) = mu + u + e(j),   u ~ N(0, exp(log_tau)^2),   e(j) ~ N(0, exp(log_sigma)^2),
 //
@@ -12,20 +12,8 @@
 
 #include <quillet.hpp>
 
+#include "group_table_data.hpp"
 #include "model/separable_calls.hpp"
-
-class model_data : public ad_comm {
- public:
-  data_int ngroups;
-  data_int nobs;
-  data_matrix y;
-
-  model_data(int argc, char** argv) : ad_comm(argc, argv) {
-    ngroups.allocate("ngroups");
-    nobs.allocate("nobs");
-    y.allocate(1, ngroups, 1, nobs, "y");
-  }
-};
 
 template <class T>
 call_scalar<T> linear_mixed_group_nll(const dvector& y, const T& mu, const T& log_sigma, const T& log_tau,

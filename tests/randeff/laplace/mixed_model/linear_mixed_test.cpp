@@ -9,25 +9,15 @@
 
 #include <filesystem>
 
+#include "linear_mixed_closed_form.hpp"
 #include "linear_mixed_model.hpp"
-#include "mixed_model_data.hpp"
 #include "program_runner.hpp"
 
 namespace {
 
 using namespace laplace_test;
 
-using linear_mixed_reference::marginal_nll;
-
-class LinearMixedModel : public program_test::with_empty_registries {
- protected:
-  void SetUp() override {
-    with_empty_registries::SetUp();
-    y = simulate();
-    write_file("linear_mixed.dat", data_file(y));
-  }
-  table y;
-};
+class LinearMixedModel : public linear_mixed_data {};
 
 TEST_F(LinearMixedModel, ObjectiveIsTheExactMarginalLikelihood) {
   model_in_process<model_parameters> m("linear_mixed");

@@ -1,0 +1,85 @@
+// A model whose random effects have a quadratic (multivariate normal) prior:
+// the whole random-effects Hessian without a detection evaluation, the
+// Laplace objective against the closed-form marginal likelihood, its
+// gradient against central differences of that, and the ".std" report of a
+// fit against the joint covariance of fixed and random effects.
+#include <filesystem>
+#include <memory>
+#include <quillet.hpp>
+
+#include "correlated_intercepts_closed_form.hpp"
+#include "correlated_intercepts_model.hpp"
+#include "fatal_expect.hpp"
+#include "program_runner.hpp"
+
+namespace {
+
+using namespace laplace_test;
+
+class QuadraticPrior : public correlated_intercepts_data {};
+
+const std::vector<point> points = {{1.2, -0.8, -0.5, 0.4}, {0.7, -1.1, -0.9, -0.3}};
+
+TEST_F(QuadraticPrior, MakesTheHessianFullWithoutDetection) {
+  model_in_process<model_parameters> m("correlated_intercepts");
+  ASSERT_EQ(m.nfixed, 4);
+  m.objective(points[0]);
+  EXPECT_EQ(m.model->lapprox->hesstype, 4);
+  EXPECT_FALSE(std::filesystem::exists("callset.rpt"));
+}
+
+TEST_F(QuadraticPrior, ObjectiveIsTheExactMarginalLikelihood) {
+  model_in_process<model_parameters> m("correlated_intercepts");
+  for (const point& x : points) EXPECT_NEAR(m.objective(x), correlated_at(y, x).nll, 1e-8);
+}
+
+TEST_F(QuadraticPrior, GradientAgreesWithCentralDifferencesOfTheMarginalLikelihood) {
+  model_in_process<model_parameters> m("correlated_intercepts");
+  for (const point& x : points) {
+    std::vector<double> g;
+    m.objective(x, &g);
+    const std::vector<double> d =
+        central_differences_of([&](const point& at) { return correlated_at(y, at).nll; }, x);
+    expect_gradient_matches_differences(g, d, 1e-6);
+  }
+}
+
+TEST_F(QuadraticPrior, ReportHoldsTheStandardDeviationsOfTheJointCovariance) {
+  const program_runner::run_result r = program_runner::run_program(
+      std::filesystem::current_path() / "run", CORRELATED_INTERCEPTS_PROGRAM,
+      "correlated_intercepts", {"-crit", "1e-8"}, "",
+      {{"correlated_intercepts.dat", correlated_data_file(y)}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.has("correlated_intercepts.luu"));
+  const std::vector<double> par = r.par_values("correlated_intercepts.par");
+  ASSERT_EQ(par.size(), 4u + prior_groups);
+  const point xhat(par.begin(), par.begin() + 4);
+  // The fit reaches the closed form's minimum.
+  const std::vector<double> uhat = correlated_at(y, xhat).mode;
+  for (int k = 0; k < prior_groups; ++k) EXPECT_NEAR(par[4 + k], uhat[k], 1e-5);
+
+  const std::vector<double> expected =
+      joint_standard_deviations([&](const point& x) { return correlated_at(y, x).nll; },
+                                [&](const point& x) { return correlated_at(y, x).mode; },
+                                correlated_at(y, xhat).conditional_covariance, xhat);
+  expect_report_holds(r.text("correlated_intercepts.std"), expected);
+}
+
+TEST_F(QuadraticPrior, StopsOnTooManyPriorsAndOnAPriorWithoutItsCovariance) {
+  model_in_process<model_parameters> m("correlated_intercepts");
+  random_effects_vector& u = m.model->u;
+  EXPECT_FATAL(
+      {
+        std::unique_ptr<quadratic_prior[]> priors(
+            new quadratic_prior[quadratic_prior::max_num_quadratic_prior + 1]);
+        for (int i = 0; i <= quadratic_prior::max_num_quadratic_prior; ++i) {
+          priors[i].allocate(u, "prior");
+        }
+      },
+      1, "Too many quadratic priors: at most 100 are allowed\n");
+  // The model's own prior before any evaluation has kept its covariance.
+  EXPECT_FATAL(quadratic_prior::get_M_calculations(), 1,
+               "A quadratic prior was not given its covariance in the objective\n");
+}
+
+}  // namespace
