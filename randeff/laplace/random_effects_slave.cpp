@@ -10,6 +10,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "estimation/minimizer_options.hpp"
 #include "laplace/random_effects_values.hpp"
+#include "laplace/split_calls.hpp"
 #include "parallel/message_transport.hpp"
 #include "parallel/parallel_messages.hpp"
 #include "parameters/initial_params.hpp"
@@ -43,6 +44,7 @@ void follow_evaluation(function_minimizer& model, const master_command& c) {
   dvector u(1, calc.num_random_effects);
   receive_values(x);
   receive_values(u);
+  if (!calculator_splits(calc)) return;
   set_random_effects(u);
   double f = 0.0;
   calc(x, f, &model);

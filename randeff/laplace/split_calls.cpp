@@ -158,13 +158,15 @@ void announce_laplace_evaluation(const laplace_approximation_calculator& calc, c
 }
 
 void require_splittable_structure(const laplace_approximation_calculator& calc) {
-  if (!master_with_slaves()) return;
-  if (calc.hesstype == 2 && calc.num_importance_samples == 0 && calc.gauss_hermite_points == 0) {
-    return;
-  }
-  ad_fatal("Error -- a random-effects model runs in parallel only with a block-diagonal "
-           "random-effects Hessian and the Laplace approximation alone\n",
+  if (!master_with_slaves() || calc.hesstype != 2) return;
+  if (calc.num_importance_samples == 0 && calc.gauss_hermite_points == 0) return;
+  ad_fatal("Error -- a random-effects model with a block-diagonal random-effects Hessian runs "
+           "in parallel only by the Laplace approximation\n",
            1);
+}
+
+bool calculator_splits(const laplace_approximation_calculator& calc) {
+  return calc.detection_done_flag == 0 || calc.hesstype == 2;
 }
 
 bool separable_call_elsewhere() {
@@ -178,7 +180,7 @@ bool separable_call_elsewhere() {
 }
 
 void begin_separable_pass(const laplace_approximation_calculator& calc, int flag) {
-  if (flag == 6 && master_with_slaves()) {
+  if (flag == 6 && master_with_slaves() && calc.hesstype == 2) {
     send_command_to_slaves(random_effects_blocks, calc.num_fixed_effects, true);
   }
 }

@@ -14,7 +14,9 @@
 //                          gradient, summed on the master;
 //   pass 6 (covariance)    each call's blocks, gathered on the master.
 //
-// A process without a transport, or a run of one process, splits nothing.
+// A process without a transport, or a run of one process, splits nothing;
+// nor does a banded or full random-effects Hessian, which the master
+// computes alone while the slaves follow the commands.
 #pragma once
 
 #include "containers/dvector.hpp"
@@ -26,9 +28,14 @@ void announce_calculator_set_up(int nfixed);
 // Master: the slaves follow the evaluation of calc at x, from the random
 // effects the model holds now.
 void announce_laplace_evaluation(const laplace_approximation_calculator& calc, const dvector& x);
-// Master: ends the run unless calc's structure is one whose passes split (a
-// block-diagonal random-effects Hessian, by the Laplace approximation alone).
+// Master: ends the run when calc's Hessian is block diagonal but its passes
+// cannot split (importance sampling or Gauss-Hermite quadrature).
 void require_splittable_structure(const laplace_approximation_calculator& calc);
+// Whether calc's passes split over the processes: a block-diagonal Hessian,
+// or one not yet known (the first evaluation finds it). A banded or full
+// Hessian is the master's alone to compute; the slaves take each command and
+// its point and wait for the next.
+bool calculator_splits(const laplace_approximation_calculator& calc);
 
 // Whether the separable call about to be recorded belongs to another process
 // in the current pass; if it does, the pass's counters move past it as if

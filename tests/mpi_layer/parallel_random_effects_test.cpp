@@ -4,7 +4,8 @@
 // standard-deviation report, in one phase and in two; the slaves' share of
 // the calls; no files from the slaves; a Metropolis chain; and a slave that
 // stops answering or dies in the middle of the Laplace calculator's exchange
-// ends the run.
+// ends the run. The state-space model random_walk, whose Hessian is banded,
+// is computed by the master alone while the slaves follow.
 #include "parallel_runs.hpp"
 
 namespace {
@@ -13,6 +14,8 @@ using namespace parallel_runs;
 
 const model_program poisson{"poisson_intercepts", POISSON_INTERCEPTS_PROGRAM,
                             POISSON_INTERCEPTS_MPI_PROGRAM, POISSON_INTERCEPTS_DATA};
+const model_program walk{"random_walk", RANDOM_WALK_PROGRAM, RANDOM_WALK_MPI_PROGRAM,
+                         RANDOM_WALK_DATA};
 
 std::size_t count_of(const std::string& text, const std::string& line) {
   std::size_t n = 0;
@@ -102,6 +105,17 @@ TEST(ParallelRandomEffects, ASlaveThatStopsAnsweringEndsTheRun) {
 TEST(ParallelRandomEffects, ASlaveThatDiesEndsTheRun) {
   const run_result r = run_parallel(poisson, "re_die", 3, {"-killslave", "-mpitimeout", "5"});
   EXPECT_TRUE(r.status != 0 || r.signal != 0);
+}
+
+TEST(ParallelRandomEffects, BandedFitIsThatOfOneProcess) {
+  const run_result one = run_single(walk, "walk_one", {});
+  ASSERT_EQ(one.status, 0) << one.err;
+  const run_result r = run_parallel(walk, "walk_3", 3, {});
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_relative(r.par_values("random_walk.par"), one.par_values("random_walk.par"), 1e-10,
+                  "estimates");
+  expect_relative(report_numbers(r, "random_walk.std"), report_numbers(one, "random_walk.std"),
+                  1e-10, "report");
 }
 
 }  // namespace
