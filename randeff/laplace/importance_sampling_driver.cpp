@@ -22,9 +22,11 @@
 #include "linalg/banded_solve.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/linear_solve.hpp"
+#include "laplace/not_available_yet.hpp"
 #include "laplace/random_effects_hessian.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "minimizers/evaluation_check.hpp"
+#include "model/quadratic_prior.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -199,6 +201,10 @@ double shared_effects_objective(laplace_approximation_calculator& calc, const dv
 double importance_sampling_objective(laplace_approximation_calculator& calc, const dvector& x,
                                      const dvector& scale, dvector& g, function_minimizer* pmin,
                                      int& failed) {
+  if (quadratic_prior::num_quadratic_prior > 0) {
+    not_available("Importance sampling of a model with quadratic priors");
+    return failed_trial_value;
+  }
   if (calc.hesstype == 3 || calc.hesstype == 4) {
     return shared_effects_objective(calc, x, scale, g, pmin, failed);
   }

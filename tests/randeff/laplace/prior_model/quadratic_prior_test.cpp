@@ -33,6 +33,14 @@ TEST_F(QuadraticPrior, ObjectiveIsTheExactMarginalLikelihood) {
   for (const point& x : points) EXPECT_NEAR(m.objective(x), correlated_at(y, x).nll, 1e-8);
 }
 
+// Importance sampling does not take the priors' terms into its sampling
+// density yet: a model with priors stops instead of sampling from a wrong one.
+TEST_F(QuadraticPrior, ImportanceSamplingStopsWithAMessage) {
+  model_in_process<model_parameters> m("correlated_intercepts", {"-is", "40"});
+  EXPECT_FATAL(m.objective(points[0]), 1,
+               "Importance sampling of a model with quadratic priors is not available yet\n");
+}
+
 TEST_F(QuadraticPrior, GradientAgreesWithCentralDifferencesOfTheMarginalLikelihood) {
   model_in_process<model_parameters> m("correlated_intercepts");
   for (const point& x : points) {
