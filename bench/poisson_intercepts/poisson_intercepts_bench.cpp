@@ -53,14 +53,7 @@ void BM_PoissonOuterEvaluation(benchmark::State& state) {
   m.build_laplace_calculator(nvar);
   dvector x(1, nvar);
   x.initialize();
-  dvector g(1, nvar);
-  m.laplace_objective_and_gradient(x, g);  // structure detection and the first mode
-  int k = 0;
-  for (auto _ : state) {
-    x(1 + k % nvar) += (k % 2 == 0 ? 1e-2 : -1e-2);
-    ++k;
-    benchmark::DoNotOptimize(m.laplace_objective_and_gradient(x, g));
-  }
+  time_outer_evaluations(state, m, x);
 }
 
 void BM_PoissonFit(benchmark::State& state) {

@@ -49,14 +49,7 @@ void BM_RandomWalkOuterEvaluation(benchmark::State& state) {
   x(1) = 0.5;
   x(2) = std::log(0.3);
   x(3) = std::log(0.5);
-  dvector g(1, nvar);
-  m.laplace_objective_and_gradient(x, g);  // structure detection and the first mode
-  int k = 0;
-  for (auto _ : state) {
-    x(1 + k % nvar) += (k % 2 == 0 ? 1e-2 : -1e-2);
-    ++k;
-    benchmark::DoNotOptimize(m.laplace_objective_and_gradient(x, g));
-  }
+  time_outer_evaluations(state, m, x);
   state.counters["per_step_us"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * steps,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

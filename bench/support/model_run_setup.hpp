@@ -1,8 +1,11 @@
 // The set-up of an in-process run of a model program in a benchmark: a
 // fresh parameter registry, one phase, the command line holding only the
 // program's name, and the model's output (the minimiser's table, the inner
-// searches' lines) discarded while it lasts. Include after the model's header.
+// searches' lines) discarded while it lasts; and the timed loop of outer
+// evaluations. Include after the model's header.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
@@ -36,3 +39,19 @@ struct model_run_setup {
   model_run_setup(const model_run_setup&) = delete;
   model_run_setup& operator=(const model_run_setup&) = delete;
 };
+
+// Times one Laplace evaluation (objective and gradient) an iteration at x,
+// after one that finds the structure and the first mode; each iteration
+// moves one fixed effect a little, so every evaluation searches its mode
+// from the last one's.
+inline void time_outer_evaluations(benchmark::State& state, function_minimizer& m, dvector& x) {
+  const int nvar = x.indexmax();
+  dvector g(1, nvar);
+  m.laplace_objective_and_gradient(x, g);
+  int k = 0;
+  for (auto _ : state) {
+    x(1 + k % nvar) += (k % 2 == 0 ? 1e-2 : -1e-2);
+    ++k;
+    benchmark::DoNotOptimize(m.laplace_objective_and_gradient(x, g));
+  }
+}
