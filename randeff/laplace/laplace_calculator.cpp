@@ -162,71 +162,51 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   }
   require_splittable_structure(*this);
 
-  // The gradient by x from the gradient by the model's fixed effects.
-  const auto gradient_by_x = [&]() {
-    dvector g(1, num_fixed_effects);
-    for (int i = 1; i <= num_fixed_effects; ++i) {
-      g(i) = laplace_gradient(i) * scale(i) + penalty_gradient(i);
-    }
-    return g;
-  };
-  if (hesstype == 3 || hesstype == 4) {
-    int failed = 0;
-    dvector g(1, num_fixed_effects);
-    if (num_importance_samples > 0) {
-      f = importance_sampling_objective(*this, x, scale, g, m, failed) + penalty;
-      g += penalty_gradient;
+  // A banded or full Hessian's Newton iteration finds the mode inside the
+  // evaluation below; a block-diagonal one's block search runs here.
+  const bool shared_effects = hesstype == 3 || hesstype == 4;
+  if (!shared_effects) {
+    if (ADqd_flag) {
+      uhat = get_uhat_quasi_newton_qd(x, m);
+      evaluate_function_no_derivatives(uhat, m);
     } else {
-      f = banded_laplace_approximation(m, failed) + penalty;
-      g = gradient_by_x();
+      uhat = get_uhat_quasi_newton_block_diagonal(x, m);
     }
-    // Not at a mode: a failed evaluation, which a line search backs off
-    // from and which ends the run at a point a minimiser must keep.
-    if (failed) {
-      f = failed_trial_value;
-      g = std::numeric_limits<double>::quiet_NaN();
-    }
-    if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
-    return g;
+    refine_uhat_newton_block_diagonal(m);
   }
 
-  if (ADqd_flag) {
-    uhat = get_uhat_quasi_newton_qd(x, m);
-    evaluate_function_no_derivatives(uhat, m);
-  } else {
-    uhat = get_uhat_quasi_newton_block_diagonal(x, m);
-  }
-  refine_uhat_newton_block_diagonal(m);
-
-  if (num_importance_samples > 0) {
-    dvector g(1, num_fixed_effects);
-    int failed = 0;
-    f = importance_sampling_objective(*this, x, scale, g, m, failed) + penalty;
-    g += penalty_gradient;
-    if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
-    return g;
-  }
-
-  // The integral's derivative by x through the parameters' values alone,
-  // which only the quadrature has; laplace_gradient holds the rest, by the
-  // fixed effects' model values.
+  // The gradient by x: laplace_gradient holds the part by the fixed effects'
+  // model values; the quadrature adds one through the parameters' values
+  // alone (x_gradient).
+  dvector g(1, num_fixed_effects);
   dvector x_gradient(1, num_fixed_effects);
   x_gradient.initialize();
-  double integral = 0.0;
-  if (gh != nullptr) {
-    integral = gauss_hermite_integral(x, x_gradient, m);
+  int failed = 0;
+  if (num_importance_samples > 0) {
+    f = importance_sampling_objective(*this, x, scale, g, m, failed);
   } else {
-    laplace_gradient.initialize();
-    initial_df1b2params::cobjfun = 0.0;
-    separable_function_values->initialize();
-    separable_pass(2, m);
-    for (int i = 1; i <= num_separable_calls; ++i) integral += (*separable_function_values)(i);
-    integral += initial_df1b2params::cobjfun;
+    if (shared_effects) {
+      f = banded_laplace_approximation(m, failed);
+    } else if (gh != nullptr) {
+      f = gauss_hermite_integral(x, x_gradient, m);
+    } else {
+      laplace_gradient.initialize();
+      initial_df1b2params::cobjfun = 0.0;
+      separable_function_values->initialize();
+      separable_pass(2, m);
+      f = initial_df1b2params::cobjfun;
+      for (int i = 1; i <= num_separable_calls; ++i) f += (*separable_function_values)(i);
+    }
+    for (int i = 1; i <= num_fixed_effects; ++i) g(i) = laplace_gradient(i) * scale(i) + x_gradient(i);
   }
-  f = integral + penalty;
-
-  dvector g = gradient_by_x();
-  g += x_gradient;
+  f += penalty;
+  g += penalty_gradient;
+  // Not at a mode: a failed evaluation, which a line search backs off from
+  // and which ends the run at a point a minimiser must keep.
+  if (failed) {
+    f = failed_trial_value;
+    g = std::numeric_limits<double>::quiet_NaN();
+  }
   if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
   return g;
 }

@@ -68,35 +68,41 @@ TEST_F(SplitCalls, NewtonStepsAreSummedAndTheLargestGradientComponentKept) {
   EXPECT_EQ(t.sent[0].values, (std::vector<double>{0.25, -0.5, 3.0}));
 }
 
-TEST_F(SplitCalls, OnlyABlockDiagonalLaplaceApproximationRunsWithSlaves) {
+// A block-diagonal Hessian splits its calls only for the Laplace
+// approximation; a banded or full one is the master's alone, by any method.
+TEST_F(SplitCalls, WhatRunsWithSlaves) {
   struct structure {
     int hesstype;
     int importance_samples;
     int gauss_hermite_points;
+    bool runs_with_slaves;
+    bool splits;
   };
-  for (const structure& s : {structure{3, 0, 0}, structure{4, 0, 0}, structure{2, 10, 0},
-                             structure{2, 0, 5}}) {
+  for (const structure& s : {structure{2, 0, 0, true, true}, structure{3, 0, 0, true, false},
+                             structure{4, 10, 0, true, false}, structure{2, 10, 0, false, true},
+                             structure{2, 0, 5, false, true}}) {
     calc.hesstype = s.hesstype;
+    calc.detection_done_flag = 1;
     calc.num_importance_samples = s.importance_samples;
     calc.gauss_hermite_points = s.gauss_hermite_points;
+    EXPECT_EQ(calculator_splits(calc), s.splits) << s.hesstype;
     // Without slaves every structure runs.
     require_splittable_structure(calc);
-    EXPECT_FATAL(
-        {
-          scripted_transport t(0, 2);
-          install_message_transport(&t);
-          require_splittable_structure(calc);
-        },
-        1,
-        "Error -- a random-effects model runs in parallel only with a block-diagonal "
-        "random-effects Hessian and the Laplace approximation alone\n");
+    scripted_transport t(0, 2);
+    install_message_transport(&t);
+    if (s.runs_with_slaves) {
+      require_splittable_structure(calc);
+    } else {
+      EXPECT_FATAL(require_splittable_structure(calc), 1,
+                   "Error -- a random-effects model with a block-diagonal random-effects Hessian "
+                   "runs in parallel only by the Laplace approximation\n");
+    }
+    install_message_transport(nullptr);
   }
-  scripted_transport t(0, 2);
-  install_message_transport(&t);
-  calc.hesstype = 2;
-  calc.num_importance_samples = 0;
-  calc.gauss_hermite_points = 0;
-  require_splittable_structure(calc);
+  // Before the first evaluation finds the structure, a slave follows it.
+  calc.detection_done_flag = 0;
+  calc.hesstype = 0;
+  EXPECT_TRUE(calculator_splits(calc));
 }
 
 TEST_F(SplitCalls, TheExternalModeProgramRunsOnOneProcessOnly) {
