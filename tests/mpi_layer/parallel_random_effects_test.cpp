@@ -5,7 +5,8 @@
 // the calls; no files from the slaves; a Metropolis chain; and a slave that
 // stops answering or dies in the middle of the Laplace calculator's exchange
 // ends the run. The state-space model random_walk, whose Hessian is banded,
-// is computed by the master alone while the slaves follow.
+// is computed by the master alone while the slaves follow; the profile of a
+// random-effects model (bounded_intercepts) is that of one process.
 #include "parallel_runs.hpp"
 
 namespace {
@@ -16,6 +17,8 @@ const model_program poisson{"poisson_intercepts", POISSON_INTERCEPTS_PROGRAM,
                             POISSON_INTERCEPTS_MPI_PROGRAM, POISSON_INTERCEPTS_DATA};
 const model_program walk{"random_walk", RANDOM_WALK_PROGRAM, RANDOM_WALK_MPI_PROGRAM,
                          RANDOM_WALK_DATA};
+const model_program bounded{"bounded_intercepts", BOUNDED_INTERCEPTS_PROGRAM,
+                            BOUNDED_INTERCEPTS_MPI_PROGRAM, BOUNDED_INTERCEPTS_DATA};
 
 std::size_t count_of(const std::string& text, const std::string& line) {
   std::size_t n = 0;
@@ -116,6 +119,16 @@ TEST(ParallelRandomEffects, BandedFitIsThatOfOneProcess) {
                   "estimates");
   expect_relative(report_numbers(r, "random_walk.std"), report_numbers(one, "random_walk.std"),
                   1e-10, "report");
+}
+
+// A profile run ends with status 1 after its profiles.
+TEST(ParallelRandomEffects, ProfileIsThatOfOneProcess) {
+  const run_result one = run_single(bounded, "profile_one", {"-lprof"});
+  ASSERT_EQ(one.status, 1) << one.err;
+  const run_result r = run_parallel(bounded, "profile_2", 2, {"-lprof"});
+  ASSERT_EQ(r.status, 1) << r.err;
+  expect_relative(numbers_in(r.text("grand_me.plt")), numbers_in(one.text("grand_me.plt")), 1e-8,
+                  "profile of the grand mean");
 }
 
 }  // namespace

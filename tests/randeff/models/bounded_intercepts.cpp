@@ -18,6 +18,9 @@
 
 #include <quillet.hpp>
 #include <randeff.hpp>
+#ifdef BOUNDED_INTERCEPTS_MPI
+#include <mpi_session.hpp>
+#endif
 
 #include "model/random_effects_vector.hpp"
 #include "model/separable_calls.hpp"
@@ -94,6 +97,9 @@ void ad_boundf(int status) { std::exit(status); }
 int main(int argc, char** argv) {
   ad_set_new_handler();
   ad_exit = ad_boundf;
+#ifdef BOUNDED_INTERCEPTS_MPI
+  mpi_session parallel(argc, argv);
+#endif
   gradient_structure::set_NO_DERIVATIVES();
   gradient_structure::set_YES_SAVE_VARIABLES_VALUES();
   if (arrmblsize == 0) arrmblsize = 150000;
