@@ -246,6 +246,14 @@ class laplace_approximation_calculator {
   // hessian), the weights of its cells in 1/2 log det H in the adjoint.
   // failed = 1 when no mode was found or H is not positive definite there.
   double banded_laplace_approximation(function_minimizer* pmin, int& failed);
+  // The mode of a banded or full structure by the Newton iteration, from the
+  // model's random effects (start keeps them), and at it the Laplace pass:
+  // H (the priors' terms included), the calls' values, laplace_gradient and
+  // banded_dux. False, with failed set, when no mode was found.
+  bool shared_effects_mode_and_hessian(function_minimizer* pmin, dvector& start, int& failed);
+  // A failed evaluation: the random effects back at start (a search that
+  // found no mode may have run far away), failed set, the failed-trial value.
+  double give_up_shared_effects(const dvector& start, int& failed);
 };
 
 // Set by the -lapqd option of the phase loop.

@@ -101,24 +101,16 @@ class mode_factor {
 
 }  // namespace
 
-double laplace_approximation_calculator::banded_laplace_approximation(function_minimizer* m,
-                                                                      int& failed) {
+bool laplace_approximation_calculator::shared_effects_mode_and_hessian(function_minimizer* m,
+                                                                       dvector& start,
+                                                                       int& failed) {
   const int nu = num_random_effects;
-  const int nf = num_fixed_effects;
   uhat = current_random_effects(nu);
   if (zero_start_flag) uhat.initialize();
-  dvector start(1, nu);
+  start.allocate(1, nu);
   start = uhat;
   do_newton_raphson_state_space(m, 0.0, failed);
-  // A search that found no mode may have run far away: the next one starts
-  // where this one did.
-  const auto give_up = [&]() {
-    uhat = start;
-    set_random_effects(start);
-    failed = 1;
-    return failed_trial_value;
-  };
-  if (failed) return give_up();
+  if (failed) return false;
   // The Newton passes counted the calls (a model with quadratic priors
   // skips the detection that counts them first).
   if (separable_function_values == nullptr ||
@@ -126,7 +118,6 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
     delete separable_function_values;
     separable_function_values = new dvector(1, num_separable_calls);
   }
-
   const random_effects_hessian H(*this);
   H.initialize();
   laplace_gradient.initialize();
@@ -135,15 +126,35 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
   separable_pass(2, m);
   if (quadratic_prior::num_quadratic_prior > 0) {
     quadratic_prior::get_M_calculations();
-    quadratic_prior::get_cHessian_contribution(hessian, nf);
+    quadratic_prior::get_cHessian_contribution(hessian, num_fixed_effects);
   }
+  return true;
+}
+
+double laplace_approximation_calculator::give_up_shared_effects(const dvector& start,
+                                                                int& failed) {
+  uhat = start;
+  set_random_effects(start);
+  failed = 1;
+  return failed_trial_value;
+}
+
+double laplace_approximation_calculator::banded_laplace_approximation(function_minimizer* m,
+                                                                      int& failed) {
+  const int nu = num_random_effects;
+  const int nf = num_fixed_effects;
+  dvector start;
+  if (!shared_effects_mode_and_hessian(m, start, failed)) {
+    return give_up_shared_effects(start, failed);
+  }
+  const random_effects_hessian H(*this);
   double g_at_mode = 0.0;
   for (int i = 1; i <= num_separable_calls; ++i) g_at_mode += (*separable_function_values)(i);
 
   const mode_factor L(H, *this);
   if (!L.positive_definite()) {
     std::cerr << "The Hessian of the random effects is not positive definite at their mode\n";
-    return give_up();
+    return give_up_shared_effects(start, failed);
   }
   L.set_adjoint(H, nu);
   banded_x_adjoint.initialize();

@@ -131,31 +131,14 @@ double shared_effects_objective(laplace_approximation_calculator& calc, const dv
                                 int& failed) {
   const int nx = calc.num_fixed_effects;
   const int nu = calc.num_random_effects;
-  calc.uhat = current_random_effects(nu);
-  if (calc.zero_start_flag) calc.uhat.initialize();
-  dvector start(1, nu);
-  start = calc.uhat;
-  calc.do_newton_raphson_state_space(pmin, 0.0, failed);
-  // A search that found no mode may have run far away: the next one starts
-  // where this one did.
-  const auto give_up = [&]() {
-    calc.uhat = start;
-    set_random_effects(start);
-    failed = 1;
-    return failed_trial_value;
-  };
-  if (failed) return give_up();
-
-  // H and the cross block D = d2g/du dx at the mode.
+  dvector start;
+  if (!calc.shared_effects_mode_and_hessian(pmin, start, failed)) {
+    return calc.give_up_shared_effects(start, failed);
+  }
   const random_effects_hessian H(calc);
-  H.initialize();
-  calc.laplace_gradient.initialize();
-  calc.banded_dux.initialize();
-  calc.separable_function_values->initialize();
-  calc.separable_pass(2, pmin);
   if (!positive_definite(calc)) {
     std::cerr << "The Hessian of the random effects is not positive definite at their mode\n";
-    return give_up();
+    return calc.give_up_shared_effects(start, failed);
   }
 
   dvector xadjoint(1, nx);
