@@ -2,8 +2,8 @@
 // the gradient stack's ptr: a = the adjoint in the result's slot, x and y the
 // operand slots, m1 and m2 the partial derivatives. "Clearing" sets the
 // result's slot to 0 after a is read, so an adjoint is consumed exactly once.
-// The sweep runs the commonest of them in place (run_entry below) instead of
-// calling through the entry; both run the same steps.
+// The sweep runs the commonest of them in place (run_default_entry below)
+// instead of calling through the entry; both run the same steps.
 #pragma once
 
 #include "engine/gradient_stack.hpp"
@@ -62,9 +62,10 @@ inline void pass_through(grad_stack_entry& e) { *e.ind_addr1 += *e.dep_addr; }
 
 }  // namespace default_steps
 
-// Runs the routine of e, the entry at the gradient stack's ptr: the general
-// routines of scalar arithmetic in place, every other through its pointer.
-inline void run_entry(grad_stack_entry& e) {
+// Runs e's routine in place when it is one of the general routines of scalar
+// arithmetic and returns true; false for every other routine, which the
+// caller calls through its pointer.
+inline bool run_default_entry(grad_stack_entry& e) {
   void (*const f)() = e.func;
   if (f == default_evaluation3) {
     default_steps::two_scaled(e);
@@ -83,6 +84,7 @@ inline void run_entry(grad_stack_entry& e) {
   } else if (f == df_plus_eq_pvpv) {
     default_steps::pass_through(e);
   } else {
-    f();
+    return false;
   }
+  return true;
 }

@@ -44,8 +44,9 @@ lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name
     return;
   }
   if (clear) std::memset(buff, 0, n);
+  own_ = buff;
   buff_size = static_cast<unsigned int>(n);
-  buff_end = static_cast<unsigned int>(n - block_reserve);
+  buff_end = push_end_ = static_cast<unsigned int>(n - block_reserve);
 
   file_ptr = create_temp_file(cmpdif_file_name, mode);
   if (file_ptr < 0) {
@@ -54,8 +55,8 @@ lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name
 }
 
 lifo_file_buffer::~lifo_file_buffer() {
-  delete[] buff;
-  buff = nullptr;
+  delete[] own_;
+  buff = own_ = nullptr;
   buff_end = 0;
   mapping_.release();
   if (file_ptr >= 0 && close_temp_file(file_ptr) != 0) {
@@ -63,7 +64,20 @@ lifo_file_buffer::~lifo_file_buffer() {
   }
 }
 
+void lifo_file_buffer::resume_in_own_buffer() {
+  std::memcpy(own_, buff, offset);
+  buff = own_;
+  push_end_ = buff_end;
+}
+
 bool lifo_file_buffer::start_new_block(std::size_t n) {
+  if (buff != own_) {
+    resume_in_own_buffer();
+    if (toffset + n <= buff_end) {
+      toffset += static_cast<unsigned int>(n);
+      return true;
+    }
+  }
   if (n > buff_end) {
     ad_fatal("Need to increase gradient_structure::CMPDIF_BUFFER_SIZE to at least" +
                  std::to_string(toffset + n + block_reserve) + "\n",
@@ -91,6 +105,7 @@ bool lifo_file_buffer::reload_previous_block(std::size_t n) {
 }
 
 void lifo_file_buffer::write_cmpdif_stack_buffer() {
+  if (buff != own_) resume_in_own_buffer();
   std::memcpy(buff + buff_end + 1, fourb, sizeof fourb);
   const off_t at = ::lseek(file_ptr, 0, SEEK_CUR);
   const ssize_t written = mapping_.write_at(file_ptr, buff, buff_size, at);
@@ -109,9 +124,18 @@ void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
     return;
   }
   // The file's offset stays at the block's start, where the caller moved it.
-  if (mapping_.read_at(file_ptr, buff, buff_size, pos) < static_cast<ssize_t>(buff_size)) {
-    ad_fatal("End of file trying to read " + cmpdif_file_name + "\n", 1);
-    return;
+  // Nothing is written to a mapped block: pushes first move the top back into
+  // the own buffer.
+  if (const void* block = mapping_.view(file_ptr, pos, buff_size)) {
+    buff = static_cast<char*>(const_cast<void*>(block));
+    push_end_ = 0;
+  } else {
+    buff = own_;
+    push_end_ = buff_end;
+    if (mapping_.read_at(file_ptr, buff, buff_size, pos) < static_cast<ssize_t>(buff_size)) {
+      ad_fatal("End of file trying to read " + cmpdif_file_name + "\n", 1);
+      return;
+    }
   }
   std::memcpy(fourb, buff + buff_end + 1, sizeof fourb);
 }

@@ -3,12 +3,16 @@
 // in the reverse sweep. The top lives in a memory buffer; full buffers go to a
 // spill file as fixed-size blocks whose trailer records their payload length,
 // and come back last block first, at about the cost of a memory copy each way
-// once the file has been written (engine/spill_mapping.hpp). lifo_file_buffer
+// once the file has been written (engine/spill_mapping.hpp); a block the
+// file's mapping holds is popped where it lies in the mapping, so buff then
+// points there until the next push moves the top back into the buffer of its
+// own. lifo_file_buffer
 // holds that mechanism; DF_FILE
 // (the engine's one stack) and ad_sbuffer (a stack over a named file) use it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -18,7 +22,7 @@
 
 class lifo_file_buffer {
  public:
-  char* buff;
+  char* buff;  // the block holding the top: the stack's own buffer or a mapped block
   unsigned int buff_end;   // most payload bytes one block holds: buff_size - 6
   unsigned int buff_size;  // length of the buffer and of every block in the file
   union {
@@ -37,7 +41,7 @@ class lifo_file_buffer {
   void fwrite(const void* s, std::size_t n) {
     if (gradient_structure::no_derivatives) return;
     const std::size_t top = toffset + n;
-    if (top > buff_end) {
+    if (top > push_end_) {
       if (!start_new_block(n)) return;
     } else {
       toffset = static_cast<unsigned int>(top);
@@ -62,12 +66,13 @@ class lifo_file_buffer {
   // fit. Vectors save their values through it in one call.
   void fwrite_items(const void* s, std::size_t item, std::size_t n) {
     if (gradient_structure::no_derivatives) return;
+    if (buff != own_) resume_in_own_buffer();
     const char* p = static_cast<const char*>(s);
     while (n > 0) {
       std::size_t room = (buff_end - toffset) / item;
       if (room == 0) {
         if (!start_new_block(item)) return;
-        std::memcpy(buff, p, item);
+        std::memcpy(buff + offset, p, item);
         offset = toffset;
         p += item;
         --n;
@@ -102,6 +107,21 @@ class lifo_file_buffer {
     }
   }
 
+  // Pops n items of item bytes when they lie whole in a block popped where it
+  // lies in the mapping, and returns where they start; they stay there until
+  // the next push. Null, with nothing popped, when they do not (the top is in
+  // the stack's own buffer, which a reload would overwrite, or the items
+  // straddle a block or are not aligned to align): fread_items then copies.
+  const void* pop_items_in_place(std::size_t item, std::size_t n, std::size_t align) {
+    const std::size_t bytes = item * n;
+    if (buff == own_ || toffset < bytes) return nullptr;
+    const char* first = buff + (toffset - bytes);
+    if (reinterpret_cast<std::uintptr_t>(first) % align != 0) return nullptr;
+    toffset -= static_cast<unsigned int>(bytes);
+    offset = toffset;
+    return first;
+  }
+
   // Records offset in the trailer and writes the whole buffer as one block at
   // the current file position.
   void write_cmpdif_stack_buffer();
@@ -120,15 +140,22 @@ class lifo_file_buffer {
   ~lifo_file_buffer();
 
  private:
-  // Spills the buffer and makes the n-byte item the first of a new one; false
-  // (after the fatal report) when the item is larger than a block holds.
+  // Makes room for an n-byte item: after a pop in the mapping, the top back in
+  // the own buffer, where the item goes when it fits; otherwise the buffer
+  // spilled and the item the first of a new block. False (after the fatal
+  // report) when the item is larger than a block holds.
   bool start_new_block(std::size_t n);
+  // Copies the payload of the mapped block holding the top into the own
+  // buffer and makes that the top's block again, open to pushes.
+  void resume_in_own_buffer();
   // Loads the block below the buffer and pops n bytes of it into position;
   // false (after the fatal report) when no such item exists.
   bool reload_previous_block(std::size_t n);
 
   const char* owner_;
   spill_mapping mapping_;
+  char* own_ = nullptr;          // the buffer the stack allocated
+  unsigned int push_end_ = 0;    // buff_end while buff is own_, 0 in a mapped block
 };
 
 class DF_FILE : public lifo_file_buffer {

@@ -5,6 +5,7 @@
 #include "engine/gradient_stack.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,17 @@ const char* const third_file_message =
     "Attempted to open a third gradient file -- There is\n"
     "probably no more room on the TMP1 (if defined) device\n"
     "if possible set TMP1 environment string to a device with more room\n";
+
+// The sweep reads the recording downwards, one entry after another, mostly
+// from memory that the recording left out of cache; the processor's own
+// prefetching stops at page boundaries, so the replay asks for the entries
+// a few kilobytes below the one it runs (the address is never dereferenced
+// and may lie below the block).
+constexpr std::uintptr_t prefetch_distance = 3072;
+
+inline void prefetch_below(const grad_stack_entry* e) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(e) - prefetch_distance));
+}
 
 long file_size(const std::string& name) {
   struct stat st;
@@ -220,14 +232,27 @@ int grad_stack::step_to_previous_block() {
 bool grad_stack::replay_down_to(void (*start)()) {
   window_ = ptr_first;
   for (;;) {
-    ++ptr;
-    while (--ptr >= ptr_first) {
-      if (start && ptr->func == start) {
+    // The cursor stays in a register through the in-place routines; ptr is
+    // published only for a routine called through its pointer, which reads
+    // its entry there and may move ptr down onto a lower half, and ptr_first
+    // too when that half is the newest entry of the block below.
+    grad_stack_entry* e = ptr;
+    for (grad_stack_entry* first = ptr_first; e >= first; --e) {
+      prefetch_below(e);
+      void (*const f)() = e->func;
+      if (start && f == start) {
+        ptr = e;
         keep_block_in_window();
         return true;
       }
-      run_entry(*ptr);
+      if (!run_default_entry(*e)) {
+        ptr = e;
+        f();
+        e = ptr;
+        first = ptr_first;
+      }
     }
+    ptr = e;
     if (!step_to_previous_block()) break;
   }
   ptr = ptr_first;

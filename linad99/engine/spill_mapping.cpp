@@ -16,13 +16,6 @@ constexpr long ext_magic = 0xEF53;  // ext2, ext3, ext4
 constexpr long xfs_magic = 0x58465342;
 constexpr long tmpfs_magic = 0x01021994;
 
-bool overwrites_in_place(int fd) {
-  struct statfs fs;
-  if (::fstatfs(fd, &fs) != 0) return false;
-  const long type = static_cast<long>(fs.f_type);
-  return type == ext_magic || type == xfs_magic || type == tmpfs_magic;
-}
-
 // Moves all n bytes unless the file ends or a call fails first; returns the
 // count moved, or -1 (errno set) when the first call failed, as one call would.
 template <typename Transfer, typename Byte>
@@ -38,6 +31,13 @@ ssize_t transfer_all(Transfer transfer, int fd, Byte* data, std::size_t n, off_t
 }
 
 }  // namespace
+
+bool spill_mapping::overwrites_in_place(int fd) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  const long type = static_cast<long>(fs.f_type);
+  return type == ext_magic || type == xfs_magic || type == tmpfs_magic;
+}
 
 spill_mapping::~spill_mapping() { release(); }
 

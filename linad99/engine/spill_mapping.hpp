@@ -37,6 +37,9 @@ class spill_mapping {
   const void* view(int fd, off_t offset, std::size_t n);
   // Unmaps and forgets the file; the next transfer starts anew.
   void release();
+  // True when fd's file system overwrites a file's blocks in place, so that
+  // blocks the file holds are transferred through the mapping.
+  static bool overwrites_in_place(int fd);
 
  private:
   enum class turn { none, writing, reading };

@@ -131,11 +131,15 @@ inline std::size_t length(int min, int max) {
   return max >= min ? static_cast<std::size_t>(max - min) + 1 : 0;
 }
 
-// Values saved lowest index first over min..max, popped into buffer k.
+// Values saved lowest index first over min..max: read where they lie when a
+// mapped block holds them whole, else popped into buffer k.
 template <class T>
 const T* pop_vector_values(int min, int max, std::size_t k) {
   const std::size_t n = length(min, max);
   if (n == 0) return nullptr;
+  if (const void* in_place = stack().pop_items_in_place(sizeof(T), n, alignof(T))) {
+    return static_cast<const T*>(in_place) - min;
+  }
   T* const v = scratch<T>(k, n);
   stack().fread_items(v, sizeof(T), n);
   return v - min;

@@ -216,6 +216,58 @@ TEST_F(DerivativeInfoStack, RunsOfItemsMatchSinglePushesAndPopsAcrossBlocks) {
   }
 }
 
+TEST_F(DerivativeInfoStack, PushesAfterPopsIntoMappedBlocksAndRunsReadInPlaceKeepEveryValue) {
+  // Blocks of 64 bytes hold seven doubles. The first round writes the file and
+  // the second writes over it; both pop down into blocks the file's mapping
+  // holds, read runs of values where they lie there, and push again from
+  // inside such a block, which writes it over at its place in the file.
+  DF_FILE s(64);
+  const bool mapped = spill_mapping::overwrites_in_place(s.file_ptr);
+  double next = 0.25;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<double> pushed;
+    int runs_in_place = 0;
+    const auto push = [&](int count) {
+      for (int k = 0; k < count; ++k, next += 1) {
+        s.fwrite(next);
+        pushed.push_back(next);
+      }
+    };
+    const auto pop = [&](std::size_t count) {
+      for (std::size_t k = 0; k < count; ++k) {
+        double x = 0;
+        s.fread(x);
+        ASSERT_EQ(x, pushed.back());
+        pushed.pop_back();
+      }
+    };
+    const auto pop_run_in_place = [&](std::size_t n) {
+      const auto* run = static_cast<const double*>(s.pop_items_in_place(sizeof(double), n, alignof(double)));
+      if (!run) return;
+      ++runs_in_place;
+      for (std::size_t k = 0; k < n; ++k) EXPECT_EQ(run[k], pushed[pushed.size() - n + k]);
+      pushed.resize(pushed.size() - n);
+    };
+    push(60);
+    EXPECT_EQ(s.pop_items_in_place(sizeof(double), 2, alignof(double)), nullptr)
+        << "the top block is the stack's own buffer, which a reload would overwrite";
+    pop(30);  // down to two values of the fifth block
+    pop_run_in_place(2);
+    push(20);
+    pop(25);  // down to two values of the fourth block
+    EXPECT_EQ(s.pop_items_in_place(sizeof(double), 3, alignof(double)), nullptr) << "a run below the block";
+    pop_run_in_place(1);
+    push(3);
+    pop(pushed.size());
+    EXPECT_EQ(s.offset, 0u);
+    EXPECT_EQ(file_position(s), 0);
+    if (mapped) {
+      EXPECT_EQ(runs_in_place, 2);
+    }
+  }
+}
+
 TEST_F(DerivativeInfoStack, ItemOfAWholeBlockPayloadFitsAnEmptyBuffer) {
   DF_FILE s(64);
   std::vector<char> item(s.buff_end, 'q');
