@@ -33,6 +33,7 @@ void gradient_structure::save_dependent_variable_position(const prevariable&) {
                         "to increase the number of dependent variables\n",
                     1);
   }
+  GRAD_STACK1->record_in_buffer();
   info.grad_buffer_position[k] = GRAD_STACK1->ptr;
   info.cmpdif_buffer_position(k) = fp->offset;
   info.grad_file_count(k) = GRAD_STACK1->_GRADFILE_PTR;

@@ -2,6 +2,9 @@
 // Blocks are always written from the start of the window with the same window
 // length, so a block read back lands exactly where its entries were recorded;
 // a replay runs a block the file's mapping holds where it lies in the mapping.
+// A window recorded in the mapping sits at the file position where the
+// buffer's window would be written, so the file positions, the blocks and the
+// replay are the same whichever way a window was recorded.
 #include "engine/gradient_stack.hpp"
 
 #include <cerrno>
@@ -122,19 +125,59 @@ long grad_stack::write_window_at(off_t at) {
 }
 
 void grad_stack::write_grad_stack_buffer() {
-  set_gbuffer_pointers();
-  end_pos = ::lseek(_GRADFILE_PTR, 0, SEEK_CUR);
   const long nbytes = window_bytes();
-  const long written = write_window_at(end_pos);
-  if (written < nbytes) {
-    std::cerr << "Wrote " << written << " not " << nbytes << std::endl;
-    ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
-    end_pos1 = end_pos;
-    increment_current_gradfile_ptr();
-    write_window_to_second_file();
+  end_pos = ::lseek(_GRADFILE_PTR, 0, SEEK_CUR);
+  if (window_in_file_) {
+    ::lseek(_GRADFILE_PTR, end_pos + nbytes, SEEK_SET);
+  } else {
+    set_gbuffer_pointers();
+    const long window = window_bytes();
+    const long written = write_window_at(end_pos);
+    if (written < window) {
+      std::cerr << "Wrote " << written << " not " << window << std::endl;
+      ::lseek(_GRADFILE_PTR, end_pos, SEEK_SET);
+      end_pos1 = end_pos;
+      increment_current_gradfile_ptr();
+      write_window_to_second_file();
+    }
   }
-  gradient_structure::TOTAL_BYTES += nbytes;
+  gradient_structure::TOTAL_BYTES += window_bytes();
+  place_next_window();
+}
+
+void grad_stack::place_next_window() {
+  window_in_file_ = false;
+  ptr_first = buffer_window();
+  if (!buffer_only_) {
+    const off_t at = ::lseek(_GRADFILE_PTR, 0, SEEK_CUR);
+    if (void* block = current_mapping().writable_view(_GRADFILE_PTR, at, static_cast<std::size_t>(window_bytes()))) {
+      ptr_first = static_cast<grad_stack_entry*>(block);
+      window_in_file_ = true;
+    }
+  }
+  ptr_last = ptr_first + length - 1;
   ptr = ptr_first;
+}
+
+void grad_stack::move_window_to_buffer() {
+  grad_stack_entry* const window = buffer_window();
+  std::memcpy(window, ptr_first, static_cast<std::size_t>(ptr - ptr_first) * sizeof(grad_stack_entry));
+  ptr = window + (ptr - ptr_first);
+  ptr_first = window;
+  ptr_last = ptr_first + length - 1;
+  window_in_file_ = false;
+}
+
+void grad_stack::record_in_buffer() {
+  buffer_only_ = true;
+  if (window_in_file_) move_window_to_buffer();
+}
+
+void grad_stack::restart_in_buffer() {
+  ptr_first = ptr = true_ptr_first;
+  length = true_length;
+  ptr_last = ptr_first + length - 1;
+  window_in_file_ = buffer_only_ = false;
 }
 
 void grad_stack::write_window_to_second_file() {
@@ -230,7 +273,12 @@ int grad_stack::step_to_previous_block() {
 }
 
 bool grad_stack::replay_down_to(void (*start)()) {
-  window_ = ptr_first;
+  // A window recorded in the mapping is replayed there like any block the
+  // mapping holds; whatever is recorded after a stopped replay goes into the
+  // buffer's window.
+  window_ = buffer_window();
+  window_in_file_ = false;
+  ptr_last = window_ + length - 1;
   for (;;) {
     // The cursor stays in a register through the in-place routines; ptr is
     // published only for a routine called through its pointer, which reads
@@ -256,6 +304,7 @@ bool grad_stack::replay_down_to(void (*start)()) {
     if (!step_to_previous_block()) break;
   }
   ptr = ptr_first;
+  buffer_only_ = false;
   return false;
 }
 

@@ -2,9 +2,11 @@
 // order, naming the derivative routine the reverse sweep calls and the slots
 // and partial derivatives it uses. The newest entries live in a memory buffer;
 // older ones spill to temporary files in whole blocks and are read back from
-// the top during the sweep; after the first recording a block costs a memory
-// copy each way (engine/spill_mapping.hpp). Every recording operation pushes through the
-// inline push family below, so a push is two tests, a few stores and an increment.
+// the top during the sweep. Once a recording has written the file, the next
+// ones record their windows straight into the bytes the file's mapping holds
+// (engine/spill_mapping.hpp), so a spill moves nothing, and the sweep replays
+// them there. Every recording operation pushes through the inline push family
+// below, so a push is two tests, a few stores and an increment.
 #pragma once
 
 #include <string>
@@ -105,8 +107,16 @@ class grad_stack {
     set_gradient_stack(func, dep_addr, ind_addr3, mult3, ind_addr4, mult4);
   }
 
-  // Spills the current window to the current gradient file.
+  // Spills the current window to the current gradient file (a window recorded
+  // in the file's mapping is there already) and places the next window: in
+  // the mapping where the file already holds its bytes, else in the buffer.
   void write_grad_stack_buffer();
+  // From now until the stack is next emptied, every window lies in the
+  // buffer (the current one is moved there): a position saved now must find
+  // its entries where they were recorded when its block is read back.
+  void record_in_buffer();
+  // Empties the stack: the whole buffer its window, recording in the buffer.
+  void restart_in_buffer();
   // Reads the block at pos (the position the caller moved the current file
   // to; negative past the file's start) back into the window, leaving the
   // file at the block's start; 1 while there is more to replay, 0 once the
@@ -136,7 +146,7 @@ class grad_stack {
   bool replay_down_to(void (*start)());
   // Recording goes on from where a stopped replay left ptr, in the window: a
   // block replayed where it lies in its file's mapping is copied back into
-  // the window first.
+  // the buffer's window first.
   void keep_block_in_window();
   void increment_current_gradfile_ptr();
   int decrement_current_gradfile_ptr();
@@ -153,6 +163,13 @@ class grad_stack {
   // returns the count written, or -1 when the write failed.
   long write_window_at(off_t at);
   spill_mapping& current_mapping() { return _GRADFILE_PTR == _GRADFILE_PTR2 ? mapping2_ : mapping1_; }
+  // Where the window lies in the buffer: its newest part, once it spills.
+  grad_stack_entry* buffer_window() const { return true_ptr_first + (true_length - length); }
+  // Puts the next window at the current file position, as above.
+  void place_next_window();
+  // Moves the entries of a window recorded in the mapping, up to ptr, into the
+  // buffer's window and records on there.
+  void move_window_to_buffer();
   // Moves pos, negative past the current file's start, onto the last block of
   // the first file when the current one is the second; false when no block
   // is left on file. The current file is left at its start either way.
@@ -165,6 +182,8 @@ class grad_stack {
 
   spill_mapping mapping1_, mapping2_;
   grad_stack_entry* window_ = nullptr;  // where the window lies in the buffer during a replay
+  bool window_in_file_ = false;         // the window is recorded in the file's mapping
+  bool buffer_only_ = false;            // record_in_buffer holds until the stack is emptied
 
   // Fills the next entry with func, dep_addr and what fill stores, after
   // spilling the window when it is full; nothing while recording is off.

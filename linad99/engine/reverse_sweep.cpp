@@ -163,9 +163,7 @@ void gradcalc(int nvar, const dvector& g_const) {
 
 void reset_gradient_stack() {
   grad_stack* stack = gradient_structure::GRAD_STACK1;
-  stack->ptr_first = stack->true_ptr_first;
-  stack->length = stack->true_length;
-  stack->ptr = stack->ptr_first;
+  stack->restart_in_buffer();
   stack->decrement_current_gradfile_ptr();
   ::lseek(stack->_GRADFILE_PTR1, 0, SEEK_SET);
   ::lseek(stack->_GRADFILE_PTR2, 0, SEEK_SET);

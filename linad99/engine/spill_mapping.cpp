@@ -114,3 +114,8 @@ const void* spill_mapping::view(int fd, off_t offset, std::size_t n) {
   check(fd, turn::reading);
   return mapped(offset, n) ? base_ + offset : nullptr;
 }
+
+void* spill_mapping::writable_view(int fd, off_t offset, std::size_t n) {
+  check(fd, turn::writing);
+  return mapped(offset, n) ? base_ + offset : nullptr;
+}

@@ -35,6 +35,10 @@ class spill_mapping {
   // in place until the next write; null when they are not mapped (read_at
   // then reads them, or reports why it cannot).
   const void* view(int fd, off_t offset, std::size_t n);
+  // The same bytes to be written in place, as write_at would write them;
+  // null when write_at would have to extend the file. The mapping stays
+  // where it is until the file grows or another file is transferred.
+  void* writable_view(int fd, off_t offset, std::size_t n);
   // Unmaps and forgets the file; the next transfer starts anew.
   void release();
   // True when fd's file system overwrites a file's blocks in place, so that

@@ -23,11 +23,12 @@ namespace {
 constexpr int nvar = 5;
 constexpr int groups = 12;
 
-// Entries on the gradient stack: those in memory and those on the first file.
+// Entries on the gradient stack: those on the first file, those resident
+// below the window and those of the window, wherever it is recorded.
 long gradient_stack_entries() {
   const grad_stack* s = gradient_structure::GRAD_STACK1;
   return ::lseek(s->_GRADFILE_PTR, 0, SEEK_CUR) / static_cast<long>(sizeof(grad_stack_entry)) +
-         (s->ptr - s->true_ptr_first);
+         (s->true_length - s->length) + (s->ptr - s->ptr_first);
 }
 
 // Entries at the end of the last recording made with and without funnels.

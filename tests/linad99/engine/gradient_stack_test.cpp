@@ -29,8 +29,13 @@ struct StackFixture : ::testing::Test {
     stack = std::make_unique<grad_stack>();
     gradient_structure::GRAD_STACK1 = stack.get();
   }
-  void push_tagged(long n) {
-    for (long k = 0; k < n; ++k) stack->set_gradient_stack2(note_tag, nullptr, nullptr, double(k));
+  // Pushes n entries tagged from, from + 1, ...
+  void push_tagged(long n, long from = 0) {
+    for (long k = from; k < from + n; ++k) stack->set_gradient_stack2(note_tag, nullptr, nullptr, double(k));
+  }
+  bool window_in_buffer() const {
+    return stack->ptr_first >= stack->true_ptr_first &&
+           stack->ptr_first < stack->true_ptr_first + stack->true_length;
   }
   // Replays everything and checks the tags come back newest first.
   bool replays_in_reverse(long n) {
@@ -94,6 +99,49 @@ TEST_F(StackFixture, SmallBufferSpillsWholeAndReadsBackAcrossManyBlocks) {
   // A second recording after the sweep overwrites the spill files afresh.
   push_tagged(730);
   EXPECT_TRUE(replays_in_reverse(730));
+}
+
+TEST_F(StackFixture, LaterRecordingsRecordTheirWindowsInTheFileUpToWhatItHolds) {
+  // Each recording of n entries is checked at the points given: whether its
+  // window then lies in the buffer. The first writes the file (five blocks);
+  // the second records in it up to that length, the third beyond it (the
+  // file grows to eleven blocks), the fourth within it; the fifth moves its
+  // window into the buffer, as a marked position needs, and keeps the rest
+  // of the recording there. Every one replays newest first.
+  make_stack(40000);
+  const bool mapped = spill_mapping::overwrites_in_place(stack->_GRADFILE_PTR1);
+  struct Check {
+    long at;
+    bool in_buffer;
+  };
+  struct Recording {
+    long n;
+    std::vector<Check> checks;
+    bool record_in_buffer_at_first_check;
+  };
+  const Recording recordings[] = {
+      {62000, {{42000, true}, {52000, true}}, false},
+      {62000, {{42000, !mapped}, {52000, !mapped}, {61000, true}}, false},
+      {91000, {{52000, !mapped}, {70000, true}, {90500, true}}, false},
+      {47000, {{46000, !mapped}}, false},
+      {62000, {{52000, true}, {58000, true}}, true},
+      {62000, {{52000, !mapped}}, false},
+  };
+  for (const Recording& r : recordings) {
+    SCOPED_TRACE(r.n);
+    long pushed = 0;
+    bool first = true;
+    for (const Check& c : r.checks) {
+      push_tagged(c.at - pushed, pushed);
+      pushed = c.at;
+      if (first && r.record_in_buffer_at_first_check) stack->record_in_buffer();
+      first = false;
+      EXPECT_EQ(window_in_buffer(), c.in_buffer) << "after " << c.at << " entries";
+    }
+    push_tagged(r.n - pushed, pushed);
+    EXPECT_TRUE(replays_in_reverse(r.n));
+  }
+  EXPECT_EQ(::lseek(stack->_GRADFILE_PTR1, 0, SEEK_END), 11 * 5000 * entry_bytes);
 }
 
 TEST_F(StackFixture, NothingMovesWhileRecordingIsOff) {
