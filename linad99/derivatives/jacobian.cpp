@@ -103,9 +103,7 @@ bool reenter_gradient_stack(const dependent_variables_information& info, int k,
 // their files, so the next recording does not run into this one's entries.
 void discard_recording() {
   reset_gradient_stack();
-  DF_FILE* df = gradient_structure::fp;
-  df->offset = df->toffset = 0;
-  ::lseek(df->file_ptr, 0, SEEK_SET);
+  gradient_structure::fp->restart();
 }
 
 // Replays the recording once per dependent variable k = 1, 2, ...: the

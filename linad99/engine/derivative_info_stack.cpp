@@ -56,7 +56,8 @@ lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name
 
 lifo_file_buffer::~lifo_file_buffer() {
   delete[] own_;
-  buff = own_ = nullptr;
+  delete[] reload_;
+  buff = own_ = reload_ = nullptr;
   buff_end = 0;
   mapping_.release();
   if (file_ptr >= 0 && close_temp_file(file_ptr) != 0) {
@@ -68,10 +69,11 @@ void lifo_file_buffer::resume_in_own_buffer() {
   std::memcpy(own_, buff, offset);
   buff = own_;
   push_end_ = buff_end;
+  in_file_ = false;
 }
 
 bool lifo_file_buffer::start_new_block(std::size_t n) {
-  if (buff != own_) {
+  if (push_end_ == 0) {
     resume_in_own_buffer();
     if (toffset + n <= buff_end) {
       toffset += static_cast<unsigned int>(n);
@@ -105,17 +107,36 @@ bool lifo_file_buffer::reload_previous_block(std::size_t n) {
 }
 
 void lifo_file_buffer::write_cmpdif_stack_buffer() {
-  if (buff != own_) resume_in_own_buffer();
+  if (push_end_ == 0) resume_in_own_buffer();
   std::memcpy(buff + buff_end + 1, fourb, sizeof fourb);
   const off_t at = ::lseek(file_ptr, 0, SEEK_CUR);
-  const ssize_t written = mapping_.write_at(file_ptr, buff, buff_size, at);
+  const ssize_t written =
+      in_file_ ? static_cast<ssize_t>(buff_size) : mapping_.write_at(file_ptr, buff, buff_size, at);
   if (written > 0) ::lseek(file_ptr, at + written, SEEK_SET);
   if (written < static_cast<ssize_t>(buff_size)) {
     ad_fatal("End of file trying to write to file " + cmpdif_file_name +
                  "\nThere is probably no more room on the TMP1 (if defined) device\n"
                  "If possible set TMP1 environment string to a device with more room\n",
              1);
+    return;
   }
+  place_next_block();
+}
+
+void lifo_file_buffer::place_next_block() {
+  const off_t at = ::lseek(file_ptr, 0, SEEK_CUR);
+  void* block = mapping_.writable_view(file_ptr, at, buff_size);
+  in_file_ = block != nullptr;
+  buff = in_file_ ? static_cast<char*>(block) : own_;
+  push_end_ = buff_end;
+}
+
+void lifo_file_buffer::restart() {
+  offset = toffset = 0;
+  ::lseek(file_ptr, 0, SEEK_SET);
+  buff = own_;
+  push_end_ = buff_end;
+  in_file_ = false;
 }
 
 void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
@@ -124,14 +145,20 @@ void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
     return;
   }
   // The file's offset stays at the block's start, where the caller moved it.
-  // Nothing is written to a mapped block: pushes first move the top back into
-  // the own buffer.
+  // Nothing is pushed into a block read back: pushes first move the top into
+  // the own buffer, which holds the newest values popped in place, so a
+  // block the mapping does not hold goes to a buffer of its own.
+  in_file_ = false;
+  push_end_ = 0;
   if (const void* block = mapping_.view(file_ptr, pos, buff_size)) {
     buff = static_cast<char*>(const_cast<void*>(block));
-    push_end_ = 0;
   } else {
-    buff = own_;
-    push_end_ = buff_end;
+    if (!reload_) reload_ = new (std::nothrow) char[buff_size];
+    if (!reload_) {
+      ad_fatal(std::string("Error trying to allocate memory for ") + owner_ + " buffer\n", 1);
+      return;
+    }
+    buff = reload_;
     if (mapping_.read_at(file_ptr, buff, buff_size, pos) < static_cast<ssize_t>(buff_size)) {
       ad_fatal("End of file trying to read " + cmpdif_file_name + "\n", 1);
       return;

@@ -2,13 +2,11 @@
 // on which the forward evaluation saves what the derivative routines read back
 // in the reverse sweep. The top lives in a memory buffer; full buffers go to a
 // spill file as fixed-size blocks whose trailer records their payload length,
-// and come back last block first, at about the cost of a memory copy each way
-// once the file has been written (engine/spill_mapping.hpp); a block the
-// file's mapping holds is popped where it lies in the mapping, so buff then
-// points there until the next push moves the top back into the buffer of its
-// own. lifo_file_buffer
-// holds that mechanism; DF_FILE
-// (the engine's one stack) and ad_sbuffer (a stack over a named file) use it.
+// and come back last block first. Once the file has been written, blocks are
+// filled where they lie in the file's mapping (engine/spill_mapping.hpp), so
+// a spill moves nothing, and popped where they lie there; buff points to the
+// block holding the top. lifo_file_buffer holds that mechanism; DF_FILE (the
+// engine's one stack) and ad_sbuffer (a stack over a named file) use it.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +20,7 @@
 
 class lifo_file_buffer {
  public:
-  char* buff;  // the block holding the top: the stack's own buffer or a mapped block
+  char* buff;  // the block holding the top: the own buffer, or one in the mapping
   unsigned int buff_end;   // most payload bytes one block holds: buff_size - 6
   unsigned int buff_size;  // length of the buffer and of every block in the file
   union {
@@ -66,7 +64,7 @@ class lifo_file_buffer {
   // fit. Vectors save their values through it in one call.
   void fwrite_items(const void* s, std::size_t item, std::size_t n) {
     if (gradient_structure::no_derivatives) return;
-    if (buff != own_) resume_in_own_buffer();
+    if (push_end_ == 0) resume_in_own_buffer();
     const char* p = static_cast<const char*>(s);
     while (n > 0) {
       std::size_t room = (buff_end - toffset) / item;
@@ -107,14 +105,14 @@ class lifo_file_buffer {
     }
   }
 
-  // Pops n items of item bytes when they lie whole in a block popped where it
-  // lies in the mapping, and returns where they start; they stay there until
-  // the next push. Null, with nothing popped, when they do not (the top is in
-  // the stack's own buffer, which a reload would overwrite, or the items
-  // straddle a block or are not aligned to align): fread_items then copies.
+  // Pops n items of item bytes when they lie whole in the block holding the
+  // top, and returns where they start; they stay there until the next push.
+  // Null, with nothing popped, when they do not (the items straddle a block or
+  // are not aligned to align, or the block was read into the reload buffer,
+  // which the next reload overwrites): fread_items then copies.
   const void* pop_items_in_place(std::size_t item, std::size_t n, std::size_t align) {
     const std::size_t bytes = item * n;
-    if (buff == own_ || toffset < bytes) return nullptr;
+    if (buff == reload_ || toffset < bytes) return nullptr;
     const char* first = buff + (toffset - bytes);
     if (reinterpret_cast<std::uintptr_t>(first) % align != 0) return nullptr;
     toffset -= static_cast<unsigned int>(bytes);
@@ -122,9 +120,13 @@ class lifo_file_buffer {
     return first;
   }
 
-  // Records offset in the trailer and writes the whole buffer as one block at
-  // the current file position.
+  // Records offset in the trailer and writes the block holding the top at the
+  // current file position (a block filled in the mapping is there already),
+  // then places the next block: in the mapping where the file already holds
+  // its bytes, else in the own buffer.
   void write_cmpdif_stack_buffer();
+  // Empties the stack and puts its top at the start of the file.
+  void restart();
   // Reads the block at pos (the position the caller moved to; -1 when that
   // move failed), leaves the file position and pos at the block's start and
   // restores offset from the trailer.
@@ -140,14 +142,16 @@ class lifo_file_buffer {
   ~lifo_file_buffer();
 
  private:
-  // Makes room for an n-byte item: after a pop in the mapping, the top back in
-  // the own buffer, where the item goes when it fits; otherwise the buffer
-  // spilled and the item the first of a new block. False (after the fatal
-  // report) when the item is larger than a block holds.
+  // Makes room for an n-byte item: after pops into a block read back, the top
+  // back in the own buffer, where the item goes when it fits; otherwise the
+  // block spilled and the item the first of a new one. False (after the
+  // fatal report) when the item is larger than a block holds.
   bool start_new_block(std::size_t n);
-  // Copies the payload of the mapped block holding the top into the own
-  // buffer and makes that the top's block again, open to pushes.
+  // Copies the payload of a block read back into the own buffer, which holds
+  // the top from then on, open to pushes.
   void resume_in_own_buffer();
+  // Puts the block holding the top at the current file position, as above.
+  void place_next_block();
   // Loads the block below the buffer and pops n bytes of it into position;
   // false (after the fatal report) when no such item exists.
   bool reload_previous_block(std::size_t n);
@@ -155,7 +159,9 @@ class lifo_file_buffer {
   const char* owner_;
   spill_mapping mapping_;
   char* own_ = nullptr;          // the buffer the stack allocated
-  unsigned int push_end_ = 0;    // buff_end while buff is own_, 0 in a mapped block
+  char* reload_ = nullptr;       // where blocks the mapping does not hold are read back
+  bool in_file_ = false;         // buff is the file's block at the current position
+  unsigned int push_end_ = 0;    // buff_end while pushes may go into buff, 0 in a block read back
 };
 
 class DF_FILE : public lifo_file_buffer {

@@ -216,11 +216,12 @@ TEST_F(DerivativeInfoStack, RunsOfItemsMatchSinglePushesAndPopsAcrossBlocks) {
   }
 }
 
-TEST_F(DerivativeInfoStack, PushesAfterPopsIntoMappedBlocksAndRunsReadInPlaceKeepEveryValue) {
+TEST_F(DerivativeInfoStack, PushesAfterPopsIntoBlocksReadBackAndRunsReadInPlaceKeepEveryValue) {
   // Blocks of 64 bytes hold seven doubles. The first round writes the file and
-  // the second writes over it; both pop down into blocks the file's mapping
-  // holds, read runs of values where they lie there, and push again from
-  // inside such a block, which writes it over at its place in the file.
+  // the second fills its blocks where they lie in the mapping; both read runs
+  // of values where they lie (in the block holding the top, and in blocks read
+  // back through the mapping) and push again from inside a block read back,
+  // which is then written over at its place in the file.
   DF_FILE s(64);
   const bool mapped = spill_mapping::overwrites_in_place(s.file_ptr);
   double next = 0.25;
@@ -250,9 +251,19 @@ TEST_F(DerivativeInfoStack, PushesAfterPopsIntoMappedBlocksAndRunsReadInPlaceKee
       pushed.resize(pushed.size() - n);
     };
     push(60);
-    EXPECT_EQ(s.pop_items_in_place(sizeof(double), 2, alignof(double)), nullptr)
-        << "the top block is the stack's own buffer, which a reload would overwrite";
-    pop(30);  // down to two values of the fifth block
+    // The file holds the recording, whichever way its blocks were filled.
+    std::vector<char> third(64);
+    ASSERT_EQ(::pread(s.file_ptr, third.data(), third.size(), 2 * 64), 64);
+    for (int k = 0; k < 7; ++k) {
+      double x = 0;
+      std::memcpy(&x, third.data() + k * sizeof x, sizeof x);
+      EXPECT_EQ(x, pushed[14 + k]);
+    }
+    unsigned int payload = 0;
+    std::memcpy(&payload, third.data() + s.buff_end + 1, sizeof payload);
+    EXPECT_EQ(payload, 56u);
+    pop_run_in_place(2);
+    pop(28);  // down to two values of the fifth block
     pop_run_in_place(2);
     push(20);
     pop(25);  // down to two values of the fourth block
@@ -262,9 +273,7 @@ TEST_F(DerivativeInfoStack, PushesAfterPopsIntoMappedBlocksAndRunsReadInPlaceKee
     pop(pushed.size());
     EXPECT_EQ(s.offset, 0u);
     EXPECT_EQ(file_position(s), 0);
-    if (mapped) {
-      EXPECT_EQ(runs_in_place, 2);
-    }
+    EXPECT_EQ(runs_in_place, mapped ? 3 : 1);
   }
 }
 
