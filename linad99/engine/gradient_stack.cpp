@@ -272,7 +272,13 @@ int grad_stack::step_to_previous_block() {
   return 1;
 }
 
+namespace {
+// The stop of a full replay: a routine no entry names.
+void no_stop() {}
+}  // namespace
+
 bool grad_stack::replay_down_to(void (*start)()) {
+  void (*const stop)() = start ? start : no_stop;
   // A window recorded in the mapping is replayed there like any block the
   // mapping holds; whatever is recorded after a stopped replay goes into the
   // buffer's window.
@@ -288,7 +294,7 @@ bool grad_stack::replay_down_to(void (*start)()) {
     for (grad_stack_entry* first = ptr_first; e >= first; --e) {
       prefetch_below(e);
       void (*const f)() = e->func;
-      if (start && f == start) {
+      if (f == stop) {
         ptr = e;
         keep_block_in_window();
         return true;
