@@ -2,7 +2,9 @@
 // recording writes its spill file over from the start, so after the first one
 // the blocks land on bytes the file already holds; those are copied through a
 // shared mapping of the file, which costs a memory copy where a write or read
-// call costs about twice that in the kernel's per-page work. The file stays
+// call costs about twice that in the kernel's per-page work, or are filled and
+// read by the stacks where they lie in the mapping (view, writable_view),
+// which costs nothing beyond the stores and loads themselves. The file stays
 // what holds the spilled recording: the mapped pages are its page cache, and
 // the system writes them out and reads them back as it needs the memory.
 // Bytes beyond what the file holds go through pwrite, so that a full device
