@@ -77,12 +77,16 @@ inline double add_scaled_adjoints_summed(const dvar_vector_position& z, const dv
   return sum;
 }
 
-// The sum of dz_i s_i over z's range from the highest index down, z's
-// adjoints left in place for a second pass.
-inline double dot_adjoints(const dvar_vector_position& z, const double* s) {
-  const double_and_int* const cells = z.va;
+// The same, returning the sum of dz_i s_i (highest index first): a scalar
+// operand's share and the vector's in one pass over z.
+inline double add_scaled_adjoints_dotted(const dvar_vector_position& z, const dvar_vector_position& v,
+                                         double factor, const double* s) {
+  double_and_int* const target = v.va;
   double sum = 0.0;
-  for (int i = z.max; i >= z.min; --i) sum += cells[i].x * s[i];
+  for_each_adjoint(z, [target, factor, s, &sum](int i, double dz) {
+    sum += dz * s[i];
+    target[i].x += factor * dz;
+  });
   return sum;
 }
 

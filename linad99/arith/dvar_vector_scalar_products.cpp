@@ -63,8 +63,7 @@ dvar_vector operator*(const prevariable& x, const dvar_vector& v) { return v * x
 
 void DF_dv_dble_prod() {
   const auto [xv, x, vv, z, v] = v_times_x.restore();
-  const double dx = dot_adjoints(z, vv);
-  add_scaled_adjoints(z, v, xv);
+  const double dx = add_scaled_adjoints_dotted(z, v, xv, vv);
   save_double_derivative(dx, x);
 }
 
@@ -120,9 +119,8 @@ dvar_vector operator/(const dvar_vector& v, const prevariable& x) {
 
 void DF_dv_dble_div() {
   const auto [xv, x, zv, z, v] = v_over_x.restore();
-  const double dz_dot_z = dot_adjoints(z, zv);
   const double t = 1.0 / xv;
-  add_scaled_adjoints(z, v, t);
+  const double dz_dot_z = add_scaled_adjoints_dotted(z, v, t, zv);
   save_double_derivative(-dz_dot_z * t, x);
 }
 
