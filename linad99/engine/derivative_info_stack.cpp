@@ -69,7 +69,6 @@ void lifo_file_buffer::resume_in_own_buffer() {
   std::memcpy(own_, buff, offset);
   buff = own_;
   push_end_ = buff_end;
-  in_file_ = false;
 }
 
 bool lifo_file_buffer::start_new_block(std::size_t n) {
@@ -111,7 +110,7 @@ void lifo_file_buffer::write_cmpdif_stack_buffer() {
   std::memcpy(buff + buff_end + 1, fourb, sizeof fourb);
   const off_t at = ::lseek(file_ptr, 0, SEEK_CUR);
   const ssize_t written =
-      in_file_ ? static_cast<ssize_t>(buff_size) : mapping_.write_at(file_ptr, buff, buff_size, at);
+      filled_in_file() ? static_cast<ssize_t>(buff_size) : mapping_.write_at(file_ptr, buff, buff_size, at);
   if (written > 0) ::lseek(file_ptr, at + written, SEEK_SET);
   if (written < static_cast<ssize_t>(buff_size)) {
     ad_fatal("End of file trying to write to file " + cmpdif_file_name +
@@ -126,8 +125,7 @@ void lifo_file_buffer::write_cmpdif_stack_buffer() {
 void lifo_file_buffer::place_next_block() {
   const off_t at = ::lseek(file_ptr, 0, SEEK_CUR);
   void* block = mapping_.writable_view(file_ptr, at, buff_size);
-  in_file_ = block != nullptr;
-  buff = in_file_ ? static_cast<char*>(block) : own_;
+  buff = block ? static_cast<char*>(block) : own_;
   push_end_ = buff_end;
 }
 
@@ -136,7 +134,6 @@ void lifo_file_buffer::restart() {
   ::lseek(file_ptr, 0, SEEK_SET);
   buff = own_;
   push_end_ = buff_end;
-  in_file_ = false;
 }
 
 void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
@@ -148,7 +145,6 @@ void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
   // Nothing is pushed into a block read back: pushes first move the top into
   // the own buffer, which holds the newest values popped in place, so a
   // block the mapping does not hold goes to a buffer of its own.
-  in_file_ = false;
   push_end_ = 0;
   if (const void* block = mapping_.view(file_ptr, pos, buff_size)) {
     buff = static_cast<char*>(const_cast<void*>(block));

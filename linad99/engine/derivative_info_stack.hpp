@@ -152,6 +152,9 @@ class lifo_file_buffer {
   void resume_in_own_buffer();
   // Puts the block holding the top at the current file position, as above.
   void place_next_block();
+  // The block holding the top is the file's block at the current position,
+  // filled where it lies in the mapping: open to pushes, yet not the own buffer.
+  bool filled_in_file() const { return buff != own_ && push_end_ != 0; }
   // Loads the block below the buffer and pops n bytes of it into position;
   // false (after the fatal report) when no such item exists.
   bool reload_previous_block(std::size_t n);
@@ -160,7 +163,6 @@ class lifo_file_buffer {
   spill_mapping mapping_;
   char* own_ = nullptr;          // the buffer the stack allocated
   char* reload_ = nullptr;       // where blocks the mapping does not hold are read back
-  bool in_file_ = false;         // buff is the file's block at the current position
   unsigned int push_end_ = 0;    // buff_end while pushes may go into buff, 0 in a block read back
 };
 

@@ -258,14 +258,14 @@ int grad_stack::step_to_previous_block() {
     // The entries resident below the window, or a window that was the whole
     // buffer, were the last to run.
     if (ptr_first == true_ptr_first) return 0;
-    ptr_first = window_;
-    ptr = window_ - 1;
+    ptr_first = buffer_window();
+    ptr = ptr_first - 1;
     return enter_resident_entries();
   }
   if (const void* block = current_mapping().view(_GRADFILE_PTR, pos, static_cast<std::size_t>(nbytes))) {
     ptr_first = static_cast<grad_stack_entry*>(const_cast<void*>(block));
   } else {
-    ptr_first = window_;
+    ptr_first = buffer_window();
     read_window(pos);
   }
   ptr = ptr_first + length - 1;
@@ -282,9 +282,8 @@ bool grad_stack::replay_down_to(void (*start)()) {
   // A window recorded in the mapping is replayed there like any block the
   // mapping holds; whatever is recorded after a stopped replay goes into the
   // buffer's window.
-  window_ = buffer_window();
   window_in_file_ = false;
-  ptr_last = window_ + length - 1;
+  ptr_last = buffer_window() + length - 1;
   for (;;) {
     // The cursor stays in a register through the in-place routines; ptr is
     // published only for a routine called through its pointer, which reads
@@ -317,8 +316,6 @@ bool grad_stack::replay_down_to(void (*start)()) {
 void grad_stack::replay() { replay_down_to(nullptr); }
 
 void grad_stack::keep_block_in_window() {
-  if (ptr_first == window_ || ptr_first == true_ptr_first) return;
-  std::memcpy(window_, ptr_first, static_cast<std::size_t>(window_bytes()));
-  ptr = window_ + (ptr - ptr_first);
-  ptr_first = window_;
+  if (ptr_first == buffer_window() || ptr_first == true_ptr_first) return;
+  move_window_to_buffer();
 }

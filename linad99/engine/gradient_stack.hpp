@@ -167,7 +167,7 @@ class grad_stack {
   grad_stack_entry* buffer_window() const { return true_ptr_first + (true_length - length); }
   // Puts the next window at the current file position, as above.
   void place_next_window();
-  // Moves the entries of a window recorded in the mapping, up to ptr, into the
+  // Moves the entries of a block that lies in the mapping, up to ptr, into the
   // buffer's window and records on there.
   void move_window_to_buffer();
   // Moves pos, negative past the current file's start, onto the last block of
@@ -181,7 +181,6 @@ class grad_stack {
   int enter_resident_entries();
 
   spill_mapping mapping1_, mapping2_;
-  grad_stack_entry* window_ = nullptr;  // where the window lies in the buffer during a replay
   bool window_in_file_ = false;         // the window is recorded in the file's mapping
   bool buffer_only_ = false;            // record_in_buffer holds until the stack is emptied
 
