@@ -98,7 +98,7 @@ class laplace_approximation_calculator {
   int bandwidth = 0;
   int num_fixed_effects = 0;
   int num_random_effects = 0;
-  int max_newton_steps = 5;  // banded Newton iterations (0 stops after one)
+  int max_newton_steps = 50;  // Newton steps of a search for the mode (-nr N)
   int num_importance_samples = 0;  // 0: no importance sampling
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
@@ -205,6 +205,9 @@ class laplace_approximation_calculator {
   // Newton steps on every block from uhat until the largest gradient
   // component is at most newton_gradient_tolerance; the largest reached.
   double refine_uhat_newton_block_diagonal(function_minimizer* pmin);
+  // Whether the refinement, which ended with largest, found the mode of a
+  // block-diagonal structure (with a message when it did not).
+  bool block_diagonal_mode_found(double largest) const;
   // One pass of the model's second-order evaluation with the given flag.
   void separable_pass(int flag, function_minimizer* pmin);
   // Adds to is_gradient, per call k, the derivative by the fixed effects of

@@ -17,16 +17,16 @@
 
 #include "arith/dmatrix_products.hpp"
 #include "containers/banded_symmetric_matrix.hpp"
+#include "containers/compressed_triplet.hpp"
 #include "containers/d3_array.hpp"
 #include "linalg/banded_cholesky.hpp"
 #include "linalg/banded_solve.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/linear_solve.hpp"
-#include "laplace/not_available_yet.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/random_effects_hessian.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "minimizers/evaluation_check.hpp"
-#include "model/quadratic_prior.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -57,17 +57,6 @@ void blocks_from_full(laplace_approximation_calculator& calc, const dmatrix& Had
   }
 }
 
-// H positive definite: the estimates factor it.
-bool positive_definite(const laplace_approximation_calculator& calc) {
-  int ierr = 0;
-  if (calc.hesstype == 4) {
-    choleski_decomp_error(calc.hessian, ierr);
-  } else {
-    quiet_choleski_decomp(*calc.banded_hessian, ierr);
-  }
-  return ierr == 0;
-}
-
 // The band written out in full, and a full adjoint folded onto the band,
 // whose cell (i, j), i > j, stands for both (i, j) and (j, i).
 dmatrix full_from_band(const banded_symmetric_dmatrix& B) {
@@ -86,6 +75,40 @@ void band_from_full(banded_symmetric_dmatrix& B, const dmatrix& A) {
   const int bw = B.bandwidth();
   for (int i = 1; i <= n; ++i) {
     for (int j = std::max(1, i - bw + 1); j <= i; ++j) B(i, j) = i == j ? A(i, i) : A(i, j) + A(j, i);
+  }
+}
+
+// The same for the sparse form, which also holds each pair once.
+dmatrix full_from_sparse(const dcompressed_triplet& t, int n) {
+  dmatrix H(1, n, 1, n);
+  H.initialize();
+  for (int k = t.indexmin(); k <= t.indexmax(); ++k) H(t(1, k), t(2, k)) = H(t(2, k), t(1, k)) = t(k);
+  return H;
+}
+
+void sparse_from_full(dcompressed_triplet& t, const dmatrix& A) {
+  for (int k = t.indexmin(); k <= t.indexmax(); ++k) {
+    const int i = t(1, k);
+    const int j = t(2, k);
+    t(k) = i == j ? A(i, i) : A(i, j) + A(j, i);
+  }
+}
+
+// H of a band, dense or sparse layout written out in full.
+dmatrix full_hessian(const laplace_approximation_calculator& calc, hessian_layout layout) {
+  switch (layout) {
+    case hessian_layout::band: return full_from_band(*calc.banded_hessian);
+    case hessian_layout::sparse: return full_from_sparse(*calc.sparse_hessian, calc.num_random_effects);
+    default: return calc.hessian;
+  }
+}
+
+// The adjoint of a full H into the layout's own adjoint.
+void fold_adjoint(laplace_approximation_calculator& calc, hessian_layout layout, const dmatrix& A) {
+  switch (layout) {
+    case hessian_layout::band: band_from_full(*calc.banded_hessian_adjoint, A); break;
+    case hessian_layout::sparse: sparse_from_full(*calc.sparse_hessian_adjoint, A); break;
+    default: calc.hessian_adjoint = A;
   }
 }
 
@@ -135,8 +158,19 @@ double shared_effects_objective(laplace_approximation_calculator& calc, const dv
   if (!calc.shared_effects_mode_and_hessian(pmin, start, failed)) {
     return calc.give_up_shared_effects(start, failed);
   }
-  const random_effects_hessian H(calc);
-  if (!positive_definite(calc)) {
+  const estimate_choice choice = choice_of(calc);
+  // The band's own estimate works on the band; every other on H in full.
+  const bool on_band = choice.layout == hessian_layout::band &&
+                       choice.method == integral_method::importance_sampling;
+  dmatrix H;
+  int ierr = 0;
+  if (on_band) {
+    quiet_choleski_decomp(*calc.banded_hessian, ierr);
+  } else {
+    H = full_hessian(calc, choice.layout);
+    choleski_decomp_error(H, ierr);
+  }
+  if (ierr != 0) {
     std::cerr << "The Hessian of the random effects is not positive definite at their mode\n";
     return calc.give_up_shared_effects(start, failed);
   }
@@ -144,33 +178,26 @@ double shared_effects_objective(laplace_approximation_calculator& calc, const dv
   dvector xadjoint(1, nx);
   dvector uadjoint(1, nu);
   double v = 0.0;
-  if (calc.hesstype == 4) {
-    dmatrix Hadjoint(1, nu, 1, nu);
-    v = calc.is_funnel_groups > 0
-            ? calculate_importance_sample_funnel(x, calc.uhat, calc.hessian, xadjoint, uadjoint,
-                                                 Hadjoint, pmin)
-            : calculate_importance_sample(x, calc.uhat, calc.hessian, xadjoint, uadjoint, Hadjoint,
-                                          pmin);
-    calc.hessian_adjoint = Hadjoint;
-  } else if (calc.is_funnel_groups > 0) {
-    dmatrix Hadjoint(1, nu, 1, nu);
-    v = calculate_importance_sample_funnel(x, calc.uhat, full_from_band(*calc.banded_hessian),
-                                           xadjoint, uadjoint, Hadjoint, pmin);
-    band_from_full(*calc.banded_hessian_adjoint, Hadjoint);
-  } else {
+  if (on_band) {
     v = calculate_importance_sample(x, calc.uhat, *calc.banded_hessian, xadjoint, uadjoint,
                                     *calc.banded_hessian_adjoint, pmin);
     // That estimate leaves the last sample's random effects in the model.
     set_random_effects(calc.uhat);
+  } else {
+    dmatrix Hadjoint(1, nu, 1, nu);
+    v = choice.method == integral_method::grouped_importance_sampling
+            ? calculate_importance_sample_funnel(x, calc.uhat, H, xadjoint, uadjoint, Hadjoint, pmin)
+            : calculate_importance_sample(x, calc.uhat, H, xadjoint, uadjoint, Hadjoint, pmin);
+    fold_adjoint(calc, choice.layout, Hadjoint);
   }
 
   calc.banded_x_adjoint.initialize();
   calc.banded_u_adjoint.initialize();
-  H.initialize();
-  calc.separable_pass(3, pmin);
+  random_effects_hessian(calc).initialize();
+  calc.separable_pass(separable_pass_code::hessian_adjoint, pmin);
   dvector b(1, nu);
   for (int i = 1; i <= nu; ++i) b(i) = calc.banded_u_adjoint(i) + uadjoint(i);
-  const dvector w = calc.hesstype == 4 ? solve(calc.hessian, b) : solve(*calc.banded_hessian, b);
+  const dvector w = on_band ? solve(*calc.banded_hessian, b) : solve(H, b);
   for (int k = 1; k <= nx; ++k) {
     double cross = 0.0;
     for (int i = 1; i <= nu; ++i) cross += w(i) * calc.banded_dux(i, k);
@@ -184,11 +211,7 @@ double shared_effects_objective(laplace_approximation_calculator& calc, const dv
 double importance_sampling_objective(laplace_approximation_calculator& calc, const dvector& x,
                                      const dvector& scale, dvector& g, function_minimizer* pmin,
                                      int& failed) {
-  if (quadratic_prior::num_quadratic_prior > 0) {
-    not_available("Importance sampling of a model with quadratic priors");
-    return failed_trial_value;
-  }
-  if (calc.hesstype == 3 || calc.hesstype == 4) {
+  if (choice_of(calc).layout != hessian_layout::block_diagonal) {
     return shared_effects_objective(calc, x, scale, g, pmin, failed);
   }
   return block_diagonal_objective(calc, x, scale, g, pmin);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "engine/independent_variables.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/estimate_choice.hpp"
+#include "laplace/inner_search.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "laplace/search_counters.hpp"
 #include "io/text_array_io.hpp"
@@ -30,10 +33,12 @@
 namespace {
 
 // The Newton steps stop when no component of the gradient exceeds this, when
-// a step fails to halve the largest component (the rounding floor has been
-// reached), or after newton_step_limit steps.
+// a step near the mode fails to halve the largest component (the rounding
+// floor has been reached), or after the calculator's max_newton_steps steps.
+// A step that leaves a larger component is halved, at most max_step_cuts
+// times, before the search keeps the point it started from.
 constexpr double newton_gradient_tolerance = 1e-12;
-constexpr int newton_step_limit = 20;
+constexpr int max_step_cuts = 10;
 // The block search's convergence test and its per-block evaluation limit.
 constexpr double block_gradient_tolerance = 1e-4;
 constexpr int block_maxfn = 100;
@@ -155,29 +160,45 @@ dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
 }
 
 double laplace_approximation_calculator::refine_uhat_newton_block_diagonal(function_minimizer* m) {
-  double previous = 0.0;
+  double best = std::numeric_limits<double>::infinity();  // largest component at uhat
   dvector last_step(1, num_random_effects);
   last_step.initialize();
-  for (int step = 0;; ++step) {
+  int steps = 0;
+  int cuts = 0;
+  for (;;) {
     newton_step.initialize();
     max_separable_g = 0.0;
-    separable_pass(1, m);
+    separable_pass(separable_pass_code::newton_step, m);
     const double largest = max_separable_g;
-    if (largest <= newton_gradient_tolerance || step == newton_step_limit) return largest;
-    if (step > 0 && largest > 0.5 * previous) {
-      // At the rounding floor: keep the better of the last two points.
-      if (largest > previous) {
+    if (largest < best) {
+      // Near the mode each step at least halves the largest component
+      // until rounding stops it.
+      const bool at_rounding_floor = best <= mode_gradient_tolerance && largest > 0.5 * best;
+      best = largest;
+      cuts = 0;
+      if (largest <= newton_gradient_tolerance || at_rounding_floor || steps >= max_newton_steps) {
+        return largest;
+      }
+      // The separable calls see the random effects' model values, so the
+      // step is one of model values: uhat, the minimiser's variables, moves
+      // by it over each model value's slope (1 unless bounded or scaled).
+      last_step = elem_div(newton_step, random_effects_slopes(uhat));
+      ++steps;
+    } else {
+      // Worse, or no step to take: the last step halved, and after
+      // max_step_cuts halvings (or at the rounding floor) its start kept.
+      if (steps == 0) return best;
+      if (cuts == max_step_cuts || best <= mode_gradient_tolerance) {
         uhat -= last_step;
         set_random_effects(uhat);
-        return previous;
+        return best;
       }
-      return largest;
+      last_step *= 0.5;
+      uhat -= last_step;
+      set_random_effects(uhat);
+      ++cuts;
+      continue;
     }
-    previous = largest;
-    // The separable calls see the random effects' model values, so the step
-    // is one of model values: uhat, the minimiser's variables, moves by it
-    // over each model value's slope (1 unless bounded or scaled).
-    last_step = elem_div(newton_step, random_effects_slopes(uhat));
     uhat += last_step;
     set_random_effects(uhat);
   }

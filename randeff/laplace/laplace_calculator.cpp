@@ -29,10 +29,13 @@
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/importance_sampling.hpp"
+#include "laplace/inner_search.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
+#include "laplace/random_effects_values.hpp"
 #include "laplace/split_calls.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
@@ -131,6 +134,18 @@ double laplace_approximation_calculator::evaluate_function_no_derivatives(const 
   return f;
 }
 
+// The Newton steps measure the gradient in the random effects' model values.
+// A bounded random effect whose mode lies beyond its bound has no stationary
+// point in them: its minimum lies at the bound, where the minimiser's
+// coordinate of it is stationary, and there the block search ends and the
+// Newton steps cannot improve on it. So with bounded random effects a search
+// short of a mode in model values stands, as long as every block's Hessian
+// was positive definite.
+bool laplace_approximation_calculator::block_diagonal_mode_found(double largest) const {
+  if (initial_df1b2params::have_bounded_random_effects && !std::isinf(largest)) return true;
+  return mode_found(largest);
+}
+
 dvector laplace_approximation_calculator::operator()(const dvector& x, const double& f_out,
                                                      function_minimizer* m) {
   double& f = const_cast<double&>(f_out);
@@ -159,20 +174,29 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   if (!detection_done_flag) {
     if (initial_df1b2params::separable_flag == 0) initial_df1b2params::separable_flag = 1;
     check_hessian_type(m);
+    require_available_estimate(*this);
   }
   require_splittable_structure(*this);
+  const estimate_choice choice = choice_of(*this);
 
   // A banded or full Hessian's Newton iteration finds the mode inside the
   // evaluation below; a block-diagonal one's block search runs here.
-  const bool shared_effects = hesstype == 3 || hesstype == 4;
+  const bool shared_effects = choice.layout != hessian_layout::block_diagonal;
+  int failed = 0;
   if (!shared_effects) {
+    const dvector start = current_random_effects(num_random_effects);
     if (ADqd_flag) {
       uhat = get_uhat_quasi_newton_qd(x, m);
       evaluate_function_no_derivatives(uhat, m);
     } else {
       uhat = get_uhat_quasi_newton_block_diagonal(x, m);
     }
-    refine_uhat_newton_block_diagonal(m);
+    if (!block_diagonal_mode_found(refine_uhat_newton_block_diagonal(m))) {
+      // A search that found no mode may have run far away.
+      uhat = start;
+      set_random_effects(start);
+      failed = 1;
+    }
   }
 
   // The gradient by x: laplace_gradient holds the part by the fixed effects'
@@ -181,19 +205,21 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   dvector g(1, num_fixed_effects);
   dvector x_gradient(1, num_fixed_effects);
   x_gradient.initialize();
-  int failed = 0;
-  if (num_importance_samples > 0) {
+  if (failed) {
+    g.initialize();
+  } else if (choice.method == integral_method::importance_sampling ||
+             choice.method == integral_method::grouped_importance_sampling) {
     f = importance_sampling_objective(*this, x, scale, g, m, failed);
   } else {
     if (shared_effects) {
       f = banded_laplace_approximation(m, failed);
-    } else if (gh != nullptr) {
+    } else if (choice.method == integral_method::gauss_hermite) {
       f = gauss_hermite_integral(x, x_gradient, m);
     } else {
       laplace_gradient.initialize();
       initial_df1b2params::cobjfun = 0.0;
       separable_function_values->initialize();
-      separable_pass(2, m);
+      separable_pass(separable_pass_code::laplace_terms, m);
       f = initial_df1b2params::cobjfun;
       for (int i = 1; i <= num_separable_calls; ++i) f += (*separable_function_values)(i);
     }

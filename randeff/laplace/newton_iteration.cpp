@@ -15,6 +15,7 @@
 #include "arith/dvector_arithmetic.hpp"
 #include "arith/dvector_reductions.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/inner_search.hpp"
 #include "laplace/random_effects_hessian.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "linear_algebra/safe_choleski_solver.hpp"
@@ -24,9 +25,6 @@
 
 namespace {
 
-// A mode's largest gradient component must not exceed this (the criterion
-// of the block search over the random effects).
-constexpr double mode_gradient_tolerance = 1e-4;
 // Trials along one Newton step.
 constexpr int max_trials = 10;
 
@@ -154,10 +152,5 @@ void laplace_approximation_calculator::do_newton_raphson_state_space(function_mi
     }
   }
   set_random_effects(uhat);
-  if (!failed && !(uhat_gmax <= mode_gradient_tolerance)) {
-    std::cerr << "The inner optimization did not find the mode of the random effects: largest "
-                 "gradient component "
-              << uhat_gmax << '\n';
-    failed = 1;
-  }
+  if (!failed && !mode_found(uhat_gmax)) failed = 1;
 }

@@ -1,7 +1,11 @@
 // Numbering of the parameter elements of a random-effects fit.
 #include "laplace/parameter_numbers.hpp"
 
+#include "df1b2/initial_df1b2params.hpp"
 #include "model/random_effects_vector.hpp"
+#include "parameters/param_init_bounded_matrix.hpp"
+#include "parameters/param_init_number.hpp"
+#include "parameters/param_init_vector.hpp"
 #include "parameters/initial_params.hpp"
 
 std::vector<const initial_params*> parameter_numbers::objects_;
@@ -12,6 +16,13 @@ int parameter_numbers::num_random_ = 0;
 namespace {
 
 bool is_random_effect(initial_params* p) { return dynamic_cast<random_effects_parameter*>(p) != nullptr; }
+
+// Whether p's model values are the bound transform of the minimiser's.
+bool is_bounded(initial_params* p) {
+  return dynamic_cast<param_init_bounded_number*>(p) != nullptr ||
+         dynamic_cast<param_init_bounded_vector*>(p) != nullptr ||
+         dynamic_cast<param_init_bounded_matrix*>(p) != nullptr;
+}
 
 }  // namespace
 
@@ -28,14 +39,17 @@ void parameter_numbers::build() {
     fixed += p->size_count();
   }
   int random = 0;
+  int bounded = 0;
   for (int i = 0; i < n; ++i) {
     initial_params* p = initial_params::varsptr[i];
     if (!is_random_effect(p) || p->phase_save < 0) continue;
+    if (is_bounded(p)) bounded = 1;
     first_[static_cast<std::size_t>(i)] = fixed + random + 1;
     random += p->size_count();
   }
   num_fixed_ = fixed;
   num_random_ = random;
+  initial_df1b2params::have_bounded_random_effects = bounded;
 }
 
 int parameter_numbers::number_of(const initial_params& p, int offset) {

@@ -4,7 +4,9 @@
 // the order of the flat vector of the inner one. An element of a parameter
 // that takes no part in this phase has number 0 (a constant of its calls).
 // Built by the calculator set-up of each phase, while the random effects
-// are inactive.
+// are inactive; the build also sets initial_df1b2params::
+// have_bounded_random_effects when a bounded parameter serves as random
+// effects, which the estimates that move them off the mode refuse.
 #pragma once
 
 #include <vector>

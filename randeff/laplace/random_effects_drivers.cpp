@@ -14,6 +14,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
 #include "fvar.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/xlbfgs.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
@@ -54,6 +55,7 @@ void find_hessian_structure(function_minimizer& model) {
       }
     }
     std::cout << "Hesstype = " << lapprox->hesstype << std::endl;
+    require_available_estimate(*lapprox);
   }
   if (laplace_approximation_calculator::variance_components_vector != nullptr) {
     lapprox->get_hessian_components_banded_lme(&model);

@@ -5,7 +5,9 @@
 #include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/importance_sampling.hpp"
+#include "laplace/inner_search.hpp"
 #include "laplace/parameter_numbers.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "laplace/split_calls.hpp"
@@ -17,6 +19,7 @@
 void function_minimizer::pre_user_function() { user_function(); }
 
 void function_minimizer::build_laplace_calculator(int nfixed) {
+  require_no_minimax();
   announce_calculator_set_up(nfixed);
   int nre = 0;
   {
@@ -33,6 +36,7 @@ void function_minimizer::build_laplace_calculator(int nfixed) {
   }
   lapprox = new laplace_approximation_calculator(nfixed, nre, 1, nfixed + nre, this);
   lapprox->gauss_hermite_points = gauss_hermite_points_option();
+  lapprox->max_newton_steps = newton_steps_option();
   read_importance_sampling_options(*lapprox);
 
   initial_df1b2params::current_phase = initial_params::current_phase;

@@ -9,6 +9,7 @@
 // and 3 give the derivative of that term by every local parameter.
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "arith/dmatrix_products.hpp"
 #include "arith/dvector_arithmetic.hpp"
@@ -20,6 +21,7 @@
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/not_available_yet.hpp"
 #include "laplace/separable_call_parts.hpp"
+#include "linalg/cholesky.hpp"
 #include "linalg/determinant.hpp"
 #include "linalg/linear_solve.hpp"
 #include "linalg/matrix_inverse.hpp"
@@ -29,6 +31,23 @@
 #include "tape/replay_passes.hpp"
 
 using namespace separable_call_parts;
+
+namespace {
+
+// H finite and positive definite (a pivot that is NaN factors without
+// complaint, so the entries are looked at first).
+bool positive_definite_block(const dmatrix& H) {
+  for (int a = H.rowmin(); a <= H.rowmax(); ++a) {
+    for (int b = H(a).indexmin(); b <= H(a).indexmax(); ++b) {
+      if (!std::isfinite(H(a, b))) return false;
+    }
+  }
+  int ierr = 0;
+  choleski_decomp_error(H, ierr);
+  return ierr == 0;
+}
+
+}  // namespace
 
 dmatrix laplace_approximation_calculator::get_gradient_for_hessian_calcs(const dmatrix& H,
                                                                          double& value) {
@@ -123,10 +142,23 @@ void laplace_approximation_calculator::do_separable_stuff_newton_raphson_block_d
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
     const dvector gu = gradient_part(f, c.r);
-    for (int a = 1; a <= c.m; ++a) max_separable_g = std::fmax(max_separable_g, std::fabs(gu(a)));
     nr_state_flag = 0;
-    const dvector step = -1.0 * solve(H, gu);
-    for (int a = 1; a <= c.m; ++a) newton_step(global_of(c.r(a)) - num_fixed_effects) = step(a);
+    // A block that is not positive definite (or not finite) has no Newton
+    // step towards a mode: an infinite largest component tells the search,
+    // and survives the combination of the processes' parts, which keeps the
+    // largest.
+    if (!positive_definite_block(H)) {
+      max_separable_g = std::numeric_limits<double>::infinity();
+    } else {
+      for (int a = 1; a <= c.m; ++a) {
+        // A NaN component counts as infinite: no point with it is a mode.
+        const double size = std::isnan(gu(a)) ? std::numeric_limits<double>::infinity()
+                                              : std::fabs(gu(a));
+        max_separable_g = std::fmax(max_separable_g, size);
+      }
+      const dvector step = -1.0 * solve(H, gu);
+      for (int a = 1; a <= c.m; ++a) newton_step(global_of(c.r(a)) - num_fixed_effects) = step(a);
+    }
   }
   empty_tape();
 }
