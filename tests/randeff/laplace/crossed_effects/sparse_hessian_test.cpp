@@ -45,11 +45,12 @@ struct evaluation {
   std::vector<double> g;
 };
 
-std::vector<evaluation> evaluations(bool sparse, const std::vector<std::vector<double>>& points) {
+std::vector<evaluation> evaluations(bool sparse, const std::vector<std::vector<double>>& points,
+                                    std::vector<std::string> options = {}) {
   // A model of its own, on registries of its own.
   program_test::reset_model_registries();
   laplace_approximation_calculator::sparse_hessian_flag = sparse ? 1 : 0;
-  model_in_process<model_parameters> m("crossed_effects");
+  model_in_process<model_parameters> m("crossed_effects", std::move(options));
   std::vector<evaluation> r;
   for (const auto& x : points) {
     evaluation e;
@@ -71,6 +72,21 @@ TEST_F(SparseHessian, GivesTheObjectiveAndGradientOfTheDenseForm) {
     ASSERT_EQ(sparse[k].g.size(), dense[k].g.size());
     for (std::size_t i = 0; i < dense[k].g.size(); ++i) {
       EXPECT_NEAR(sparse[k].g[i], dense[k].g[i], 1e-8 * std::fmax(1.0, std::fabs(dense[k].g[i])));
+    }
+  }
+}
+
+// Importance sampling draws from the same normal approximation whichever
+// form holds H: with the same draws the same estimate and gradient.
+TEST_F(SparseHessian, ImportanceSamplingGivesTheEstimateOfTheDenseForm) {
+  const std::vector<std::vector<double>> points = {{2.1, -1.2, -0.5, -1.0}};
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"-is", "30", "17"}, std::vector<std::string>{"-is", "30", "17", "-isf", "3"}}) {
+    const std::vector<evaluation> dense = evaluations(false, points, options);
+    const std::vector<evaluation> sparse = evaluations(true, points, options);
+    EXPECT_NEAR(sparse[0].f, dense[0].f, 1e-10 * std::fabs(dense[0].f)) << options.size();
+    for (std::size_t i = 0; i < dense[0].g.size(); ++i) {
+      EXPECT_NEAR(sparse[0].g[i], dense[0].g[i], 1e-10 * std::fmax(1.0, std::fabs(dense[0].g[i])));
     }
   }
 }
