@@ -121,7 +121,9 @@ void make_indvar_list(const dvar_vector& t) {
                  "    'gradient_structure::set_MAX_NVAR_OFFSET(" +
                  count +
                  ");'\n  before the declaration of the gradient_structure object.\n"
-                 " or use the -mno 1149 command line option in Zorvan\n",
+                 " or use the -mno 1149 command line option in Zorvan\n"
+                 " This run needs -mno " +
+                 count + "\n",
              21);
   }
   for (int i = t.indexmin(); i <= t.indexmax(); ++i) {

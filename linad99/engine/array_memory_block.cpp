@@ -3,11 +3,17 @@
 // descriptor, which is how arr_free finds the descriptor again.
 #include "engine/array_memory_block.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/engine_room.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 
@@ -40,6 +46,14 @@ arr_link* block_descriptor(double_and_int* p) {
   arr_link* b;
   std::memcpy(&b, p, sizeof b);
   return b;
+}
+
+// The value of -ams a run that counted its need should be given; nothing
+// for one that did not count it, where the offset reached says too little.
+std::string array_memory_advice(unsigned long reached) {
+  const unsigned long need = engine_room::array_memory_needed();
+  if (need == 0) return "";
+  return " This run needs -ams " + std::to_string(std::max(need, reached + 1)) + "\n";
 }
 
 }  // namespace
@@ -116,7 +130,8 @@ double_and_int* arr_new(unsigned int n) {
                           std::to_string(gradient_structure::ARRAY_MEMBLOCK_SIZE) +
                           "\n No memory for dvar_vectors\n"
                           " Need to increase ARRAY_MEMBLOCK_SIZE parameter\n"
-                          "In gradient_structure declaration\n",
+                          "In gradient_structure declaration\n" +
+                          array_memory_advice(new_last_offset),
                       1);
       return nullptr;
     }
@@ -177,16 +192,70 @@ void arr_free(double_and_int* p) {
   arr_remove(&b);
 }
 
+namespace {
+
+// The arena lies at the start of a reservation of address space that only
+// its first ARRAY_MEMBLOCK_SIZE (+ spare) bytes are usable of, so it can
+// widen in place: its cells are held by address everywhere. The reservation
+// costs no memory until it is made usable; where none can be had the arena
+// is an ordinary allocation that cannot widen.
+constexpr std::size_t reservation_floor = std::size_t{1} << 36;
+std::size_t reserved_bytes = 0;
+
+std::size_t page_rounded(std::size_t n) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (n + page - 1) / page * page;
+}
+
+bool make_usable(char* base, unsigned long size) {
+  return ::mprotect(base, page_rounded(size + alignment_spare), PROT_READ | PROT_WRITE) == 0;
+}
+
+}  // namespace
+
 void allocate_array_memory_block() {
-  void* memory = std::malloc(gradient_structure::ARRAY_MEMBLOCK_SIZE + alignment_spare);
+  humungous_pointer& base = gradient_structure::ARRAY_MEMBLOCK_BASE;
+  const unsigned long size = gradient_structure::ARRAY_MEMBLOCK_SIZE;
+  const std::size_t reservation = page_rounded(std::max<std::size_t>(size + alignment_spare, reservation_floor));
+  void* reserved = ::mmap(nullptr, reservation, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved != MAP_FAILED) {
+    if (!make_usable(static_cast<char*>(reserved), size)) {
+      ::munmap(reserved, reservation);
+      ad_fatal("insufficient memory to allocate space for ARRAY_MEMBLOCKa\n", 1);
+      return;
+    }
+    reserved_bytes = reservation;
+    base = reserved;
+    base.adjust(0);  // a page boundary is 8-aligned
+    return;
+  }
+  void* memory = std::malloc(size + alignment_spare);
   if (memory == nullptr) {
     ad_fatal("insufficient memory to allocate space for ARRAY_MEMBLOCKa\n", 1);
     return;
   }
-  humungous_pointer& base = gradient_structure::ARRAY_MEMBLOCK_BASE;
+  reserved_bytes = 0;
   base = memory;
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(memory);
   base.adjust(static_cast<int>((8 - address % 8) % 8));
 }
 
-void free_array_memory_block() { gradient_structure::ARRAY_MEMBLOCK_BASE.free(); }
+bool widen_array_memory_block(unsigned long size) {
+  if (size <= gradient_structure::ARRAY_MEMBLOCK_SIZE) return true;
+  if (size + alignment_spare > reserved_bytes) return false;
+  if (!make_usable(gradient_structure::ARRAY_MEMBLOCK_BASE, size)) return false;
+  gradient_structure::ARRAY_MEMBLOCK_SIZE = size;
+  return true;
+}
+
+void free_array_memory_block() {
+  humungous_pointer& base = gradient_structure::ARRAY_MEMBLOCK_BASE;
+  if (reserved_bytes == 0) {
+    base.free();
+    return;
+  }
+  ::munmap(base.ptr, reserved_bytes);
+  reserved_bytes = 0;
+  base.ptr = nullptr;
+  base.adjustment = 0;
+}

@@ -70,5 +70,8 @@ void arr_remove(arr_link** pb);
 // into ARRAY_MEMBLOCK_BASE; the allocation carries 8 spare bytes so the
 // alignment advance never pushes a block past its end. Fatal on failure.
 void allocate_array_memory_block();
+// Makes the arena size bytes long where it lies (it never shrinks); false
+// when it cannot grow that far, the size then unchanged.
+bool widen_array_memory_block(unsigned long size);
 // Releases the arena allocated above, undoing the alignment advance.
 void free_array_memory_block();

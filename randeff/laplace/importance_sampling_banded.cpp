@@ -18,6 +18,7 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/independent_variables.hpp"
+#include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "io/text_array_io.hpp"
@@ -67,6 +68,7 @@ double calculate_importance_sample(const dvector& x, const dvector& u0,
 
   int ny = nx + nu;
   for (int i = 1; i <= nu; ++i) ny += i - band_start(i, bw) + 1;
+  make_room_for_independent_variables(ny);
   independent_variables y(1, ny);
   for (int j = 1; j <= nx; ++j) y(j) = x(j);
   for (int j = 1; j <= nu; ++j) y(nx + j) = u0(j);

@@ -33,6 +33,7 @@
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/importance_sampling.hpp"
+#include "laplace/fit_room.hpp"
 #include "laplace/importance_sampling_parts.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/dvar_cholesky.hpp"
@@ -192,6 +193,7 @@ double calculate_importance_sample_block_diagonal(const dvector& x, const dvecto
   dvector g(1, b.ny);
   dvector gk(1, b.ny);
   g.initialize();
+  make_room_for_independent_variables(b.ny);
   for (int first = 1; first <= N; first += samples_per_sweep) {
     const int last = std::min(N, first + samples_per_sweep - 1);
     independent_variables yi(1, b.ny);

@@ -27,6 +27,7 @@
 #include "derivatives/funnel.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/independent_variables.hpp"
+#include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/importance_sampling.hpp"
@@ -63,6 +64,7 @@ class full_estimate {
     require_unbounded_random_effects();
     gradient_structure::set_YES_DERIVATIVES();
     reset_gradient_stack();
+    make_room_for_independent_variables(ny_);
     yi_ = std::make_unique<independent_variables>(1, ny_);
     for (int j = 1; j <= ny_; ++j) (*yi_)(j) = y_(j);
     vy_ = dvar_vector(*yi_);

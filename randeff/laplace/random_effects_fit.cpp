@@ -6,6 +6,7 @@
 #include "engine/exit_hooks.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/estimate_choice.hpp"
+#include "laplace/fit_room.hpp"
 #include "laplace/importance_sampling.hpp"
 #include "laplace/inner_search.hpp"
 #include "laplace/parameter_numbers.hpp"
@@ -34,6 +35,7 @@ void function_minimizer::build_laplace_calculator(int nfixed) {
     ad_fatal("The parameters of a random-effects model cannot be shared\n", 1);
     return;
   }
+  make_room_for_independent_variables(nfixed + nre);
   lapprox = new laplace_approximation_calculator(nfixed, nre, 1, nfixed + nre, this);
   lapprox->gauss_hermite_points = gauss_hermite_points_option();
   lapprox->max_newton_steps = newton_steps_option();

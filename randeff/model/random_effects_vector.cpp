@@ -2,10 +2,12 @@
 #include "model/random_effects_vector.hpp"
 
 #include "estimation/function_minimizer.hpp"
+#include "laplace/fit_room.hpp"
 #include "linalg/dvar_linear_solve.hpp"
 #include "random_effects/random_effects_solve.hpp"
 
 void random_effects_vector::allocate(int lb, int ub, int phase, const char* name) {
+  make_room_for_variables(ub - lb + 1);
   param_init_vector::allocate(lb, ub, phase, name);
   function_minimizer::random_effects_flag = 1;
 }

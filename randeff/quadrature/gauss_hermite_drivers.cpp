@@ -23,6 +23,7 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/independent_variables.hpp"
+#include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/random_effects_scope.hpp"
@@ -82,6 +83,7 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
   }
 
   // The independent variables: x, the mode, the blocks' entries row by row.
+  make_room_for_independent_variables(ny);
   independent_variables y(1, ny);
   int k = 0;
   for (int i = 1; i <= nx; ++i) y(++k) = x(i);

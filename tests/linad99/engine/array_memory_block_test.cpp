@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
+#include <utility>
 #include <random>
 #include <vector>
 
+#include "engine/engine_room.hpp"
 #include "fatal_expect.hpp"
 
 namespace {
@@ -293,6 +296,47 @@ TEST_F(ArrayMemoryBlock, BlockEndingJustBelowTheArenaEndIsHandedOut) {
   const humungous_pointer& arena = gradient_structure::ARRAY_MEMBLOCK_BASE;
   EXPECT_LE(arena.adjustment + 792, 800 + 8);
   std::memset(reinterpret_cast<char*>(p) + 8, 0x5a, 792 - 8);
+}
+
+// Widening keeps every block where it is, with its cells, and admits the
+// request the old end refused; the arena never grows past its reservation.
+TEST_F(ArrayMemoryBlock, WideningInPlaceKeepsBlocksAndAdmitsWhatTheOldEndRefused) {
+  restart(800);
+  char* const start = base();
+  double_and_int* p = arr_new(90);
+  std::memset(reinterpret_cast<char*>(p) + 8, 0x5a, 90 * 8 - 8);
+  ASSERT_TRUE(widen_array_memory_block(1UL << 20));
+  EXPECT_EQ(gradient_structure::ARRAY_MEMBLOCK_SIZE, 1UL << 20);
+  EXPECT_EQ(base(), start);
+  double_and_int* q = arr_new(100000);
+  EXPECT_EQ(offset_of(q), 720u);
+  std::memset(reinterpret_cast<char*>(q) + 8, 0x33, 100000 * 8 - 8);
+  for (int b = 8; b < 90 * 8; ++b) ASSERT_EQ(reinterpret_cast<unsigned char*>(p)[b], 0x5a) << b;
+  EXPECT_TRUE(widen_array_memory_block(1000));  // narrower: nothing to do
+  EXPECT_EQ(gradient_structure::ARRAY_MEMBLOCK_SIZE, 1UL << 20);
+  EXPECT_FALSE(widen_array_memory_block(1UL << 50));
+  EXPECT_EQ(gradient_structure::ARRAY_MEMBLOCK_SIZE, 1UL << 20);
+  expect_consistent();
+}
+
+// A run that counted the room it needs names it after the refusal: the count,
+// or the end the refused request reached when that is further.
+TEST_F(ArrayMemoryBlockDeathTest, RefusalOfARunThatCountedItsNeedNamesTheSize) {
+  const std::string refusal =
+      "800>=800\n No memory for dvar_vectors\n"
+      " Need to increase ARRAY_MEMBLOCK_SIZE parameter\nIn gradient_structure declaration\n";
+  const std::pair<unsigned long, const char*> cases[] = {{5000, "5000"}, {100, "801"}};
+  for (const auto& c : cases) {
+    restart(800);
+    EXPECT_FATAL(
+        {
+          dup2(2, 1);
+          engine_room::note_array_memory_need(c.first);
+          arr_new(100);
+        },
+        1, refusal + " This run needs -ams " + c.second + "\n")
+        << c.first;
+  }
 }
 
 TEST_F(ArrayMemoryBlockDeathTest, RequestReachingOrPassingTheArenaEndIsRefused) {

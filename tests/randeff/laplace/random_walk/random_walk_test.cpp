@@ -145,11 +145,14 @@ TEST_P(RandomWalkImportanceSampling, EstimateIsTheKalmanLikelihood) {
   expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
 }
 
-// The band's own estimate, and the grouped one on the band written out in full.
+// The band's own estimate, and the grouped one on the band written out in
+// full, with room options and without (the fit then makes its own room).
 INSTANTIATE_TEST_SUITE_P(Estimates, RandomWalkImportanceSampling,
                          ::testing::Values(std::vector<std::string>{"-mno", "1000", "-is", "30"},
                                            std::vector<std::string>{"-mno", "41000", "-ams", "40000000",
-                                                                    "-is", "30", "-isf", "3"}));
+                                                                    "-is", "30", "-isf", "3"},
+                                           std::vector<std::string>{"-is", "30"},
+                                           std::vector<std::string>{"-is", "30", "-isf", "3"}));
 
 TEST_F(RandomWalk, FitFindsTheKalmanMaximumLikelihoodEstimates) {
   const program_runner::run_result r = program_runner::run_program(
