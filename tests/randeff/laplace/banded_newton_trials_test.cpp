@@ -85,8 +85,8 @@ TEST_F(BandedNewtonTrials, AWorseTrialCutsTheStepByItsGradientAndAnAcceptedOneIs
     program_test::reset_model_registries();
     spring_model::lambda = c.lambda;
     model_in_process<spring_model> m("spring");
-    ASSERT_NE(m.model->lapprox->hesstype, 2);
     m.objective({0.0});
+    ASSERT_NE(m.model->lapprox->hesstype, 2);
     m.model->u.elem_value(1) = 2.0;
     m.model->u.elem_value(2) = 2.0;
     m.model->tried.clear();
