@@ -103,3 +103,40 @@ TEST(RandomEffectsParameters, ResetFromIndependentsCarriesDerivatives) {
 }
 
 }  // namespace
+
+// The scale factors of bounded elements are the derivatives of their bound
+// maps, here against central differences of the maps: in the Monte Carlo
+// phase the arctangent map, where a bounded vector ignores its scale factor
+// and a bounded number divides by it; outside it the sine map, both scaled.
+TEST(RandomEffectsParameters, BoundedScaleFactorsAreTheirMapsDerivativesInAndOutOfTheMonteCarloPhase) {
+  df1b2_test_calculation calculation(1);
+  df1b2_init_bounded_number a;
+  df1b2_init_bounded_vector b;
+  a.allocate(-1.0, 3.0, 1);
+  b.allocate(1, 2, -1.0, 3.0, 1);
+  a.scalefactor = 2.0;
+  b.scalefactor = 2.0;
+  initial_df1b2params::current_phase = 1;
+  const dvector x = dvec({0.3, 0.4, -0.6});
+  const double h = 1e-6;
+  const double pen = 0.0;
+  auto slope = [h](auto map, double at) { return (map(at + h) - map(at - h)) / (2 * h); };
+  const auto mc = [](double y) { return set_value_mc(y, -1.0, 3.0); };
+  const auto sine = [pen](double y) { return boundp(y, -1.0, 3.0, pen); };
+  dvector d(1, 3);
+  for (int monte_carlo : {1, 0}) {
+    SCOPED_TRACE(monte_carlo);
+    initial_params::mc_phase = monte_carlo;
+    EXPECT_EQ(initial_df1b2params::stddev_scale(d, x), 3);
+    initial_params::mc_phase = 0;
+    if (monte_carlo) {
+      EXPECT_NEAR(d(1), slope(mc, 0.15) / 2.0, 1e-6);
+      EXPECT_NEAR(d(2), slope(mc, 0.4), 1e-6);
+      EXPECT_NEAR(d(3), slope(mc, -0.6), 1e-6);
+    } else {
+      EXPECT_NEAR(d(1), slope(sine, 0.15) / 2.0, 1e-6);
+      EXPECT_NEAR(d(2), slope(sine, 0.2) / 2.0, 1e-6);
+      EXPECT_NEAR(d(3), slope(sine, -0.3) / 2.0, 1e-6);
+    }
+  }
+}
