@@ -8,7 +8,9 @@
 
 #include <quillet.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "program_runner.hpp"
@@ -163,6 +165,41 @@ TEST_F(RandomWalk, FitFindsTheKalmanMaximumLikelihoodEstimates) {
   ASSERT_EQ(par.size(), 3u + steps);
   const parameters best = kalman_estimates(y);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(par[i], best[i], 1e-5) << "parameter " << i + 1;
+}
+
+}  // namespace
+
+namespace {
+
+// Grouped sampling from the 95/5 mixture of normals of variances 1 and 9
+// (no option asks for it, so the test sets the flag and draws the samples).
+// The model being Gaussian, a sample eps has f = f(uhat) + |eps|^2 / 2, so
+// it weighs exp(-r) with r = |eps|^2 / 2 + sum_i log q(eps_i),
+// q(e) = 0.95 exp(-e^2 / 2) + (0.05 / 3) exp(-e^2 / 18), and the estimate is
+// the Kalman likelihood less the log of the mean weight.
+TEST_F(RandomWalk, GroupedSamplesFromTheNormalMixtureAreWeighedByTheMixturesDensity) {
+  model_in_process<model_parameters> m("random_walk", {"-is", "30", "-isf", "3"});
+  laplace_approximation_calculator& c = *m.model->lapprox;
+  c.is_mixture_flag = 1;
+  simulation s(5);
+  std::vector<double> r;
+  for (int k = 1; k <= 30; ++k) {
+    double rk = 0.0;
+    for (int i = 1; i <= steps; ++i) {
+      const double e = s.uniform() < 0.95 ? s.normal() : 3.0 * s.normal();
+      c.epsilon(k, i) = e;
+      rk += 0.5 * e * e + std::log(0.95 * std::exp(-0.5 * e * e) + (0.05 / 3.0) * std::exp(-e * e / 18.0));
+    }
+    r.push_back(rk);
+  }
+  const double rmin = *std::min_element(r.begin(), r.end());
+  double mean_weight = 0.0;
+  for (double rk : r) mean_weight += std::exp(rmin - rk) / 30.0;
+  const parameters p = {0.4, -1.0, -0.8};
+  const std::vector<double> x = {p[0], p[1], p[2]};
+  std::vector<double> g;
+  EXPECT_NEAR(m.objective(x, &g), kalman_nll(y, p) + rmin - std::log(mean_weight), 1e-8);
+  expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
 }
 
 }  // namespace
