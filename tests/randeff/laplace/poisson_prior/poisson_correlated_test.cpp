@@ -6,7 +6,9 @@
 // formula), its gradient against central differences of that, and the
 // ".std" report of a fit against the joint covariance from the same
 // computation.
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <quillet.hpp>
 
 #include "../joint_covariance.hpp"
@@ -21,8 +23,8 @@ using namespace laplace_test;
 constexpr int groups = 8;
 constexpr int per_group = 5;
 
-table simulate() {
-  simulation s(23);
+table simulate(std::uint64_t seed = 23) {
+  simulation s(seed);
   table y;
   double u = 0.0;
   for (int i = 0; i < groups; ++i) {
@@ -129,6 +131,30 @@ TEST_F(PoissonWithPrior, ReportHoldsTheStandardDeviationsOfTheJointCovariance) {
                                 [&](const point& x) { return laplace_in_doubles(y, x).mode; },
                                 at_estimate.conditional_covariance, xhat);
   expect_report_holds(r.text("poisson_correlated.std"), expected);
+}
+
+// Data sets simulated from the model's own design fit from the default
+// start (every parameter 0, far from counts of mean about 3, where the
+// search for the mode takes many Newton steps) to a stationary point of the
+// approximation computed here. (Of the seeds 1 to 11, those left out give
+// data whose estimate lies on the edge, the group effects' variance going
+// to 0 and their correlation to 1, where there is no stationary point.)
+TEST_F(PoissonWithPrior, FitsFromTheDefaultStartOnDataOfItsOwnDesign) {
+  for (std::uint64_t seed : {23, 2, 3, 4, 6, 7, 8, 10, 11}) {
+    SCOPED_TRACE(seed);
+    const table data = simulate(seed);
+    const program_runner::run_result r = program_runner::run_program(
+        std::filesystem::current_path() / ("seed" + std::to_string(seed)), POISSON_CORRELATED_PROGRAM,
+        "poisson_correlated", {"-crit", "1e-8", "-nohess"}, "",
+        {{"poisson_correlated.dat", data_file(data)}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<double> par = r.par_values("poisson_correlated.par");
+    ASSERT_EQ(par.size(), 3u + groups);
+    const std::vector<double> d = central_differences_of(
+        [&](const point& at) { return laplace_in_doubles(data, at).value; },
+        point(par.begin(), par.begin() + 3));
+    for (double slope : d) EXPECT_NEAR(slope, 0.0, 1e-4) << par[0] << ' ' << par[1] << ' ' << par[2];
+  }
 }
 
 }  // namespace
