@@ -14,21 +14,10 @@
 #include <quillet.hpp>
 #include <randeff.hpp>
 
+#include "cell_table_data.hpp"
 #include "model/random_effects_vector.hpp"
 #include "model/separable_calls.hpp"
-
-class model_data : public ad_comm {
- public:
-  data_int nrows;
-  data_int ncols;
-  data_matrix y;
-
-  model_data(int argc, char** argv) : ad_comm(argc, argv) {
-    nrows.allocate("nrows");
-    ncols.allocate("ncols");
-    y.allocate(1, nrows, 1, ncols, "y");
-  }
-};
+#include "normal_nll.hpp"
 
 class model_parameters : public model_data, public function_minimizer {
  public:
@@ -49,13 +38,6 @@ class model_parameters : public model_data, public function_minimizer {
     a.allocate(1, nrows, "a");
     b.allocate(1, ncols, "b");
     f.allocate("f");
-  }
-
-  // -log N(x; 0, exp(log_sd)^2).
-  template <class X, class S>
-  static call_scalar<S> normal_nll(const X& x, const S& log_sd_) {
-    const double half_log_two_pi = 0.5 * std::log(2.0 * M_PI);
-    return call_scalar<S>(0.5 * square(x) * exp(-2.0 * log_sd_) + log_sd_ + half_log_two_pi);
   }
 
   template <class Calls>
