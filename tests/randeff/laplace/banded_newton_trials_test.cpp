@@ -99,7 +99,9 @@ TEST_F(BandedNewtonTrials, AWorseTrialCutsTheStepByItsGradientAndAnAcceptedOneIs
     EXPECT_NEAR(trials[0], 2.0 - step, 1e-9);
     const double cut = 2.0 - step / c.divisor;
     EXPECT_NEAR(trials[1], cut, 1e-9);
-    if (c.half_step_follows) EXPECT_NEAR(trials[2], cut - 0.5 * step / c.divisor, 1e-9);
+    if (c.half_step_follows) {
+      EXPECT_NEAR(trials[2], cut - 0.5 * step / c.divisor, 1e-9);
+    }
   }
 }
 
