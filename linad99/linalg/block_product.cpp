@@ -39,14 +39,20 @@ std::vector<double>& packed_b() {
 }
 
 // Rows i0.. of a (kb columns from p0), alpha times, as strips of tile_rows
-// rows: strip s holds element (s*tile_rows + r, p) at s*tile_rows*kb + p*tile_rows + r.
+// rows, each element twice so that the tile loads it as a ready pair (the
+// baseline instruction set has no load that duplicates one double): strip s
+// holds element (s*tile_rows + r, p) at 2 (s*tile_rows*kb + p*tile_rows + r).
 void pack_a(double alpha, const_view a, int i0, int mb, int p0, int kb, double* out) {
   for (int s = 0; s < mb; s += tile_rows) {
     const int r_end = std::min(tile_rows, mb - s);
     for (int p = 0; p < kb; ++p) {
-      for (int r = 0; r < tile_rows; ++r) out[p * tile_rows + r] = r < r_end ? alpha * a(i0 + s + r, p0 + p) : 0.0;
+      for (int r = 0; r < tile_rows; ++r) {
+        const double v = r < r_end ? alpha * a(i0 + s + r, p0 + p) : 0.0;
+        out[2 * (p * tile_rows + r)] = v;
+        out[2 * (p * tile_rows + r) + 1] = v;
+      }
     }
-    out += tile_rows * kb;
+    out += 2 * tile_rows * kb;
   }
 }
 
@@ -71,10 +77,10 @@ void add_tile(int kb, const double* __restrict ap, const double* __restrict bp, 
     pair b[tile_pairs];
     for (int q = 0; q < tile_pairs; ++q) b[q] = load(bp + 2 * q);
     for (int r = 0; r < tile_rows; ++r) {
-      const pair a = {ap[r], ap[r]};
+      const pair a = load(ap + 2 * r);
       for (int q = 0; q < tile_pairs; ++q) acc[r][q] += a * b[q];
     }
-    ap += tile_rows;
+    ap += 2 * tile_rows;
     bp += tile_cols;
   }
   if (r_end == tile_rows && c_end == tile_cols) {
@@ -103,7 +109,7 @@ void add_product(double alpha, const_view a, const_view b, view c) {
   std::vector<double>& bbuf = packed_b();
   std::vector<double>& abuf = packed_a();
   const std::size_t b_size = static_cast<std::size_t>(n_strips) * tile_cols * std::min(k, depth_block);
-  const std::size_t a_size = static_cast<std::size_t>(padded_row_block) * std::min(k, depth_block);
+  const std::size_t a_size = 2 * static_cast<std::size_t>(padded_row_block) * std::min(k, depth_block);
   if (bbuf.size() < b_size) bbuf.resize(b_size);
   if (abuf.size() < a_size) abuf.resize(a_size);
   for (int p0 = 0; p0 < k; p0 += depth_block) {
@@ -115,7 +121,7 @@ void add_product(double alpha, const_view a, const_view b, view c) {
       for (int s = 0; s < n; s += tile_cols) {
         const double* const bp = bbuf.data() + static_cast<std::size_t>(s / tile_cols) * tile_cols * kb;
         for (int r = 0; r < mb; r += tile_rows) {
-          add_tile(kb, abuf.data() + static_cast<std::size_t>(r / tile_rows) * tile_rows * kb, bp,
+          add_tile(kb, abuf.data() + 2 * static_cast<std::size_t>(r / tile_rows) * tile_rows * kb, bp,
                    &c(i0 + r, s), c.rs, std::min(tile_rows, mb - r), std::min(tile_cols, n - s));
         }
       }

@@ -2,6 +2,8 @@
 // one-entry dense routines, and the multiple of A^-T they share.
 #include "linalg/dvar_lu_factors.hpp"
 
+#include <algorithm>
+
 #include "engine/derivative_info_stack.hpp"
 
 namespace lu_factors {
@@ -87,9 +89,15 @@ void add_inverse_transpose(double scale, const square_values& F, const int* indx
   if (scale == 0.0 || n == 0) return;
   double* const w = scratch<double, inverse_scratch>(static_cast<std::size_t>(n) * n);
   invert_factors(F.data, n, w);
-  for (int i = 0; i < n; ++i) {
-    double* const cells = A.rows[indx[F.lb + i]] + F.lb;
-    for (int j = 0; j < n; ++j) cells[j] += scale * w[j * n + i];
+  // W is read along its rows a band of row_band columns of A^-T at a time,
+  // so that the band's rows of cells stay in the cache.
+  constexpr int row_band = 16;
+  for (int i0 = 0; i0 < n; i0 += row_band) {
+    const int i1 = std::min(n, i0 + row_band);
+    for (int j = 0; j < n; ++j) {
+      const double* const w_row = w + j * n;
+      for (int i = i0; i < i1; ++i) A.rows[indx[F.lb + i]][F.lb + j] += scale * w_row[i];
+    }
   }
 }
 

@@ -15,7 +15,7 @@ using namespace dense_blocks;
 
 namespace {
 
-constexpr int panel_width = 32;
+constexpr int panel_width = 16;
 constexpr double tiny_pivot = 1e-20;
 
 void swap_rows(double* a, int n, int i, int j) { std::swap_ranges(a + i * n, a + i * n + n, a + j * n); }
