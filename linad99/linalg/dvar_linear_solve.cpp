@@ -17,10 +17,10 @@ using namespace lu_factors;
 namespace {
 
 constexpr record solve_record{"PLACE8", scalar_position, scalar_position, "PLACE6", values, vector_position,
-                              "PLACE3",       values,          integer_vector_position, "PLACE2b",
-                              matrix_cells,   "PLACE2",        factors, "PLACE1", vector_position, "PLACE0"};
+                              "PLACE3", values, integer_vector_position, "PLACE2b", matrix_cells, "PLACE2",
+                              factors, "PLACE1", vector_position, "PLACE0"};
 
-// The reverse sweep's buffers.
+// The forward substitution's work and the reverse's.
 struct solve_scratch;
 
 constexpr singular_rule solve_rule{"Error in matrix inverse -- matrix singular in solve(dvar_dmatrix)\n", true,
@@ -76,7 +76,8 @@ dvar_vector solve(const dvar_matrix& a, const dvar_vector& b, prevariable& log_d
   static_assert(sizeof(double_and_int) == sizeof(double), "a cell is one double");
   dvar_vector x(lb, ub);
   double* const y = scratch<double, solve_scratch>(length(lb, ub)) - lb;
-  permuted_substitution(f.f, reinterpret_cast<const double*>(b.get_va()), y, reinterpret_cast<double*>(x.get_va()));
+  permuted_substitution(f.f, reinterpret_cast<const double*>(b.get_va()), y,
+                        reinterpret_cast<double*>(x.get_va()));
   if (derivatives_recorded()) {
     solve_record.save(log_det, sign, x, x, f.indx, f.indx, a, values_of(f.f), b);
     record_entry(dmdv_solve);

@@ -263,7 +263,9 @@ TEST(DenseBlockedOrders, GradientsMatchTheirFormulas) {
           ASSERT_NEAR(g(1 + i * n + j), formula(lb + i, lb + j), 1e-10 * largest) << i << ", " << j;
         }
       }
-      for (int i = 0; i < n && g.indexmax() > n * n; ++i) ASSERT_NEAR(g(1 + n * n + i), rhs_formula(lb + i), 1e-10 * largest);
+      for (int i = 0; i < n && g.indexmax() > n * n; ++i) {
+        ASSERT_NEAR(g(1 + n * n + i), rhs_formula(lb + i), 1e-10 * largest) << i;
+      }
     };
     const auto no_rhs = [](int) { return 0.0; };
 
