@@ -94,7 +94,7 @@ void grad_stack::create_gradfile() {
 
 grad_stack::~grad_stack() {
   if (option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") >= 0 && ad_comm_base::global_logfile &&
-      ad_comm_base::global_logfile->is_open()) {
+      ad_comm_base::global_logfile->good()) {
     for (const std::string* name : {&gradfile_name1, &gradfile_name2, &var_store_file_name}) {
       *ad_comm_base::global_logfile << "size of file " << *name << " = " << file_size(*name)
                                << std::endl;

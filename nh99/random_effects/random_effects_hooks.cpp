@@ -17,6 +17,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "io/text_array_io.hpp"
 #include "parameters/objective_function_value.hpp"
+#include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -139,11 +140,7 @@ void print_is_diagnostics(laplace_approximation_calculator* calc) {
   }
   wc = sort(wc, 2);
 
-  std::ofstream out("is_diagnostics", std::ios::trunc);
-  if (!out) {
-    std::cerr << "Error trying to open file is_diagnostics\n";
-    return;
-  }
+  result_file<std::ofstream> out("is_diagnostics");
   out << "number of importance samples " << calc->num_importance_samples << '\n';
   out << "importance_sampling_values" << '\n' << v << "\n\n";
   out << "normalized importance_sampling_values" << '\n' << c << "\n\n";
@@ -153,4 +150,5 @@ void print_is_diagnostics(laplace_approximation_calculator* calc) {
   out << calc->epsilon << '\n';
   out << " weight   value " << '\n';
   out << std::setw(9) << wc << '\n';
+  out.commit();
 }

@@ -25,6 +25,7 @@
 #include "parallel/message_transport.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -46,12 +47,9 @@ bool dump_requested() {
 }
 
 void dump_gradient(const dvector& gu) {
-  std::ofstream out("temp1.dat", std::ios::trunc);
-  if (!out) {
-    std::cerr << "Error trying to open file temp1.dat\n";
-    return;
-  }
+  result_file<std::ofstream> out("temp1.dat");
   out << gu.indexmax() << ' ' << std::setprecision(15) << gu << '\n';
+  out.commit();
 }
 
 }  // namespace

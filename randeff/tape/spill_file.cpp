@@ -30,7 +30,7 @@ void spill_file::create(const char* stem, const char* owner) {
 void spill_file::close() {
   if (fd_ < 0) return;
   std::ofstream* log = ad_comm_base::global_logfile;
-  if (log && log->is_open() && option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") > -1) {
+  if (log && log->good() && option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") > -1) {
     struct stat info;
     const long long size = ::fstat(fd_, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
     *log << "size of file " << filename_ << " = " << size << "\n";

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "analysis/mcmc/bounded_multivariate_samplers.hpp"
@@ -39,6 +40,7 @@
 #include "linalg/symmetric_eigen.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 
 int user_stop() {
   if (!ctlc_flag) return 0;
@@ -85,7 +87,7 @@ class reported_histograms {
     return true;
   }
 
-  void open_early_draws() { early_.open(program_file(".mcm").c_str()); }
+  void open_early_draws() { early_.reset(new result_file<uostream>(program_file(".mcm"))); }
 
   void add(const dvector& values, double log_density) {
     if (exist_) {
@@ -93,18 +95,18 @@ class reported_histograms {
                       total_spread, 0);
       return;
     }
-    if (!early_.is_open()) return;
+    if (!early_) return;
     for (int i = values.indexmin(); i <= values.indexmax(); ++i) {
-      early_ << static_cast<float>(values(i));
+      *early_ << static_cast<float>(values(i));
       m_(i) += values(i);
       sum_squares_(i) += values(i) * values(i);
     }
-    early_ << static_cast<float>(log_density);
+    *early_ << static_cast<float>(log_density);
   }
 
   // Fixes the grids from the first draws early draws and fills them from P".mcm".
   void build(int draws) {
-    early_.close();
+    close_early_draws();
     for (int i = m_.indexmin(); i <= m_.indexmax(); ++i) {
       m_(i) /= draws;
       const double mean_square = sum_squares_(i) / draws;
@@ -119,7 +121,8 @@ class reported_histograms {
   }
 
   void close_early_draws() {
-    if (early_.is_open()) early_.close();
+    if (early_) early_->commit();
+    early_.reset();
   }
 
  private:
@@ -129,7 +132,7 @@ class reported_histograms {
   dvector sum_squares_;
   dmatrix counts_;
   dmatrix centres_;
-  uostream early_;
+  std::unique_ptr<result_file<uostream>> early_;
   bool exist_ = false;
 };
 
@@ -157,7 +160,7 @@ void read_start_point(dvector& parsave) {
 // records of the same length, else started anew with its count. A record
 // holds every parameter's value, the random effects' too, so the count in
 // the header is the record's length, not the number the chain moves.
-void open_saved_states(uostream& psv, const metropolis_options& o, int record_length) {
+std::unique_ptr<result_file<uostream>> open_saved_states(const metropolis_options& o, int record_length) {
   const std::string name = program_file(".psv");
   bool append = false;
   if (o.continue_saved) {
@@ -173,13 +176,9 @@ void open_saved_states(uostream& psv, const metropolis_options& o, int record_le
       append = true;
     }
   }
-  if (append) {
-    psv.open(name.c_str(), static_cast<int>(std::ios::out | std::ios::binary | std::ios::app));
-  } else {
-    psv.open(name.c_str());
-    psv << record_length;
-  }
-  if (!psv) std::cerr << "Error trying to open file" << name << std::endl;
+  auto psv = std::make_unique<result_file<uostream>>(name, append ? result_write::append : result_write::replace);
+  if (!append) *psv << record_length;
+  return psv;
 }
 
 // The step adaptation by the acceptance rate w of the last window: the
@@ -249,7 +248,7 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   dmatrix bounds(1, 2, 1, nvar);
   initial_params::set_all_simulation_bounds(bounds);
   // Created empty; nothing is written to it.
-  std::ofstream mc2_file(program_file(".mc2"));
+  result_file<std::ofstream>(program_file(".mc2")).commit();
 
   const int number_of_draws = nmcmc > 0 ? nmcmc : 100000;
   long seed = iseed0 > 0 ? -iseed0 : -36519;
@@ -275,7 +274,7 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   if (mcmc2_flag == 0) initial_params::set_inactive_random_effects();
   gradient_structure::set_NO_DERIVATIVES();
 
-  std::ofstream sims("sims");
+  result_file<std::ofstream> sims("sims");
   sims << nvar << " " << number_of_draws << std::endl;
 
   independent_variables y(1, nvar);
@@ -287,9 +286,9 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
 
   // A restart without histograms builds them from its own early draws.
   if (restart_flag == 0 || (!o.no_histograms && !histograms.exist())) histograms.open_early_draws();
-  uostream psv;
-  if (o.save_interval > 0) open_saved_states(psv, o, nvar_re);
-  const bool saving = o.save_interval > 0 && static_cast<bool>(psv);
+  std::unique_ptr<result_file<uostream>> psv;
+  if (o.save_interval > 0) psv = open_saved_states(o, nvar_re);
+  const bool saving = psv != nullptr;
 
   int accepted = 0;
   int window_accepted = 0;
@@ -361,7 +360,7 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
       ++window_accepted;
       current_lp = proposed_lp;
     }
-    if (saving && i % o.save_interval == 0) psv << parsave;
+    if (saving && i % o.save_interval == 0) *psv << parsave;
     if (!o.no_histograms) histograms.add(sdvalues, current_lp);
     moment_sum += parsave;
     product_sum += outer_prod(parsave, parsave);
@@ -370,11 +369,12 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
     }
   }
 
+  if (saving) psv->commit();
   if (!o.no_histograms && !histograms.exist()) histograms.build(draws_done);
   if (!o.no_histograms && accepted > 5) histograms.write(parsave, seed, scale_factor);
   std::cout << accepted / static_cast<double>(draws_done) << std::endl;
   initial_params::mc_phase = 0;
-  sims.close();
+  sims.commit();
   // With no draw there is no covariance to write.
   if (draws_done > 0) {
     adstring name = ad_comm::adprogram_name;
