@@ -11,7 +11,7 @@
 #include "arith/matrix_functions.hpp"
 #include "arith/mixed_operators.hpp"
 #include "arith/positive_floors.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "arith/vector_arithmetic.hpp"
 #include "arith/vector_functions.hpp"
 #include "df1b2/df1b23array.hpp"

@@ -77,6 +77,10 @@ class gradient_structure {
   static void set_NUM_DEPENDENT_VARIABLES(int i);
   static void set_ARRAY_MEMBLOCK_SIZE(unsigned long);
   static void check_set_error(const char* name);
+  // Room for at least n independent variables at once, also once an engine
+  // exists (its list of their addresses then grows): for a model whose count
+  // is known only after the engine is made. Call it between recordings.
+  static void make_room_for_independent_variables(unsigned int n);
 
   static void set_NO_DERIVATIVES() { no_derivatives = 1; }
   static void set_YES_DERIVATIVES() { no_derivatives = 0; }

@@ -151,6 +151,18 @@ gradient_structure::gradient_structure(long size) {
   for (int i = 0; i < NUM_RETURN_ARRAYS; ++i) RETURN_PTR_CONTAINER[i] = nullptr;
 }
 
+void gradient_structure::make_room_for_independent_variables(unsigned int n) {
+  if (n <= MAX_NVAR_OFFSET) return;
+  // The addresses are written by each recording's independent variables and
+  // read by its sweep, so between recordings the old ones are not needed.
+  if (INDVAR_LIST != nullptr) {
+    double** grown = checked_new("INDVAR_LIST->address", new (std::nothrow) double*[n]);
+    delete[] INDVAR_LIST->address;
+    INDVAR_LIST->address = grown;
+  }
+  MAX_NVAR_OFFSET = n;
+}
+
 gradient_structure::~gradient_structure() {
   NVAR = 0;
   if (!RETURN_ARRAYS) {

@@ -27,6 +27,7 @@
 #include "program/banner_pause.hpp"
 #include "program/exchange_files_lock.hpp"
 #include "program/minimizer_logs.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 #include "special/random_number_generator.hpp"
 #include "tools/sleep.hpp"
 
@@ -43,7 +44,7 @@ void function_minimizer::computations(int argc, char** argv) {
   // writes nothing of its own.
   if (ad_comm::pvm_manager == parallel_slave) {
     if (random_effects_flag) {
-      function_evaluation_block_pvm_slave_random_effects();
+      random_effects_entries().slave_evaluations(*this);
     } else {
       function_evaluation_block_pvm_slave();
     }

@@ -17,9 +17,9 @@
 #include "parameters/objective_function_value.hpp"
 #include "parallel/message_transport.hpp"
 #include "program/ad_comm.hpp"
-#include "random_effects/laplace_approximation_calculator.hpp"
 #include "program/minimizer_logs.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 dvector function_minimizer::convergence_criteria;
 dvector function_minimizer::maximum_function_evaluations;
@@ -102,7 +102,7 @@ function_minimizer::function_minimizer(long arrmblsize)
 function_minimizer::~function_minimizer() {
   delete multinomial_weights;
   multinomial_weights = nullptr;
-  delete lapprox;
+  if (lapprox != nullptr) random_effects_entries().delete_calculator(lapprox);
   lapprox = nullptr;
   delete pgs;
   pgs = nullptr;

@@ -150,7 +150,8 @@ class function_minimizer {
   void adamoeba(const dmatrix& p, const dvector& y, int nvar, double ftol, int maxfn);
   double amxxx(const dmatrix& p, const dvector& y, const dvector& psum, int ndim, int ihi,
                double fac);
-  // Shifted-Hessian step of random-effects models (a placeholder without them).
+  // Shifted-Hessian step of random-effects models (the random-effects library's
+  // entry; a model without random effects leaves the point where it is).
   void trust_region_update(int nvar, int unused, independent_variables& x, const dvector& g,
                            const double& f);
 

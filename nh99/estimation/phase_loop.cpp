@@ -24,6 +24,7 @@
 #include "program/ad_comm.hpp"
 #include "program/minimizer_logs.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -211,7 +212,9 @@ void function_minimizer::minimize() {
       const int m = read_lbfgs_steps(lmn);
       if (maxfn > 0) limited_memory_quasi_newton(x, m);
     } else {
-      if (negative_eigenvalue_flag) trust_region_update(nvar, integer_criterion(c), x, g, f);
+      if (negative_eigenvalue_flag) {
+        random_effects_entries().shifted_hessian_step(*this, nvar, integer_criterion(c), x, g, f);
+      }
       do {
         if (spminflag) {
           repeatminflag = 1;
@@ -234,12 +237,12 @@ void function_minimizer::minimize() {
     gradient_structure::set_NO_DERIVATIVES();
     if (random_effects_flag) {
       // With no minimisation (-maxfn 0) the phase has built no calculator yet.
-      if (lapprox == nullptr) build_laplace_calculator(nvar);
+      if (lapprox == nullptr) random_effects_entries().build_laplace_calculator(*this, nvar);
       initial_params::reset(dvar_vector(x));
       *objective_function_value::pobjfun = 0.0;
       // The phase's result must be a proper evaluation (the calculator marks
       // one it could not complete, at a point without a mode, as not finite).
-      const dvector g_final = (*lapprox)(x, f, this);
+      const dvector g_final = random_effects_entries().laplace_approximation(*lapprox, x, f, *this);
       if (!require_finite_evaluation(f, nvar > 0 ? &g_final.elem(1) : nullptr, nvar,
                                      "accepted point", ifn + 1)) {
         return;

@@ -2,8 +2,10 @@
 // for the whole system and here, in the framework, because the framework's
 // driver and hooks read and write its fields: this header is where the
 // framework and the random-effects library meet. The library (which stands
-// on the framework) defines the members; a model without random effects links
-// the placeholder bodies instead and never creates a calculator. Also
+// on the framework) defines the members, and the framework reaches the ones
+// it needs through the library's entry points (random_effects_entry_points.hpp),
+// which making a calculator installs: only code that links the library makes
+// one, and a model without random effects never does. Also
 // declared here: the Gauss-Hermite state the separable-call hooks write into,
 // and the shape record of nested calls.
 #pragma once
@@ -16,6 +18,7 @@
 #include "containers/multi_index.hpp"
 #include "minimizers/fmm.hpp"
 #include "random_effects/init_df1b2vector.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 class banded_symmetric_dmatrix;
 class d3_array;
@@ -159,6 +162,7 @@ class laplace_approximation_calculator {
         banded_u_adjoint(1, nrandom),
         uhat(1, nrandom),
         newton_step(1, nrandom) {
+    install_random_effects_entries(random_effects_library_entries());
     uhat.initialize();
     newton_step.initialize();
   }

@@ -19,6 +19,7 @@
 #include "parameters/objective_function_value.hpp"
 #include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -81,7 +82,7 @@ void function_minimizer::other_separable_stuff_begin() {
 void function_minimizer::other_separable_stuff_end() {
   if (lapprox == nullptr) return;
   laplace_approximation_calculator& calc = *lapprox;
-  calc.build_up_nested_shape();
+  random_effects_entries().end_separable_call(calc);
   clean(calc.level_call_counts, calc.separable_call_level);
   --calc.separable_call_level;
 }

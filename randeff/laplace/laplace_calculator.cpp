@@ -17,7 +17,7 @@
 #include <limits>
 
 #include "arith/dvector_arithmetic.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "containers/banded_symmetric_matrix.hpp"
 #include "containers/compressed_triplet.hpp"
 #include "containers/d3_array.hpp"
@@ -37,13 +37,6 @@
 #include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
-
-int laplace_approximation_calculator::saddlepointflag = 0;
-int laplace_approximation_calculator::sparse_hessian_flag = 0;
-int laplace_approximation_calculator::print_importance_sampling_weights_flag = 0;
-int laplace_approximation_calculator::where_are_we_flag = 0;
-dvar_vector* laplace_approximation_calculator::variance_components_vector = nullptr;
-int ADqd_flag = 0;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "arith/elementary_functions.hpp"
 #include "arith/partial_derivative_passes.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "df1b2/init_df1b2variable.hpp"
 #include "engine/unit_pool.hpp"
 #include "tape/main_tape.hpp"

@@ -21,6 +21,7 @@
 #include "io/text_array_io.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/result_file.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr double hessian_eps = 0.1;
 
 void function_minimizer::hess_routine() {
   if (random_effects_flag && lapprox != nullptr) {
-    hess_routine_random_effects();
+    random_effects_entries().hessian(*this);
     return;
   }
   hess_routine_noparallel();

@@ -20,6 +20,7 @@
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
 #include "program/result_file.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -124,7 +125,8 @@ void function_minimizer::likeprof_routine(double global_min) {
         double fprof = 0.0;
         double weight = 0.0;
         if (random_effects_flag) {
-          prof_minimize_re(i, sigma, target, fprof, stop, global_min, penalties(i, t), weight);
+          random_effects_entries().profile_point(*this, i, sigma, target, fprof, stop, global_min,
+                                                 penalties(i, t), weight);
         } else {
           prof_minimize(i, sigma, target, fprof, stop, global_min, penalties(i, t), weight);
         }
