@@ -21,6 +21,7 @@
 #include "analysis/mcmc/mcmc_histograms.hpp"
 #include "analysis/mcmc/proposal_covariance_files.hpp"
 #include "analysis/mcmc/shuffled_uniform_generator.hpp"
+#include "analysis/mcmc/step_adaptation.hpp"
 #include "analysis/reports/stddev_params.hpp"
 #include "arith/dmatrix_arithmetic.hpp"
 #include "arith/dmatrix_products.hpp"
@@ -182,16 +183,6 @@ void open_saved_states(uostream& psv, const metropolis_options& o, int record_le
   if (!psv) std::cerr << "Error trying to open file" << name << std::endl;
 }
 
-// The step adaptation by the acceptance rate w of the last window: the
-// factor the step is multiplied by (1 for none).
-double adaptation_factor(double w) {
-  if (w < 0.15) return 0.2;
-  if (w > 0.6) return 2.0;
-  if (w > 0.5) return 1.5;
-  if (w > 0.4) return 1.2;
-  return 1.0;
-}
-
 void divide_by(dmatrix& m, double d) {
   for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
     for (int j = m(i).indexmin(); j <= m(i).indexmax(); ++j) m(i, j) /= d;
@@ -305,7 +296,7 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
       std::cout << current_lp << " " << current_lp << std::endl;
       std::cout << " mcmc sim " << i + 1 << " acceptance rate " << total_rate << " " << window_rate << std::endl;
       if (i + 1 > 50 && o.adaptation && i + 1 < o.adaptation_limit && restart_flag == 0) {
-        const double factor = adaptation_factor(window_rate);
+        const double factor = step_adaptation_factor(window_rate);
         if (factor != 1.0) {
           chd = factor * chd;
           scale_factor *= factor;
