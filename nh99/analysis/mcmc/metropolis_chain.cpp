@@ -207,8 +207,10 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   const chain_counts counts = count_chain_parameters(mcmc2_flag);
   const int nvar = counts.sampled;
   const int nvar_re = counts.all_values;
-  dvector moment_sum(1, nvar_re);
-  dmatrix product_sum(1, nvar_re, 1, nvar_re);
+  // The moments are those of the vector the chain samples, whose covariance
+  // P".ecm" holds for a later -mcec: under -mcmc not the random effects.
+  dvector moment_sum(1, nvar);
+  dmatrix product_sum(1, nvar, 1, nvar);
   moment_sum.initialize();
   product_sum.initialize();
   const int ndvar = stddev_params::num_stddev_calc();
@@ -265,6 +267,9 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   initial_params::restore_all_values(parsave, 1);
   if (mcmc2_flag == 0) initial_params::set_inactive_random_effects();
   gradient_structure::set_NO_DERIVATIVES();
+  // The sampled values of parsave, read while only they are active.
+  dvector sampled(1, nvar);
+  initial_params::copy_all_values(sampled, 1);
 
   std::ofstream sims("sims");
   sims << nvar << " " << number_of_draws << std::endl;
@@ -348,14 +353,15 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
       initial_params::copy_all_values(parsave, 1);
       stddev_params::copy_all_values(sdvalues, 1);
       if (random_effects_flag && mcmc2_flag == 0) initial_params::set_inactive_random_effects();
+      initial_params::copy_all_values(sampled, 1);
       ++accepted;
       ++window_accepted;
       current_lp = proposed_lp;
     }
     if (saving && i % o.save_interval == 0) psv << parsave;
     if (!o.no_histograms) histograms.add(sdvalues, current_lp);
-    moment_sum += parsave;
-    product_sum += outer_prod(parsave, parsave);
+    moment_sum += sampled;
+    product_sum += outer_prod(sampled, sampled);
     if (!o.no_histograms && !histograms.exist() && accepted > 5 && i + 1 > preliminary_draws) {
       histograms.build(i + 1);
     }
