@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -80,7 +81,8 @@ void expect_normal_posterior(const std::vector<std::vector<double>>& draws) {
   for (int i = 0; i < 2; ++i) {
     const normal_moments w = want[i];
     const estimate m = batch_mean(draws, [i](const std::vector<double>& x) { return x[i]; });
-    EXPECT_LT(std::fabs(m.mean - w.mean), 4 * m.standard_error) << "mean " << i << ": " << m.mean << " not " << w.mean;
+    EXPECT_LT(std::fabs(m.mean - w.mean), 4 * m.standard_error)
+        << "mean " << i << ": " << m.mean << " not " << w.mean;
     const estimate v =
         batch_mean(draws, [i, w](const std::vector<double>& x) { return (x[i] - w.mean) * (x[i] - w.mean); });
     EXPECT_LT(std::fabs(v.mean - w.variance), 4 * v.standard_error)
@@ -149,16 +151,17 @@ TEST(RandomEffectsChains, EmpiricalCovarianceIsOfTheSampledVectorAndShapesTheNex
     SCOPED_TRACE(std::string(c.name) + " " + c.chain);
     const fs::path dir = fs::current_path() / (std::string("ecm_") + c.name);
     const std::string ecm = std::string(c.name) + ".ecm";
+    const std::uintmax_t ecm_bytes = static_cast<std::uintmax_t>(c.sampled * c.sampled) * sizeof(double);
     const run_result first = run(dir, c.program, c.name, c.data, {"-crit", "1e-8", c.chain, "500"});
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(fs::file_size(dir / ecm), static_cast<std::uintmax_t>(c.sampled * c.sampled) * sizeof(double));
+    EXPECT_EQ(fs::file_size(dir / ecm), ecm_bytes);
     const std::string written = line_next_to(first.out, "In write empirical covariance matrix", 1);
     ASSERT_FALSE(written.empty()) << first.out;
 
     const run_result second = again(dir, c.name, {"-crit", "1e-8", "-mcec", c.chain, "500"});
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(line_next_to(second.out, "Initial seed value -36519", -1), written);
-    EXPECT_EQ(fs::file_size(dir / ecm), static_cast<std::uintmax_t>(c.sampled * c.sampled) * sizeof(double));
+    EXPECT_EQ(fs::file_size(dir / ecm), ecm_bytes);
   }
 }
 
