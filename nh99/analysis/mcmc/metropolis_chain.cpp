@@ -22,6 +22,7 @@
 #include "analysis/mcmc/mcmc_histograms.hpp"
 #include "analysis/mcmc/proposal_covariance_files.hpp"
 #include "analysis/mcmc/shuffled_uniform_generator.hpp"
+#include "analysis/mcmc/step_adaptation.hpp"
 #include "analysis/reports/stddev_params.hpp"
 #include "arith/dmatrix_arithmetic.hpp"
 #include "arith/dmatrix_products.hpp"
@@ -181,16 +182,6 @@ std::unique_ptr<result_file<uostream>> open_saved_states(const metropolis_option
   return psv;
 }
 
-// The step adaptation by the acceptance rate w of the last window: the
-// factor the step is multiplied by (1 for none).
-double adaptation_factor(double w) {
-  if (w < 0.15) return 0.2;
-  if (w > 0.6) return 2.0;
-  if (w > 0.5) return 1.5;
-  if (w > 0.4) return 1.2;
-  return 1.0;
-}
-
 void divide_by(dmatrix& m, double d) {
   for (int i = m.rowmin(); i <= m.rowmax(); ++i) {
     for (int j = m(i).indexmin(); j <= m(i).indexmax(); ++j) m(i, j) /= d;
@@ -215,8 +206,10 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   const chain_counts counts = count_chain_parameters(mcmc2_flag);
   const int nvar = counts.sampled;
   const int nvar_re = counts.all_values;
-  dvector moment_sum(1, nvar_re);
-  dmatrix product_sum(1, nvar_re, 1, nvar_re);
+  // The moments are those of the vector the chain samples, whose covariance
+  // P".ecm" holds for a later -mcec: under -mcmc not the random effects.
+  dvector moment_sum(1, nvar);
+  dmatrix product_sum(1, nvar, 1, nvar);
   moment_sum.initialize();
   product_sum.initialize();
   const int ndvar = stddev_params::num_stddev_calc();
@@ -273,6 +266,9 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   initial_params::restore_all_values(parsave, 1);
   if (mcmc2_flag == 0) initial_params::set_inactive_random_effects();
   gradient_structure::set_NO_DERIVATIVES();
+  // The sampled values of parsave, read while only they are active.
+  dvector sampled(1, nvar);
+  initial_params::copy_all_values(sampled, 1);
 
   result_file<std::ofstream> sims("sims");
   sims << nvar << " " << number_of_draws << std::endl;
@@ -304,7 +300,7 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
       std::cout << current_lp << " " << current_lp << std::endl;
       std::cout << " mcmc sim " << i + 1 << " acceptance rate " << total_rate << " " << window_rate << std::endl;
       if (i + 1 > 50 && o.adaptation && i + 1 < o.adaptation_limit && restart_flag == 0) {
-        const double factor = adaptation_factor(window_rate);
+        const double factor = step_adaptation_factor(window_rate);
         if (factor != 1.0) {
           chd = factor * chd;
           scale_factor *= factor;
@@ -356,14 +352,15 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
       initial_params::copy_all_values(parsave, 1);
       stddev_params::copy_all_values(sdvalues, 1);
       if (random_effects_flag && mcmc2_flag == 0) initial_params::set_inactive_random_effects();
+      initial_params::copy_all_values(sampled, 1);
       ++accepted;
       ++window_accepted;
       current_lp = proposed_lp;
     }
     if (saving && i % o.save_interval == 0) *psv << parsave;
     if (!o.no_histograms) histograms.add(sdvalues, current_lp);
-    moment_sum += parsave;
-    product_sum += outer_prod(parsave, parsave);
+    moment_sum += sampled;
+    product_sum += outer_prod(sampled, sampled);
     if (!o.no_histograms && !histograms.exist() && accepted > 5 && i + 1 > preliminary_draws) {
       histograms.build(i + 1);
     }

@@ -401,4 +401,7 @@ TEST_F(NamedObjects, CopyHasItsOwnNameAndLabelKeepsTheCallersText) {
   EXPECT_EQ(label.mychar(), text);
 }
 
+// Naming the marker links the module of the named objects; it holds 0.
+TEST(NamedObjectsModule, LinkMarkerIsZero) { EXPECT_EQ(to_make_sure_quillet_cpp_gets_linked, 0); }
+
 }  // namespace

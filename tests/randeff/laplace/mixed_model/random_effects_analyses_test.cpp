@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 
 #include "../three_by_three.hpp"
 #include "mixed_model_data.hpp"
+#include "chain_draws.hpp"
 #include "program_runner.hpp"
 
 namespace {
@@ -134,27 +133,8 @@ TEST_F(RandomEffectsAnalyses, ProfileOfTheGrandMeanBracketsTheEstimate) {
   EXPECT_LT(upper - theta[0], 2.5 * sd) << upper;
 }
 
-// A saved-draws file: its int32 count and the records of that many doubles.
-struct saved_draws {
-  std::int32_t count = 0;
-  std::vector<std::vector<double>> records;
-  std::size_t trailing_bytes = 0;
-};
-
-saved_draws read_saved_draws(const std::string& bytes) {
-  saved_draws d;
-  if (bytes.size() < 4) return d;
-  std::memcpy(&d.count, bytes.data(), 4);
-  const std::size_t length = static_cast<std::size_t>(d.count) * sizeof(double);
-  std::size_t at = 4;
-  for (; length > 0 && at + length <= bytes.size(); at += length) {
-    std::vector<double> rec(static_cast<std::size_t>(d.count));
-    std::memcpy(rec.data(), bytes.data() + at, length);
-    d.records.push_back(rec);
-  }
-  d.trailing_bytes = bytes.size() - at;
-  return d;
-}
+using chain_draws::read_saved_draws;
+using chain_draws::saved_draws;
 
 // The chain moves the three fixed effects, but each saved record holds all
 // 33 values (the random effects at their mode): the header says 33, a
