@@ -103,7 +103,8 @@ class function_minimizer {
 
   // ---- Set-up and evaluation ----
   // Position of option on the command line with value = its first argument,
-  // or -1 (and a message when the option has no argument).
+  // or -1 (and a message when the option has no argument, or one beyond the
+  // range of an int, which would otherwise wrap into another number).
   int get_option_number(const char* option, const char* message, int& value);
   // userfunction plus, with a separable Laplace calculator, its separable terms.
   void pre_userfunction();

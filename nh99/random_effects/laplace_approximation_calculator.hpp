@@ -106,6 +106,9 @@ class laplace_approximation_calculator {
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
   int nr_state_flag = 0;
+  // Set when the block search or a separable pass met values that are not
+  // finite (at a random effect's bound, say): the evaluation has failed.
+  int block_evaluation_failed = 0;
   int is_funnel_groups = 0;
   banded_symmetric_dmatrix* banded_hessian = nullptr;
   banded_symmetric_dmatrix* banded_hessian_adjoint = nullptr;
@@ -208,6 +211,7 @@ class laplace_approximation_calculator {
   dvector local_minimization_routine(dvector& s, dmatrix& H, dvector& g, double lambda);
   // Newton steps on every block from uhat until the largest gradient
   // component is at most newton_gradient_tolerance; the largest reached.
+  // Stops at once when a pass sets block_evaluation_failed.
   double refine_uhat_newton_block_diagonal(function_minimizer* pmin);
   // One pass of the model's second-order evaluation with the given flag.
   void separable_pass(int flag, function_minimizer* pmin);

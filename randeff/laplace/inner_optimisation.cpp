@@ -21,6 +21,7 @@
 #include "laplace/random_effects_values.hpp"
 #include "laplace/search_counters.hpp"
 #include "io/text_array_io.hpp"
+#include "minimizers/evaluation_check.hpp"
 #include "minimizers/fmm.hpp"
 #include "parallel/message_transport.hpp"
 #include "parameters/initial_params.hpp"
@@ -121,6 +122,12 @@ dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
       }
       double f = 0.0;
       evaluate_function(f, u, gu, m);
+      // The start must have a value: the block minimisers would end the run
+      // at it, though only this evaluation has failed.
+      if (first_sweep && pass == 1 && !is_finite_evaluation(f, &gu(1), num_random_effects)) {
+        block_evaluation_failed = 1;
+        return u;
+      }
       for (int i = 1; i <= calls; ++i) {
         if (!block[static_cast<std::size_t>(i)]) continue;
         dvector& gi = *G[static_cast<std::size_t>(i)];
@@ -160,6 +167,7 @@ double laplace_approximation_calculator::refine_uhat_newton_block_diagonal(funct
     newton_step.initialize();
     max_separable_g = 0.0;
     separable_pass(1, m);
+    if (block_evaluation_failed) return max_separable_g;
     const double largest = max_separable_g;
     if (largest <= newton_gradient_tolerance || step == newton_step_limit) return largest;
     if (step > 0 && largest > 0.5 * previous) {

@@ -33,6 +33,7 @@
 #include "laplace/importance_sampling.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
+#include "laplace/random_effects_values.hpp"
 #include "laplace/split_calls.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
@@ -158,6 +159,10 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   // A banded or full Hessian's Newton iteration finds the mode inside the
   // evaluation below; a block-diagonal one's block search runs here.
   const bool shared_effects = hesstype == 3 || hesstype == 4;
+  block_evaluation_failed = 0;
+  // Where the block search starts, for the random effects to go back to when
+  // the evaluation fails (its steps may have left them not finite).
+  const dvector start = shared_effects ? dvector() : current_random_effects(num_random_effects);
   if (!shared_effects) {
     if (ADqd_flag) {
       uhat = get_uhat_quasi_newton_qd(x, m);
@@ -165,7 +170,7 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     } else {
       uhat = get_uhat_quasi_newton_block_diagonal(x, m);
     }
-    refine_uhat_newton_block_diagonal(m);
+    if (!block_evaluation_failed) refine_uhat_newton_block_diagonal(m);
   }
 
   // The gradient by x: laplace_gradient holds the part by the fixed effects'
@@ -175,7 +180,9 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   dvector x_gradient(1, num_fixed_effects);
   x_gradient.initialize();
   int failed = 0;
-  if (num_importance_samples > 0) {
+  if (block_evaluation_failed) {
+    g.initialize();  // the failure below gives the value and gradient
+  } else if (num_importance_samples > 0) {
     f = importance_sampling_objective(*this, x, scale, g, m, failed);
   } else {
     if (shared_effects) {
@@ -194,6 +201,11 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   }
   f += penalty;
   g += penalty_gradient;
+  if (block_evaluation_failed && !shared_effects) {
+    uhat = start;
+    set_random_effects(start);
+    failed = 1;
+  }
   // Not at a mode: a failed evaluation, which a line search backs off from
   // and which ends the run at a point a minimiser must keep.
   if (failed) {

@@ -123,6 +123,11 @@ void laplace_approximation_calculator::do_separable_stuff_newton_raphson_block_d
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
     const dvector gu = gradient_part(f, c.r);
+    if (!is_finite_values(H) || !is_finite_values(gu)) {
+      block_evaluation_failed = 1;
+      empty_tape();
+      return;
+    }
     for (int a = 1; a <= c.m; ++a) max_separable_g = std::fmax(max_separable_g, std::fabs(gu(a)));
     nr_state_flag = 0;
     const dvector step = -1.0 * solve(H, gu);
@@ -139,6 +144,11 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
   dvector gx = gradient_part(f, c.s);
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
+    if (!std::isfinite(value(f)) || !is_finite_values(H)) {
+      block_evaluation_failed = 1;
+      empty_tape();
+      return;
+    }
     const dmatrix D = cross_block(c);
     double t = 0.0;
     const dmatrix dH = get_gradient_for_hessian_calcs(H, t);

@@ -5,7 +5,9 @@
 // rate every 200 draws early in the run. The chain saves every N-th state
 // to P".psv" (-mcsave N), keeps histograms of the reported quantities and
 // its restart state in P".hst", and writes the empirical covariance of its
-// states to P".ecm". A restart (-mcr) continues from P".hst".
+// states to P".ecm". A restart (-mcr) continues from P".hst". A proposal
+// whose evaluation fails is rejected; a start point without a value ends the
+// run, naming the chain.
 #include "analysis/mcmc/metropolis_chain.hpp"
 
 #include <cctype>
@@ -39,6 +41,7 @@
 #include "linalg/determinant.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "linalg/symmetric_eigen.hpp"
+#include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
 #include "program/result_file.hpp"
@@ -52,6 +55,7 @@ int user_stop() {
 
 namespace {
 
+const char chain_name[] = "MCMC chain";
 const int bins_each_side = 800;
 const double total_spread = 200.0;
 // Draws after which the histograms' grids are fixed from the early draws.
@@ -273,9 +277,12 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   result_file<std::ofstream> sims("sims");
   sims << nvar << " " << number_of_draws << std::endl;
 
+  chain_draw_scope naming(chain_name);
   independent_variables y(1, nvar);
   initial_params::xinit(y);
-  double current_lp = -get_monte_carlo_value(nvar, y);
+  const double start_value = get_monte_carlo_value(nvar, y);
+  if (!require_chain_start_value(start_value, chain_name)) return;
+  double current_lp = -start_value;
   get_monte_carlo_value(nvar, y);
   dvector sdvalues(1, ndvar);
   stddev_params::copy_all_values(sdvalues, 1);
@@ -343,12 +350,16 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
     } else {
       bounded_multivariate_normal_mcmc(nvar, bounds(1), bounds(2), chd, seed, lpinv, reverse);
     }
-    const double proposed_lp = -get_monte_carlo_value(nvar, y);
+    naming.set_draw(i + 1);
+    const double proposed_value = get_monte_carlo_value(nvar, y);
+    const double proposed_lp = -proposed_value;
     if (!o.uniform && random_effects_flag) initial_params::restore_start_phase();
 
     const double ldiff = proposed_lp - (lprob - lpinv) - current_lp;
     const double r = better_rand(seed);
-    if (ldiff >= 0 || std::exp(ldiff) > r) {
+    // A proposal whose evaluation failed (a random effect at its bound, an
+    // objective that is not a number) has no density: the chain stays.
+    if (!is_failed_evaluation(proposed_value) && (ldiff >= 0 || std::exp(ldiff) > r)) {
       initial_params::copy_all_values(parsave, 1);
       stddev_params::copy_all_values(sdvalues, 1);
       if (random_effects_flag && mcmc2_flag == 0) initial_params::set_inactive_random_effects();

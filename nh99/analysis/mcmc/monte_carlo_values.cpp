@@ -52,7 +52,14 @@ void function_minimizer::mcmc_eval() {
   }
   std::int32_t n = 0;
   in.read(reinterpret_cast<char*>(&n), sizeof n);
-  if (!in || n != nvar) {
+  // A file cut inside its count would otherwise be read as a count of 0 or
+  // of whatever the bytes that are there make.
+  if (!in) {
+    std::cerr << "Error reading file " << name << ": the header, the count of parameters, needs "
+              << sizeof n << " bytes and the file holds " << in.gcount() << '\n';
+    return;
+  }
+  if (n != nvar) {
     std::cout << "Incorrect value for nvar in file " << "should be " << nvar << " but read " << n
               << '\n';
     return;
