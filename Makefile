@@ -16,12 +16,13 @@ OPT_CONFIGURE := cmake -S . -B $(OPT_DIR) -DMORVIL_SAFE_BUILD=OFF -DMORVIL_SANIT
 
 .PHONY: test run safe opt asan clean deps
 
-# The Debian packages every build needs: the compilers, CMake, GoogleTest,
+# The Debian packages every build needs: the compilers, CMake, pkg-config
+# (the installed package's test builds a model with it), GoogleTest,
 # Google Benchmark and Open MPI (the parallel tests run under its mpirun; as
 # root they set Open MPI's allow-run-as-root variables themselves). When one
 # is missing, root gets it installed; anyone else gets the one apt-get line
 # to run. A machine without dpkg is not checked.
-REQUIRED_PACKAGES := g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libopenmpi-dev openmpi-bin
+REQUIRED_PACKAGES := g++ cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libopenmpi-dev openmpi-bin
 
 deps:
 	@command -v dpkg-query >/dev/null 2>&1 || exit 0; \

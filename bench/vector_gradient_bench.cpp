@@ -15,47 +15,13 @@
 
 #include "growth_sample.hpp"
 #include "recorded_evaluation.hpp"
+#include "robust_likelihood.hpp"
 
 namespace {
 
 dvariable growth_in_vectors(const dvar_vector& p, const growth_sample& d) {
   const prevariable linf = p(1), k = p(2), t0 = p(3);
   return norm2(d.y - linf * (1.0 - exp(-k * (d.t - t0))));
-}
-
-// Robust regression with tail factor 9. q is scratch of the sample's size.
-double robust_on_doubles(const double* p, const growth_sample& d, std::vector<double>& q) {
-  const double linf = p[0], k = p[1], t0 = p[2], a = p[3];
-  const int n = d.size();
-  double mean_q = 0;
-  for (int i = 0; i < n; ++i) {
-    const double r = d.y.elem(i + 1) - linf * (1 - std::exp(-k * (d.t.elem(i + 1) - t0)));
-    q[i] = r * r;
-    mean_q += q[i];
-  }
-  const double v = mean_q / n + 1e-80, A = a * a;
-  double f = 0;
-  for (int i = 0; i < n; ++i) {
-    const double t = q[i] / ((9.0 * A) * v);
-    const double c = 0.018806327394106145 / (1.0 + t * t);
-    const double e = 0.95 * std::exp(-q[i] / ((2.0 * A) * v));
-    f -= std::log(e + c);
-  }
-  return f + 0.5 * n * std::log(A * v);
-}
-
-dvariable robust_in_vectors(const dvar_vector& p, const growth_sample& d) {
-  const prevariable linf = p(1), k = p(2), t0 = p(3), a = p(4);
-  dvar_vector pred = linf * (1.0 - exp(-(k * (d.t - t0))));
-  dvariable A = a * a;
-  dvar_vector q = pow(d.y - pred, 2);
-  dvariable v = mean(q) + 1e-80;
-  dvar_vector t = q / ((9.0 * A) * v);
-  dvar_vector c = 0.018806327394106145 / (1.0 + pow(t, 2));
-  dvar_vector e = 0.95 * exp((-q) / ((2.0 * A) * v));
-  dvariable f = -sum(log(e + c));
-  f += (0.5 * d.t.size()) * log(A * v);
-  return f;
 }
 
 double linear_on_doubles(const double* p, const growth_sample& d) {

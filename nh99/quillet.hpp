@@ -71,6 +71,7 @@
 #include "analysis/mcmc/proposal_covariance_files.hpp"
 #include "analysis/mcmc/proposal_distributions.hpp"
 #include "analysis/mcmc/shuffled_uniform_generator.hpp"
+#include "analysis/mcmc/step_adaptation.hpp"
 #include "analysis/mcmc/truncated_proposals.hpp"
 #include "analysis/profiles/likeprof_params.hpp"
 #include "analysis/reports/covariance_registration.hpp"

@@ -2,5 +2,5 @@
 #include "engine/ad_sbuffer.hpp"
 
 ad_sbuffer::ad_sbuffer(unsigned long n, const char* name)
-    : lifo_file_buffer(n, name ? name : "", temp_file_mode::replace, "ad_sbuffer", false),
+    : lifo_file_buffer(n, name ? name : "", temp_file_mode::replace, "ad_sbuffer", false, 0),
       file_name(name) {}

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <new>
 #include <iostream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cmdline/ad_comm_base.hpp"
@@ -26,7 +25,8 @@ constexpr unsigned long block_reserve = 6;
 }  // namespace
 
 lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name,
-                                   temp_file_mode mode, const char* owner, bool clear)
+                                   temp_file_mode mode, const char* owner, bool clear,
+                                   std::size_t memory_limit)
     : buff(nullptr),
       buff_end(0),
       buff_size(0),
@@ -52,6 +52,7 @@ lifo_file_buffer::lifo_file_buffer(unsigned long n, const std::string& file_name
   if (file_ptr < 0) {
     temp_file_fatal("Error opening temporary gradient file", cmpdif_file_name, errno);
   }
+  file_ptr = store_.keep_in_memory(file_ptr, memory_limit, buff_size, "cmpdiff");
 }
 
 lifo_file_buffer::~lifo_file_buffer() {
@@ -59,9 +60,9 @@ lifo_file_buffer::~lifo_file_buffer() {
   delete[] reload_;
   buff = own_ = reload_ = nullptr;
   buff_end = 0;
-  mapping_.release();
-  if (file_ptr >= 0 && close_temp_file(file_ptr) != 0) {
-    std::cerr << "Error closing file " << cmpdif_file_name << "\n";
+  store_.release();
+  for (int fd : {file_ptr, store_.file_descriptor()}) {
+    if (fd >= 0 && close_temp_file(fd) != 0) std::cerr << "Error closing file " << cmpdif_file_name << "\n";
   }
 }
 
@@ -110,7 +111,7 @@ void lifo_file_buffer::write_cmpdif_stack_buffer() {
   std::memcpy(buff + buff_end + 1, fourb, sizeof fourb);
   const off_t at = ::lseek(file_ptr, 0, SEEK_CUR);
   const ssize_t written =
-      filled_in_file() ? static_cast<ssize_t>(buff_size) : mapping_.write_at(file_ptr, buff, buff_size, at);
+      filled_in_file() ? static_cast<ssize_t>(buff_size) : store_.write_at(file_ptr, buff, buff_size, at);
   if (written > 0) ::lseek(file_ptr, at + written, SEEK_SET);
   if (written < static_cast<ssize_t>(buff_size)) {
     ad_fatal("End of file trying to write to file " + cmpdif_file_name +
@@ -124,7 +125,7 @@ void lifo_file_buffer::write_cmpdif_stack_buffer() {
 
 void lifo_file_buffer::place_next_block() {
   const off_t at = ::lseek(file_ptr, 0, SEEK_CUR);
-  void* block = mapping_.writable_view(file_ptr, at, buff_size);
+  void* block = store_.writable_view(file_ptr, at, buff_size);
   buff = block ? static_cast<char*>(block) : own_;
   push_end_ = buff_end;
 }
@@ -146,7 +147,7 @@ void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
   // the own buffer, which holds the newest values popped in place, so a
   // block the mapping does not hold goes to a buffer of its own.
   push_end_ = 0;
-  if (const void* block = mapping_.view(file_ptr, pos, buff_size)) {
+  if (const void* block = store_.view(file_ptr, pos, buff_size)) {
     buff = static_cast<char*>(const_cast<void*>(block));
   } else {
     if (!reload_) reload_ = new (std::nothrow) char[buff_size];
@@ -155,7 +156,7 @@ void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
       return;
     }
     buff = reload_;
-    if (mapping_.read_at(file_ptr, buff, buff_size, pos) < static_cast<ssize_t>(buff_size)) {
+    if (store_.read_at(file_ptr, buff, buff_size, pos) < static_cast<ssize_t>(buff_size)) {
       ad_fatal("End of file trying to read " + cmpdif_file_name + "\n", 1);
       return;
     }
@@ -165,12 +166,11 @@ void lifo_file_buffer::read_cmpdif_stack_buffer(long& pos) {
 
 DF_FILE::DF_FILE(unsigned long n)
     : lifo_file_buffer(n, temp_file_name("ADTMP1", "cmpdiff"), temp_file_mode::exclusive, "DF_FILE",
-                       true) {}
+                       true, gradient_structure::SPILL_MEMORY_LIMITS.derivative_info_bytes) {}
 
 DF_FILE::~DF_FILE() {
   if (ad_comm_base::global_logfile && option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") > -1) {
-    struct stat info;
-    const long long length = ::fstat(file_ptr, &info) == 0 ? info.st_size : 0;
-    *ad_comm_base::global_logfile << "size of file " << cmpdif_file_name << " = " << length << "\n";
+    // The size counts the blocks kept in memory.
+    *ad_comm_base::global_logfile << "size of file " << cmpdif_file_name << " = " << spilled_bytes() << "\n";
   }
 }

@@ -1,12 +1,14 @@
 // The derivative-information stack: a last-in, first-out stack of raw bytes
 // on which the forward evaluation saves what the derivative routines read back
-// in the reverse sweep. The top lives in a memory buffer; full buffers go to a
-// spill file as fixed-size blocks whose trailer records their payload length,
-// and come back last block first. Once the file has been written, blocks are
-// filled where they lie in the file's mapping (engine/spill_mapping.hpp), so
+// in the reverse sweep. The top lives in a memory buffer; full buffers spill
+// as fixed-size blocks whose trailer records their payload length, first to
+// memory up to a limit, then to the spill file (engine/spill_store.hpp), and
+// come back last block first. Once the blocks have been written, they are
+// filled where they lie in the spill's mapping (engine/spill_mapping.hpp), so
 // a spill moves nothing, and popped where they lie there; buff points to the
 // block holding the top. lifo_file_buffer holds that mechanism; DF_FILE (the
-// engine's one stack) and ad_sbuffer (a stack over a named file) use it.
+// engine's one stack, whose first blocks stay in memory) and ad_sbuffer (a
+// stack over a named file, all of it there) use it.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,7 @@
 #include <string>
 
 #include "engine/gradient_structure.hpp"
-#include "engine/spill_mapping.hpp"
+#include "engine/spill_store.hpp"
 #include "engine/temp_file.hpp"
 
 class lifo_file_buffer {
@@ -29,7 +31,7 @@ class lifo_file_buffer {
   };
   unsigned int toffset;  // top during an operation; equal to offset between them
   std::string cmpdif_file_name;
-  int file_ptr;  // descriptor of the spill file
+  int file_ptr;  // descriptor of the spill: its memory file, or the file alone
 
   lifo_file_buffer(const lifo_file_buffer&) = delete;
   lifo_file_buffer& operator=(const lifo_file_buffer&) = delete;
@@ -135,9 +137,12 @@ class lifo_file_buffer {
  protected:
   // mode says whether file_name must be new (the engine's own names) or
   // replaces a file (a caller's name); owner names the class in messages; a
-  // cleared buffer starts zero-filled.
+  // cleared buffer starts zero-filled; up to memory_limit bytes of blocks
+  // stay in memory.
   lifo_file_buffer(unsigned long n, const std::string& file_name, temp_file_mode mode,
-                   const char* owner, bool clear);
+                   const char* owner, bool clear, std::size_t memory_limit);
+  // Bytes the spill holds, in memory and in the file.
+  long long spilled_bytes() const { return store_.bytes_held(file_ptr); }
   // Frees the buffer, closes the file and removes it.
   ~lifo_file_buffer();
 
@@ -160,7 +165,7 @@ class lifo_file_buffer {
   bool reload_previous_block(std::size_t n);
 
   const char* owner_;
-  spill_mapping mapping_;
+  spill_store store_;
   char* own_ = nullptr;          // the buffer the stack allocated
   char* reload_ = nullptr;       // where blocks the mapping does not hold are read back
   unsigned int push_end_ = 0;    // buff_end while pushes may go into buff, 0 in a block read back

@@ -29,6 +29,11 @@ namespace {
 constexpr long resident_threshold = 10000;
 constexpr long spill_window = 5000;
 
+// Entries of every block a buffer of that many entries spills.
+long block_entries(long buffer_entries) {
+  return buffer_entries > resident_threshold ? spill_window : buffer_entries;
+}
+
 const char* const third_file_message =
     "Attempted to open a third gradient file -- There is\n"
     "probably no more room on the TMP1 (if defined) device\n"
@@ -81,6 +86,9 @@ void grad_stack::create_gradfile() {
   if (_GRADFILE_PTR1 == -1) {
     temp_file_fatal("Error opening temporary gradient file", gradfile_name1, errno);
   }
+  _GRADFILE_PTR1 = store1_.keep_in_memory(
+      _GRADFILE_PTR1, gradient_structure::SPILL_MEMORY_LIMITS.gradient_stack_bytes,
+      static_cast<std::size_t>(block_entries(true_length)) * sizeof(grad_stack_entry), "gradfil1");
   for (auto [fd, name] : {std::pair<int*, const std::string*>{&_VARSSAV_PTR, &var_store_file_name},
                           {&_GRADFILE_PTR2, &gradfile_name2}}) {
     *fd = create_temp_file(*name);
@@ -94,8 +102,11 @@ void grad_stack::create_gradfile() {
 
 grad_stack::~grad_stack() {
   if (option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") >= 0 && ad_comm_base::global_logfile &&
-      ad_comm_base::global_logfile->is_open()) {
-    for (const std::string* name : {&gradfile_name1, &gradfile_name2, &var_store_file_name}) {
+      ad_comm_base::global_logfile->good()) {
+    // The first file's size counts the blocks kept in memory.
+    *ad_comm_base::global_logfile << "size of file " << gradfile_name1 << " = "
+                                  << store1_.bytes_held(_GRADFILE_PTR1) << std::endl;
+    for (const std::string* name : {&gradfile_name2, &var_store_file_name}) {
       *ad_comm_base::global_logfile << "size of file " << *name << " = " << file_size(*name)
                                << std::endl;
     }
@@ -103,6 +114,7 @@ grad_stack::~grad_stack() {
   // Only files this stack created are removed: a name that could not be
   // created exclusively belongs to someone else.
   for (auto [fd, name] : {std::pair<int, const std::string*>{_GRADFILE_PTR1, &gradfile_name1},
+                          {store1_.file_descriptor(), &gradfile_name1},
                           {_GRADFILE_PTR2, &gradfile_name2},
                           {_VARSSAV_PTR, &var_store_file_name}}) {
     if (fd != -1 && close_temp_file(fd) != 0) std::cerr << "Error closing file " << *name << "\n";
@@ -111,15 +123,14 @@ grad_stack::~grad_stack() {
 }
 
 void grad_stack::set_gbuffer_pointers() {
-  if (length > resident_threshold) {
-    ptr_first += length - spill_window;
-    length = spill_window;
-  }
+  const long block = block_entries(length);
+  ptr_first += length - block;
+  length = block;
 }
 
 long grad_stack::write_window_at(off_t at) {
   const ssize_t written =
-      current_mapping().write_at(_GRADFILE_PTR, ptr_first, static_cast<std::size_t>(window_bytes()), at);
+      current_store().write_at(_GRADFILE_PTR, ptr_first, static_cast<std::size_t>(window_bytes()), at);
   if (written > 0) ::lseek(_GRADFILE_PTR, at + written, SEEK_SET);
   return static_cast<long>(written);
 }
@@ -150,7 +161,7 @@ void grad_stack::place_next_window() {
   ptr_first = buffer_window();
   if (!buffer_only_) {
     const off_t at = ::lseek(_GRADFILE_PTR, 0, SEEK_CUR);
-    if (void* block = current_mapping().writable_view(_GRADFILE_PTR, at, static_cast<std::size_t>(window_bytes()))) {
+    if (void* block = current_store().writable_view(_GRADFILE_PTR, at, static_cast<std::size_t>(window_bytes()))) {
       ptr_first = static_cast<grad_stack_entry*>(block);
       window_in_file_ = true;
     }
@@ -224,7 +235,7 @@ void grad_stack::read_window(long pos) {
   const long nbytes = window_bytes();
   // Read at pos, which leaves the file's offset at the block's start.
   const long nread = static_cast<long>(
-      current_mapping().read_at(_GRADFILE_PTR, ptr_first, static_cast<std::size_t>(nbytes), pos));
+      current_store().read_at(_GRADFILE_PTR, ptr_first, static_cast<std::size_t>(nbytes), pos));
   if (nread < nbytes) {
     // Replaying stale entries would give a wrong gradient reported as good.
     if (nread < 0) {
@@ -262,7 +273,7 @@ int grad_stack::step_to_previous_block() {
     ptr = ptr_first - 1;
     return enter_resident_entries();
   }
-  if (const void* block = current_mapping().view(_GRADFILE_PTR, pos, static_cast<std::size_t>(nbytes))) {
+  if (const void* block = current_store().view(_GRADFILE_PTR, pos, static_cast<std::size_t>(nbytes))) {
     ptr_first = static_cast<grad_stack_entry*>(const_cast<void*>(block));
   } else {
     ptr_first = buffer_window();

@@ -1,9 +1,10 @@
 // The gradient stack: one entry per differentiable operation, in evaluation
 // order, naming the derivative routine the reverse sweep calls and the slots
 // and partial derivatives it uses. The newest entries live in a memory buffer;
-// older ones spill to temporary files in whole blocks and are read back from
-// the top during the sweep. Once a recording has written the file, the next
-// ones record their windows straight into the bytes the file's mapping holds
+// older ones spill in whole blocks, first to memory up to a limit, then to
+// temporary files (engine/spill_store.hpp), and are read back from the top
+// during the sweep. Once a recording has written its blocks, the next ones
+// record their windows straight into the bytes the spill's mapping holds
 // (engine/spill_mapping.hpp), so a spill moves nothing, and the sweep replays
 // them there. Every recording operation pushes through the inline push family
 // below, so a push is two tests, a few stores and an increment.
@@ -12,7 +13,7 @@
 #include <string>
 
 #include "engine/gradient_structure.hpp"
-#include "engine/spill_mapping.hpp"
+#include "engine/spill_store.hpp"
 
 // A recorded operation. A null func marks the lower half of a two-entry record
 // (three or four operands), which the upper half's routine consumes.
@@ -162,7 +163,7 @@ class grad_stack {
   // and moves the offset past what was written, as a write call does;
   // returns the count written, or -1 when the write failed.
   long write_window_at(off_t at);
-  spill_mapping& current_mapping() { return _GRADFILE_PTR == _GRADFILE_PTR2 ? mapping2_ : mapping1_; }
+  spill_store& current_store() { return _GRADFILE_PTR == _GRADFILE_PTR2 ? store2_ : store1_; }
   // Where the window lies in the buffer: its newest part, once it spills.
   grad_stack_entry* buffer_window() const { return true_ptr_first + (true_length - length); }
   // Puts the next window at the current file position, as above.
@@ -180,7 +181,9 @@ class grad_stack {
   // entries resident below it next; 0 when there are none.
   int enter_resident_entries();
 
-  spill_mapping mapping1_, mapping2_;
+  // The first file's blocks up to the memory limit lie in memory, and
+  // _GRADFILE_PTR1 is then the memory file's; the second file is a file only.
+  spill_store store1_, store2_;
   bool window_in_file_ = false;         // the window is recorded in the file's mapping
   bool buffer_only_ = false;            // record_in_buffer holds until the stack is emptied
 

@@ -8,6 +8,7 @@
 
 #include "engine/exit_hooks.hpp"
 #include "engine/humungous_pointer.hpp"
+#include "engine/spill_memory_limits.hpp"
 
 class DF_FILE;
 class dvariable;
@@ -41,6 +42,7 @@ class gradient_structure {
   static double* variables_save;
   static long CMPDIF_BUFFER_SIZE;
   static long GRADSTACK_BUFFER_SIZE;  // in entries
+  static spill_memory_limits SPILL_MEMORY_LIMITS;
   static unsigned int MAX_NVAR_OFFSET;
   static int save_var_file_flag;
   static int save_var_flag;
@@ -73,6 +75,7 @@ class gradient_structure {
   static void set_MAX_NVAR_OFFSET(unsigned int i);
   static void set_GRADSTACK_BUFFER_SIZE(long entries);
   static void set_CMPDIF_BUFFER_SIZE(long bytes);
+  static void set_SPILL_MEMORY_LIMITS(const spill_memory_limits& limits);
   static void set_RETURN_ARRAYS_SIZE(int i) { RETURN_ARRAYS_SIZE = i; }
   static void set_NUM_DEPENDENT_VARIABLES(int i);
   static void set_ARRAY_MEMBLOCK_SIZE(unsigned long);

@@ -5,6 +5,13 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <unistd.h>
+
+std::size_t default_spill_memory_bytes() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return 0;
+  return static_cast<std::size_t>(pages) / 8 * static_cast<std::size_t>(page);
+}
 
 std::string gradient_structure::cmpdif_file_name;
 DF_FILE* gradient_structure::fp = nullptr;
@@ -23,6 +30,7 @@ humungous_pointer gradient_structure::ARRAY_MEMBLOCK_SAVE;
 double* gradient_structure::variables_save = nullptr;
 long gradient_structure::CMPDIF_BUFFER_SIZE = 1400000L;
 long gradient_structure::GRADSTACK_BUFFER_SIZE = 40000L;
+spill_memory_limits gradient_structure::SPILL_MEMORY_LIMITS;
 unsigned int gradient_structure::MAX_NVAR_OFFSET = 500;
 int gradient_structure::save_var_file_flag = 0;
 int gradient_structure::save_var_flag = 0;
@@ -73,6 +81,11 @@ void gradient_structure::set_GRADSTACK_BUFFER_SIZE(long entries) {
 void gradient_structure::set_CMPDIF_BUFFER_SIZE(long bytes) {
   check_set_error("CMPDIF_BUFFER_SIZE");
   CMPDIF_BUFFER_SIZE = bytes;
+}
+
+void gradient_structure::set_SPILL_MEMORY_LIMITS(const spill_memory_limits& limits) {
+  check_set_error("SPILL_MEMORY_LIMITS");
+  SPILL_MEMORY_LIMITS = limits;
 }
 
 void gradient_structure::set_NUM_DEPENDENT_VARIABLES(int i) {

@@ -38,6 +38,23 @@ cifstream::cifstream(const char* name, int mode, char comment)
     return;
   }
   open(name, openmode_from_int(mode) | std::ios_base::in);
+  if (is_open()) skip_byte_order_mark();
+}
+
+// Editors on some systems begin a text file with the UTF-8 byte-order mark;
+// read as text it would make the first field (often the comment that is the
+// file's signature) an unreadable word. A file that cannot be read is left
+// for the first read to report, with the stream's state as every read sets it.
+void cifstream::skip_byte_order_mark() {
+  static const char mark[] = "\xEF\xBB\xBF";
+  const std::streamsize length = sizeof mark - 1;
+  try {
+    if (bp->sgetc() != traits::to_int_type(mark[0])) return;
+    char head[sizeof mark - 1];
+    if (bp->sgetn(head, length) == length && std::memcmp(head, mark, length) == 0) return;
+    bp->pubseekpos(0, std::ios_base::in);
+  } catch (const std::exception&) {
+  }
 }
 
 cifstream::~cifstream() = default;
@@ -58,6 +75,19 @@ int guarded(std::ios& stream, Read read) {
 }
 
 }  // namespace
+
+long long cifstream::remaining_bytes() {
+  const auto unknown = std::streampos(std::streamoff(-1));
+  try {
+    const std::streampos here = bp->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (here == unknown) return -1;
+    const std::streampos end = bp->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    if (end == unknown || bp->pubseekpos(here, std::ios_base::in) != here) return -1;
+    return static_cast<long long>(end - here);
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
 
 int cifstream::peek_char() {
   return guarded(*this, [this] { return bp->sgetc(); });

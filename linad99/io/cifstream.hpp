@@ -1,7 +1,8 @@
 // The text input stream through which data and parameter files are read:
 // numbers and words separated by white space, with comment lines (from the
 // comment character to the end of the line) skipped wherever a field may
-// start. The first comment line met is kept as the file's signature.
+// start. The first comment line met is kept as the file's signature. A UTF-8
+// byte-order mark that begins the file is passed over.
 // Characters are taken straight from the file buffer, so only a number that
 // cannot be converted (or a file that cannot be read) changes the stream
 // state; callers test the state, and the stream keeps what the first failed
@@ -35,6 +36,10 @@ class cifstream : public std::ifstream {
   // The first comment line of the file; when none has been met yet, the
   // current line of the file is consumed and becomes the signature.
   const char* signature();
+
+  // The bytes of the file after what has been read, or -1 when the file's
+  // size or the read position cannot be told.
+  long long remaining_bytes();
 
   cifstream& set_ignore_eof() {
     ignore_eof = 0;
@@ -98,6 +103,9 @@ class cifstream : public std::ifstream {
 
  private:
   enum class field_mode { word, line };
+
+  // Passes over a UTF-8 byte-order mark at the start of the file.
+  void skip_byte_order_mark();
 
   // The file buffer's peek, advance-and-peek and take. A buffer that cannot
   // read its file throws; here that puts the stream in the bad state and

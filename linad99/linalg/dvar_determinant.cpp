@@ -1,6 +1,6 @@
 // The determinant pair of variable matrices. Both save the same items (the
 // log-determinant's parity is not read), so one record serves them; their
-// routines differ only in how the result's adjoint reaches the pivots.
+// routines differ only in the multiple of A^-T the matrix's adjoint gains.
 #include "linalg/dvar_determinant.hpp"
 
 #include <limits>
@@ -29,10 +29,7 @@ bool square_for_det(const dvar_matrix& m) {
   return false;
 }
 
-// The reverse sweep's buffer.
-struct determinant_scratch;
-
-bool is_empty(const factored& f) { return f.ub < f.lb; }
+bool is_empty(const factored& f) { return f.f.size() == 0; }
 
 // The result holding value, with the items and the entry of routine.
 dvariable recorded_result(double value, const dvar_matrix& m, const factored& f, void (*routine)()) {
@@ -40,7 +37,7 @@ dvariable recorded_result(double value, const dvar_matrix& m, const factored& f,
   // would record an assignment) is made.
   dvariable z = nograd_assign(value);
   if (derivatives_recorded()) {
-    determinant_record.save(f.indx, f.indx, m, z, f.F, f.d);
+    determinant_record.save(f.indx, f.indx, m, z, values_of(f.f), f.f.d);
     // The entry names the result's slot, so a sweep whose last entry this
     // is seeds the result.
     record_entry(routine, &z.v->x);
@@ -48,47 +45,41 @@ dvariable recorded_result(double value, const dvar_matrix& m, const factored& f,
   return z;
 }
 
+// The product of the pivots in the order of the forward step, so that the
+// reverse sees the determinant the forward step returned.
+double signed_product(const square_values& F, double d) {
+  const std::size_t n = length(F.lb, F.ub);
+  double product = d * F.data[0];
+  for (std::size_t j = 1; j < n; ++j) product *= F.data[j * n + j];
+  return product;
+}
+
 }  // namespace
 
 // det = d prod_j F(j,j)
-// d det / dF(j,j) = d prod_{k != j} F(k,k), then through the factors
+// d det / dA = det A^-T
 dvariable det(const dvar_matrix& m) {
   if (!square_for_det(m)) return nograd_assign(0.0);
   const factored f = factor_values(m, det_rule);
   if (is_empty(f)) return nograd_assign(1.0);
-  double product = f.d * f.F.elem(f.lb, f.lb);
-  for (int j = f.lb + 1; j <= f.ub; ++j) product *= f.F.elem(j, j);
-  return recorded_result(product, m, f, df_xdet);
+  return recorded_result(signed_product(values_of(f.f), f.f.d), m, f, df_xdet);
 }
 
 void df_xdet() {
   const auto [indx, indx_position, A, z, F, d] = determinant_record.restore();
   const double dz = restore_prevariable_derivative(z);
-  const int lb = F.lb;
-  const int ub = F.ub;
-  // The running products of the forward step, formed again in its order.
-  double* const part = scratch<double, determinant_scratch>(length(lb, ub)) - lb;
-  part[lb] = d * F.rows[lb][lb];
-  for (int j = lb + 1; j <= ub; ++j) part[j] = part[j - 1] * F.rows[j][j];
-  double* const* const dF = zeroed_factor_adjoints(lb, ub);
-  double dpart = dz;
-  for (int j = ub; j > lb; --j) {
-    dF[j][j] += dpart * part[j - 1];
-    dpart *= F.rows[j][j];
-  }
-  dF[lb][lb] += d * dpart;
-  add_decomposition_adjoint(F, dF, indx, A);
+  add_inverse_transpose(dz * signed_product(F, d), F, indx, A);
 }
 
 // l = sum_j log |F(j,j)|
-// dl / dF(j,j) = 1 / F(j,j) for either sign, then through the factors
+// dl / dA = A^-T
 dvariable ln_det(const dvar_matrix& m, int& sign) {
   if (!square_for_det(m)) return nograd_assign(0.0);
   const factored f = factor_values(m, ln_det_rule);
   if (is_empty(f)) return nograd_assign(0.0);
-  if (f.d < 0.0) sign = -sign;
-  const double sum = lu_log_abs_pivots(f.F, sign);
-  if (f.outcome.zero_row) sign = -1;
+  if (f.f.d < 0.0) sign = -sign;
+  const double sum = log_abs_pivots(f.f, sign);
+  if (f.f.outcome.zero_row) sign = -1;
   return recorded_result(sum, m, f, df_xldet);
 }
 
@@ -99,8 +90,5 @@ dvariable ln_det(const dvar_matrix& m) {
 
 void df_xldet() {
   const auto [indx, indx_position, A, z, F, d] = determinant_record.restore();
-  const double dz = restore_prevariable_derivative(z);
-  double* const* const dF = zeroed_factor_adjoints(F.lb, F.ub);
-  for (int j = F.lb; j <= F.ub; ++j) dF[j][j] += dz / F.rows[j][j];
-  add_decomposition_adjoint(F, dF, indx, A);
+  add_inverse_transpose(restore_prevariable_derivative(z), F, indx, A);
 }

@@ -1,9 +1,9 @@
 // Determinant and log-determinant of a square variable matrix, each recorded
 // as one entry: the values are factored once, the result formed from the
-// pivots, and the routine takes the result's adjoint back through the pivots
-// and the factors into the matrix. A matrix whose rows are not its first
-// row's column range, each holding those columns, writes "Error matrix not
-// square in det()" and ends with status 1.
+// pivots, and the routine adds the result's adjoint times the derivative, a
+// multiple of A^-T formed from the kept factors, into the matrix. A matrix
+// whose rows are not its first row's column range, each holding those
+// columns, writes "Error matrix not square in det()" and ends with status 1.
 #pragma once
 
 #include "containers/dvar_matrix.hpp"

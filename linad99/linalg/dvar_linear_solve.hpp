@@ -1,9 +1,10 @@
 // Solving A x = b for a variable square matrix and a variable right-hand
 // side, recorded as one entry: the values are factored once and substituted
 // on doubles, and the routine takes the adjoints of x and of log |det A|
-// back through both substitutions, the pivots' logarithms and the factors
-// into A and b. The log-determinant comes from the same factors, so a
-// Gaussian log-likelihood needs one factorisation.
+// into A and b from the kept factors: one solve with the transposed factors
+// and one outer product, and A^-T only when log |det A| has an adjoint. The
+// log-determinant comes from the same factors, so a Gaussian log-likelihood
+// needs one factorisation.
 #pragma once
 
 #include "containers/dvar_matrix.hpp"

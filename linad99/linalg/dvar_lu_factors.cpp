@@ -1,5 +1,5 @@
-// The factors of a variable matrix's values, their record items and the
-// reverse of the decomposition shared by the one-entry dense routines.
+// The factors of a variable matrix's values, the record items of the
+// one-entry dense routines, and the multiple of A^-T they share.
 #include "linalg/dvar_lu_factors.hpp"
 
 #include <algorithm>
@@ -12,46 +12,31 @@ namespace {
 
 DF_FILE& stack() { return *gradient_structure::fp; }
 
-// The offset pointers of rows of n values laid end to end from block.
-template <class T, class Pointer>
-Pointer* offset_rows(T* block, std::vector<Pointer>& rows, int lb, int ub) {
-  const std::size_t n = length(lb, ub);
-  if (rows.size() < n) rows.resize(n);
-  for (std::size_t r = 0; r < n; ++r) rows[r] = block + r * n - lb;
-  return rows.data() - lb;
-}
+struct inverse_scratch;
 
 }  // namespace
 
 factored factor_values(const dvar_matrix& m, const singular_rule& rule) {
-  factored f;
-  if (!m.get_shape() || m.rowmax() < m.rowmin()) return f;
-  f.lb = m.colmin();
-  f.ub = m.colmax();
-  if (f.ub < f.lb) return f;
-  f.F.allocate(f.lb, f.ub, f.lb, f.ub);
-  for (int i = f.lb; i <= f.ub; ++i) {
-    const double_and_int* cells = m.elem(i).get_va();
-    double* row = f.F.elem(i).get_v();
-    for (int j = f.lb; j <= f.ub; ++j) row[j] = cells[j].x;
-  }
-  f.indx.allocate(f.lb, f.ub);
-  f.outcome = ludcmp_pivoted(f.F, f.indx, f.d, rule);
-  return f;
+  factored result;
+  if (!m.get_shape() || m.rowmax() < m.rowmin() || m.colmax() < m.colmin()) return result;
+  const int lb = m.colmin();
+  const int ub = m.colmax();
+  result.f = factor_square(lb, ub, [&m](int i, int j) { return m.elem(i).get_va()[j].x; }, rule);
+  result.indx.allocate(lb, ub);
+  for (int i = lb; i <= ub; ++i) result.indx.elem(i) = result.f.indx[i];
+  return result;
 }
 
 // ---- items -------------------------------------------------------------------
 
 namespace detail {
 
-void push_square_values(const dmatrix& F) {
+void push_square_values(const square_values& v) {
   if (!derivatives_recorded()) return;
-  const int lb = F.rowmin();
-  const int ub = F.rowmax();
-  const std::size_t n = length(lb, ub);
-  for (int i = lb; i <= ub; ++i) stack().fwrite_items(&F.elem(i).elem(lb), sizeof(double), n);
-  stack().fwrite(lb);
-  stack().fwrite(ub);
+  const std::size_t n = length(v.lb, v.ub);
+  if (n > 0) stack().fwrite_items(v.data, sizeof(double), n * n);
+  stack().fwrite(v.lb);
+  stack().fwrite(v.ub);
 }
 
 void push_square_cells(const dvar_matrix& m) {
@@ -67,17 +52,15 @@ void push_square_cells(const dvar_matrix& m) {
   stack().fwrite(ub);
 }
 
-square_values pop_square_values(std::vector<double>& block, std::vector<const double*>& rows) {
+square_values pop_square_values(std::vector<double>& block) {
   int ub = 0;
   int lb = 1;
   stack().fread(ub);
   stack().fread(lb);
   const std::size_t n = length(lb, ub);
   if (block.size() < n * n) block.resize(n * n);
-  // The rows were pushed first to last, so their values lie on the stack in
-  // memory order and come back as one block.
   if (n > 0) stack().fread_items(block.data(), sizeof(double), n * n);
-  return {lb, ub, offset_rows<const double>(block.data(), rows, lb, ub)};
+  return {lb, ub, block.data()};
 }
 
 square_cells pop_square_cells(std::vector<double*>& rows) {
@@ -99,81 +82,21 @@ square_cells pop_square_cells(std::vector<double*>& rows) {
 
 // ---- the reverse -----------------------------------------------------------------
 
-double* const* zeroed_factor_adjoints(int lb, int ub) {
-  static std::vector<double> block;
-  static std::vector<double*> rows;
-  const std::size_t n = length(lb, ub);
-  if (block.size() < n * n) block.resize(n * n);
-  std::fill(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n * n), 0.0);
-  return offset_rows<double>(block.data(), rows, lb, ub);
-}
-
-void add_back_substitution_adjoint(const square_values& F, const double* x, double* dx, double* dy,
-                                   double* const* dF) {
-  // Undone from the first row: dx(i) is complete once the rows above it are.
-  for (int i = F.lb; i <= F.ub; ++i) {
-    double* __restrict const dFi = dF[i];
-    const double* __restrict const Fi = F.rows[i];
-    const double t = dx[i] / Fi[i];
-    dFi[i] -= t * x[i];
-    for (int j = i + 1; j <= F.ub; ++j) {
-      dFi[j] -= t * x[j];
-      dx[j] -= t * Fi[j];
-    }
-    dy[i] += t;
-  }
-}
-
-void add_forward_substitution_adjoint(const square_values& F, int s, const double* y, double* dy,
-                                      double* const* dF) {
-  // Undone from the last row: dy(i) is complete once the rows below it are.
-  for (int i = F.ub; i >= s; --i) {
-    double* __restrict const dFi = dF[i];
-    const double* __restrict const Fi = F.rows[i];
-    const double t = dy[i];
-    for (int j = s; j < i; ++j) {
-      dFi[j] -= t * y[j];
-      dy[j] -= t * Fi[j];
-    }
-  }
-}
-
-// Column j of the factors holds U(i, j) = A(i, j) - sum_{m<i} L(i, m) U(m, j)
-// for i <= j and L(i, j) = (A(i, j) - sum_{m<j} L(i, m) U(m, j)) / U(j, j)
-// below, A the row-permuted matrix. Columns are undone from the last; t is
-// the adjoint of the sum before any division, which reaches A(i, j) itself
-// and, negated, both factors of every product in it. A column's adjoints
-// are complete when it is reached (later columns feed it through the rows),
-// so they are gathered into a contiguous vector with the column's values,
-// and every inner loop runs along rows.
-void add_decomposition_adjoint(const square_values& F, double* const* dF, const int* indx,
-                               const square_cells& A) {
-  const int lb = F.lb;
-  const int ub = F.ub;
-  const std::size_t n = length(lb, ub);
-  if (n == 0) return;
-  double* __restrict const dcol = scratch<double, square_values, 0>(n) - lb;
-  double* __restrict const fcol = scratch<double, square_values, 1>(n) - lb;
-  for (int j = ub; j >= lb; --j) {
-    for (int i = lb; i <= ub; ++i) {
-      dcol[i] = dF[i][j];
-      fcol[i] = F.rows[i][j];
-    }
-    const double pivot = fcol[j];
-    for (int i = ub; i >= lb; --i) {
-      double t = dcol[i];
-      if (i > j) {
-        t /= pivot;
-        dcol[j] -= t * fcol[i];
-      }
-      const int m_end = std::min(i, j);
-      double* __restrict const dFi = dF[i];
-      const double* __restrict const Fi = F.rows[i];
-      for (int m = lb; m < m_end; ++m) {
-        dFi[m] -= t * fcol[m];
-        dcol[m] -= t * Fi[m];
-      }
-      A.rows[indx[i]][j] += t;
+// PA = LU, so A^-T = (W P)^T with W = (L U)^-1: element (indx[i], j) of
+// A^-T is element (j, i) of W.
+void add_inverse_transpose(double scale, const square_values& F, const int* indx, const square_cells& A) {
+  const int n = static_cast<int>(length(F.lb, F.ub));
+  if (scale == 0.0 || n == 0) return;
+  double* const w = scratch<double, inverse_scratch>(static_cast<std::size_t>(n) * n);
+  invert_factors(F.data, n, w);
+  // W is read along its rows a band of row_band columns of A^-T at a time,
+  // so that the band's rows of cells stay in the cache.
+  constexpr int row_band = 16;
+  for (int i0 = 0; i0 < n; i0 += row_band) {
+    const int i1 = std::min(n, i0 + row_band);
+    for (int j = 0; j < n; ++j) {
+      const double* const w_row = w + j * n;
+      for (int i = i0; i < i1; ++i) A.rows[indx[F.lb + i]][F.lb + j] += scale * w_row[i];
     }
   }
 }

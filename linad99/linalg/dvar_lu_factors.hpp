@@ -1,10 +1,10 @@
 // What the one-entry routines of variable matrices (inverse, determinant,
 // log-determinant, linear solve) share: the LU factors of the matrix's
-// values, the record items that carry factors and cells to the reverse
-// sweep, and the reverse of the decomposition itself. Each routine computes
-// on values, saves its items between markers and pushes one entry; its
-// derivative routine turns the result's adjoints into adjoints of the
-// factors, and add_decomposition_adjoint takes those back to the matrix.
+// values, the record items that carry a square block of values and a
+// matrix's cells to the reverse sweep, and the adjoint that every one of
+// them but the inverse reaches the matrix through, a multiple of A^-T
+// formed from the kept factors. Each routine computes on values, saves its
+// items between markers and pushes one entry.
 //
 // The items are saved, and the entry pushed, only while derivatives are
 // recorded. Nothing reads them otherwise, and the derivative-information
@@ -12,19 +12,18 @@
 // balanced: as it found it with recording off, and with recording on holding
 // exactly what its own routine pops.
 //
-// Pivot choices, row scales and the tiny pivot count as fixed: the reverse
-// differentiates the decomposition of the row-permuted matrix without
-// pivoting. Restored items live in storage that only grows, valid until the
-// next routine restores (routines never nest).
+// Pivot choices, row scales and the tiny pivot count as fixed: the
+// derivatives are those of the row-permuted matrix's factors as computed.
+// Restored items live in storage that only grows, valid until the next
+// routine restores (routines never nest).
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-#include "containers/dmatrix.hpp"
 #include "containers/dvar_matrix.hpp"
 #include "containers/ivector.hpp"
-#include "linalg/lu_decomposition.hpp"
+#include "linalg/lu_block.hpp"
 
 namespace lu_factors {
 
@@ -41,27 +40,22 @@ T* scratch(std::size_t n) {
 
 inline std::size_t length(int lb, int ub) { return ub >= lb ? static_cast<std::size_t>(ub - lb) + 1 : 0; }
 
-// The LU factors of a variable matrix's values, square over lb..ub.
-struct factored {
-  int lb = 1;
-  int ub = 0;
-  dmatrix F;     // U on and above the diagonal, the multipliers below
-  ivector indx;  // row i of F came from row indx(i) of the matrix
-  double d = 1.0;  // the parity of the interchanges
-  lu_outcome outcome;
-};
-
 // The values of m over the first row's square (which m must hold) factored
-// by ludcmp_pivoted under rule.
+// under rule, with the pivot record as an ivector for the record items.
+struct factored {
+  square_factors f;
+  ivector indx;
+};
 factored factor_values(const dvar_matrix& m, const singular_rule& rule);
 
-// ---- restored forms -----------------------------------------------------------
+// ---- record items -------------------------------------------------------------
 
-// Saved factors: rows[i][j] is element (i, j), i and j in lb..ub.
+// A square block of values over lb..ub, row-major: element (i, j) at
+// data[(i - lb) * n + (j - lb)].
 struct square_values {
   int lb;
   int ub;
-  const double* const* rows;
+  const double* data;
 };
 // A variable matrix's cells over lb..ub: rows[i][j] is the cell of (i, j),
 // holding the adjoint during the sweep.
@@ -72,23 +66,21 @@ struct square_cells {
 };
 
 namespace detail {
-void push_square_values(const dmatrix& F);
+void push_square_values(const square_values& v);
 void push_square_cells(const dvar_matrix& m);
-// Pops lb and ub, then the rows from the last up into the buffers given.
-square_values pop_square_values(std::vector<double>& block, std::vector<const double*>& rows);
+square_values pop_square_values(std::vector<double>& block);
 square_cells pop_square_cells(std::vector<double*>& rows);
 }  // namespace detail
 
-// ---- record items -------------------------------------------------------------
-
-// The factors' values over lb..ub (from a square dmatrix over lb..ub).
-struct factors_item {
+// A square block of values (the factors, or an inverse); Slot tells apart
+// two blocks of one record.
+template <int Slot>
+struct block_item {
   using restored = square_values;
-  static void push(const dmatrix& F) { detail::push_square_values(F); }
+  static void push(const square_values& v) { detail::push_square_values(v); }
   static restored pop() {
     static std::vector<double> block;
-    static std::vector<const double*> rows;
-    return detail::pop_square_values(block, rows);
+    return detail::pop_square_values(block);
   }
 };
 
@@ -104,28 +96,18 @@ struct cells_item {
   }
 };
 
-inline constexpr factors_item factors{};
+inline constexpr block_item<0> factors{};
 inline constexpr cells_item<0> matrix_cells{};
 inline constexpr cells_item<1> result_cells{};
 
+inline square_values values_of(const square_factors& f) { return {f.lb, f.ub, f.lu}; }
+
 // ---- the reverse ---------------------------------------------------------------
 
-// Zeroed n x n adjoints of the factors over lb..ub: rows[i][j].
-double* const* zeroed_factor_adjoints(int lb, int ub);
-
-// The reverse of the back substitution x(i) = (y(i) - sum_{j>i} F(i,j) x(j))
-// / F(i,i): dx (over lb..ub, used up) reaches dy and dF.
-void add_back_substitution_adjoint(const square_values& F, const double* x, double* dx, double* dy,
-                                   double* const* dF);
-// The reverse of the forward substitution y(i) = c(i) - sum_{s<=j<i} F(i,j)
-// y(j) for i >= s: dF gains, and dy(i) ends as the adjoint of c(i).
-void add_forward_substitution_adjoint(const square_values& F, int s, const double* y, double* dy,
-                                      double* const* dF);
-
-// Takes dF, the adjoints of the factors F (used up), back through the
-// decomposition: the adjoint of element (indx[i], j) of the matrix is added
-// into its cell.
-void add_decomposition_adjoint(const square_values& F, double* const* dF, const int* indx,
-                               const square_cells& A);
+// The adjoint of A gains scale A^-T, A^-1 formed from its saved factors F
+// (with their pivot record indx, indexed lb..ub): element (indx[i], j)
+// gains scale times element (j, i) of (L U)^-1. Nothing is done for a
+// scale of 0, so a routine pays the cubic step only when it has an adjoint.
+void add_inverse_transpose(double scale, const square_values& F, const int* indx, const square_cells& A);
 
 }  // namespace lu_factors

@@ -1,7 +1,7 @@
 // The inverse of a square variable matrix, recorded as one entry: the values
-// are factored once, each column of the inverse solved on values, and the
-// routine takes the adjoints of all the inverse's elements back through both
-// substitutions of every column and the factors into the matrix.
+// are factored once and the inverse formed from the factors on values; the
+// routine takes the adjoints of all the inverse's elements into the matrix
+// by two matrix products with the inverse it kept.
 #pragma once
 
 #include "containers/dvar_matrix.hpp"

@@ -4,9 +4,8 @@
 
 #include <limits>
 
-#include "containers/ivector.hpp"
 #include "engine/exit_hooks.hpp"
-#include "linalg/lu_decomposition.hpp"
+#include "linalg/lu_block.hpp"
 #include "linalg/square_shape.hpp"
 
 namespace {
@@ -14,15 +13,11 @@ namespace {
 constexpr singular_rule solve_rule{singular_matrix_text, true, std::numeric_limits<double>::infinity()};
 const char mismatch_text[] = " Incompatible vector and matrix sizes in solve \n";
 
-// The factors of a square copy of a, their permutation, and log |det a|
-// with its sign.
+// The factors of a, log |det a| and its sign.
 struct factors {
-  dmatrix u;
-  ivector indx;
+  square_factors f;
   double log_det = 0.0;
   double sign = 1.0;
-  int lb = 1;
-  int ub = 0;
 };
 
 // True when a may be factored; false (after the message and the exit hook)
@@ -36,17 +31,10 @@ bool square_for_solve(const dmatrix& a) {
 // Factors a (known square and not empty) into f; false when a is singular
 // and the exit hook returned.
 bool factor(const dmatrix& a, factors& f) {
-  f.lb = a.colmin();
-  f.ub = a.colmax();
-  f.u.allocate(f.lb, f.ub, f.lb, f.ub);
-  for (int i = f.lb; i <= f.ub; ++i) {
-    for (int j = f.lb; j <= f.ub; ++j) f.u.elem(i, j) = a.elem(i, j);
-  }
-  f.indx.allocate(f.lb, f.ub);
-  double d = 1.0;
-  if (ludcmp_pivoted(f.u, f.indx, d, solve_rule).ended) return false;
-  int sign = d < 0.0 ? -1 : 1;
-  f.log_det = lu_log_abs_pivots(f.u, sign);
+  f.f = factor_square(a.colmin(), a.colmax(), [&a](int i, int j) { return a.elem(i, j); }, solve_rule);
+  if (f.f.outcome.ended) return false;
+  int sign = f.f.d < 0.0 ? -1 : 1;
+  f.log_det = log_abs_pivots(f.f, sign);
   f.sign = sign;
   return true;
 }
@@ -67,9 +55,9 @@ dvector solve(const dmatrix& a, const dvector& b, double& log_det, double& sign)
   if (!factor(a, f)) return dvector();
   log_det = f.log_det;
   sign = f.sign;
-  dvector y(f.lb, f.ub);
-  dvector x(f.lb, f.ub);
-  permuted_substitution(f.u, f.indx.get_v(), b.get_v(), y.get_v(), x.get_v());
+  dvector y(f.f.lb, f.f.ub);
+  dvector x(f.f.lb, f.f.ub);
+  permuted_substitution(f.f, b.get_v(), y.get_v(), x.get_v());
   return x;
 }
 
@@ -108,7 +96,7 @@ dmatrix solve(const dmatrix& a, const dmatrix& b, double, double& sign) {
   dvector solution(lb, ub);
   for (int k = c1; k <= c2; ++k) {
     for (int l = lb; l <= ub; ++l) column.elem(l) = b.elem(l, k);
-    permuted_substitution(f.u, f.indx.get_v(), column.get_v(), y.get_v(), solution.get_v());
+    permuted_substitution(f.f, column.get_v(), y.get_v(), solution.get_v());
     for (int i = lb; i <= ub; ++i) x.elem(i, k) = solution.elem(i);
   }
   return x;

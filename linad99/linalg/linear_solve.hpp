@@ -1,7 +1,8 @@
 // Solving A x = b for a constant square matrix A and a constant right-hand
-// side (a vector, or the columns of a matrix) by one LU decomposition of a
-// copy of A (ludcmp_pivoted) and forward and back substitution. The vector
-// form also gives log |det A| and its sign from the same factors. A and b
+// side (a vector, or the columns of a matrix) by one blocked LU
+// decomposition of a copy of A (factor_square, lu_block.hpp) and forward and
+// back substitution. The vector form also gives log |det A| and its sign
+// from the same factors. A and b
 // are not changed; the solution carries A's first-row column range lb..ub.
 #pragma once
 

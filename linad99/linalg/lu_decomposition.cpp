@@ -10,6 +10,7 @@
 
 #include "engine/exit_hooks.hpp"
 #include "linalg/lu_argument_checks.hpp"
+#include "linalg/lu_pivot_rules.hpp"
 #include "linalg/square_shape.hpp"
 
 namespace {
@@ -21,8 +22,7 @@ constexpr double infinite_scale = std::numeric_limits<double>::infinity();
 struct crout_variant {
   pivot_record record;
   double tiny_pivot;
-  bool zero_row_clears_parity;  // silently; else the rule's message
-  singular_rule singular;
+  lu_pivot_rules::zero_row_rule zero_row;
 };
 
 lu_outcome crout(dmatrix& a, ivector& indx, double& d, const crout_variant& variant) {
@@ -41,21 +41,7 @@ lu_outcome crout(dmatrix& a, ivector& indx, double& d, const crout_variant& vari
       const double t = std::fabs(a(i, j));
       if (t > big) big = t;
     }
-    if (big != 0.0) {
-      vv(i) = 1.0 / big;
-      continue;
-    }
-    outcome.zero_row = true;
-    if (variant.zero_row_clears_parity) {
-      d = 0.0;
-    } else if (variant.singular.fatal) {
-      ad_fatal(variant.singular.message, 1);
-      outcome.ended = true;
-      return outcome;
-    } else {
-      std::cerr << variant.singular.message;
-    }
-    vv(i) = variant.singular.zero_row_scale;
+    if (!lu_pivot_rules::row_scale(big, variant.zero_row, d, outcome, vv(i))) return outcome;
   }
   for (int j = lb; j <= ub; ++j) {
     for (int i = lb; i < j; ++i) {
@@ -95,13 +81,8 @@ lu_outcome crout(dmatrix& a, ivector& indx, double& d, const crout_variant& vari
       }
     }
     if (variant.record == pivot_record::swaps) indx(j) = imax;
-    if (a(j, j) == 0.0) {
-      if (variant.singular.fatal) {
-        ad_fatal(variant.singular.message, 1);
-        outcome.ended = true;
-        return outcome;
-      }
-      a(j, j) = variant.tiny_pivot;
+    if (!lu_pivot_rules::replace_zero_pivot(a(j, j), variant.tiny_pivot, variant.zero_row.singular, outcome)) {
+      return outcome;
     }
     if (j != ub) {
       const double dum = 1.0 / a(j, j);
@@ -116,24 +97,54 @@ constexpr singular_rule report_and_go_on{singular_matrix_text, false, infinite_s
 
 }  // namespace
 
+namespace lu_pivot_rules {
+
+bool row_scale(double big, const zero_row_rule& rule, double& d, lu_outcome& outcome, double& scale) {
+  if (big != 0.0) {
+    scale = 1.0 / big;
+    return true;
+  }
+  outcome.zero_row = true;
+  if (rule.clears_parity) {
+    d = 0.0;
+  } else if (rule.singular.fatal) {
+    ad_fatal(rule.singular.message, 1);
+    outcome.ended = true;
+    return false;
+  } else {
+    std::cerr << rule.singular.message;
+  }
+  scale = rule.singular.zero_row_scale;
+  return true;
+}
+
+bool replace_zero_pivot(double& pivot, double tiny, const singular_rule& rule, lu_outcome& outcome) {
+  if (pivot != 0.0) return true;
+  if (rule.fatal) {
+    ad_fatal(rule.message, 1);
+    outcome.ended = true;
+    return false;
+  }
+  pivot = tiny;
+  return true;
+}
+
+}  // namespace lu_pivot_rules
+
 void ludcmp(dmatrix& a, ivector& indx, double& d) {
   d = 1.0;
   if (!lu_arguments_fit(a, indx, "ludcmp")) return;
-  crout(a, indx, d, {pivot_record::swaps, 1e-20, false, report_and_go_on});
+  crout(a, indx, d, {pivot_record::swaps, 1e-20, {false, report_and_go_on}});
 }
 
 void ludcmp_index(dmatrix& a, ivector& indx, double& d) {
   d = 1.0;
   if (!lu_arguments_fit(a, indx, "ludcmp_index")) return;
-  crout(a, indx, d, {pivot_record::permutation, 1e-50, false, report_and_go_on});
+  crout(a, indx, d, {pivot_record::permutation, 1e-50, {false, report_and_go_on}});
 }
 
 void ludcmp_det(dmatrix& a, ivector& indx, double& d) {
-  crout(a, indx, d, {pivot_record::swaps, 1e-50, true, report_and_go_on});
-}
-
-lu_outcome ludcmp_pivoted(dmatrix& a, ivector& indx, double& d, const singular_rule& rule) {
-  return crout(a, indx, d, {pivot_record::permutation, 1e-20, false, rule});
+  crout(a, indx, d, {pivot_record::swaps, 1e-50, {true, report_and_go_on}});
 }
 
 void lubksb(dmatrix a, const ivector& indx, dvector b) {
@@ -164,24 +175,6 @@ void lubksb(dmatrix a, const ivector& indx, dvector b) {
   }
 }
 
-void permuted_substitution(const dmatrix& F, const int* indx, const double* b, double* y, double* x) {
-  if (has_no_rows(F)) return;
-  const int lb = F.rowmin();
-  const int ub = F.rowmax();
-  for (int i = lb; i <= ub; ++i) {
-    const double* const Fi = F.elem(i).get_v();
-    double sum = b[indx[i]];
-    for (int j = lb; j < i; ++j) sum -= Fi[j] * y[j];
-    y[i] = sum;
-  }
-  for (int i = ub; i >= lb; --i) {
-    const double* const Fi = F.elem(i).get_v();
-    double sum = y[i];
-    for (int j = i + 1; j <= ub; ++j) sum -= Fi[j] * x[j];
-    x[i] = sum / Fi[i];
-  }
-}
-
 double lu_log_abs_determinant(const dmatrix& a, double d, int& sign) {
   sign = d > 0.1 ? 1 : (d < -0.1 ? -1 : 0);
   double log_det = 0.0;
@@ -197,21 +190,6 @@ double lu_log_abs_determinant(const dmatrix& a, double d, int& sign) {
       log_det += std::log(-pivot);
     } else {
       sign = 0;
-    }
-  }
-  return log_det;
-}
-
-double lu_log_abs_pivots(const dmatrix& a, int& sign) {
-  double log_det = 0.0;
-  if (has_no_rows(a)) return log_det;
-  for (int j = a.rowmin(); j <= a.rowmax(); ++j) {
-    const double pivot = a(j, j);
-    if (pivot > 0.0) {
-      log_det += std::log(pivot);
-    } else {
-      sign = -sign;
-      log_det += std::log(-pivot);
     }
   }
   return log_det;

@@ -25,9 +25,9 @@ void ludcmp_index(dmatrix& a, ivector& indx, double& d);
 // zero pivot becomes 1e-50. The determinant routines use this form.
 void ludcmp_det(dmatrix& a, ivector& indx, double& d);
 
-// How the permutation form used by the solves, the inverse and the
-// determinants of variable matrices meets a singular matrix. Its message is
-// written for every row of zeros; a fatal rule also writes it for a pivot
+// How the permutation form (lu_block.hpp) used by the solves, the inverse
+// and the determinants of variable matrices meets a singular matrix. Its
+// message is written for every row of zeros; a fatal rule also writes it for a pivot
 // that is exactly 0 and then ends the run with status 1 (neither has a
 // solution). Otherwise a row of zeros takes zero_row_scale as its scale
 // (infinity keeps it from ever being the pivot row) and an exact zero pivot
@@ -41,25 +41,12 @@ struct lu_outcome {
   bool ended = false;     // a fatal rule met a singular matrix (the exit hook returned)
   bool zero_row = false;  // a row of zeros was met
 };
-// As ludcmp_index (indx the permutation, d the parity), the matrix square
-// over the first row's column range, singular matrices as the rule says.
-lu_outcome ludcmp_pivoted(dmatrix& a, ivector& indx, double& d, const singular_rule& rule);
 
 // Solves A x = b from the factors and swap record of ludcmp; the solution is
 // written into b's storage, which the caller's vector shares.
 void lubksb(dmatrix a, const ivector& indx, dvector b);
-// Solves A x = b from the factors F and permutation indx of ludcmp_pivoted:
-// y(i) = b(indx(i)) - sum_{j<i} F(i,j) y(j), then x(i) = (y(i) -
-// sum_{j>i} F(i,j) x(j)) / F(i,i). b, y and x hold lb..ub of F (element i at
-// [i]); y keeps the forward result, which the reverse sweeps need.
-void permuted_substitution(const dmatrix& F, const int* indx, const double* b, double* y, double* x);
-
 // The log of the absolute product of the pivots of the factors a, and its
 // sign given the parity d: +1 for d > 0.1, -1 for d < -0.1, else 0; each
 // negative pivot flips it, and a pivot that is not a number makes it 0 and
 // adds nothing.
 double lu_log_abs_determinant(const dmatrix& a, double d, int& sign);
-// The same sum where every pivot is known not to be 0 (the pivoted form),
-// negating sign for each pivot not above 0: a pivot that is not a number
-// makes the sum not a number, so it cannot pass for a determinant.
-double lu_log_abs_pivots(const dmatrix& a, int& sign);

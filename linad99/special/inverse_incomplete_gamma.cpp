@@ -78,7 +78,13 @@ double large_shape_start(double a, double p, double lp, double lq, double m) {
   const double c = gammln(a + 1.0) + lp;
   const double a1 = a + 1.0;
   const double a2 = a1 * (a + 2.0);
-  const double x1 = std::exp((x0 + c) / a);
+  // The first point is exp(x0 + c)/a, the division by a outside the
+  // exponential: a rough start that the fixed-point steps pull in from
+  // below. Where it lies above x0's own fixed-point step exp((x0 + c)/a)
+  // (x0 + c > a log a/(a - 1), large shapes) it can pass the map's upper
+  // fixed point, and the steps run off to it (a = 10.7, p = 3.6e-6: 36.1 for
+  // a quantile of 1.72, and Newton fails): the smaller start serves there.
+  const double x1 = std::fmin(std::exp(x0 + c) / a, std::exp((x0 + c) / a));
   const double x2 = std::exp((c + x1 - std::log(1.0 + x1 / a1)) / a);
   const double x3 = std::exp((c + x2 - std::log(1.0 + x2 / a1 + x2 * x2 / a2)) / a);
   const double x4 = std::exp((c + x3 - std::log(1.0 + x3 / a1 + x3 * x3 / a2 + x3 * x3 * x3 / ((a + 3.0) * a2))) / a);

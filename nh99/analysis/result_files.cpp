@@ -2,8 +2,6 @@
 // writer of each file and all its readers agree.
 #include "analysis/result_files.hpp"
 
-#include <iostream>
-
 #include "program/ad_comm.hpp"
 
 adstring result_file_name(const char* extension) {
@@ -13,10 +11,4 @@ adstring result_file_name(const char* extension) {
 
 adstring program_file_name(const char* extension) {
   return ad_comm::adprogram_name + adstring(extension);
-}
-
-bool check_created(const std::ios& s, const adstring& name) {
-  if (!s.fail()) return true;
-  std::cerr << "Error trying to create file " << name << '\n';
-  return false;
 }

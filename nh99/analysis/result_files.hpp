@@ -5,15 +5,9 @@
 // Reports are always named after the program.
 #pragma once
 
-#include <ios>
-
 #include "strings/adstring.hpp"
 
 // "quillet" + extension, or the program name + extension when -wd was given.
 adstring result_file_name(const char* extension);
 // The program name + extension (".eva", ".std", ".cor", ".bgs", ".luu").
 adstring program_file_name(const char* extension);
-
-// True when the stream s, just opened to write the file name, is open;
-// otherwise "Error trying to create file " and the name on standard error.
-bool check_created(const std::ios& s, const adstring& name);

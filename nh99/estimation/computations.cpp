@@ -25,7 +25,9 @@
 #include "parallel/message_transport.hpp"
 #include "parallel/parallel_messages.hpp"
 #include "program/banner_pause.hpp"
+#include "program/exchange_files_lock.hpp"
 #include "program/minimizer_logs.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 #include "special/random_number_generator.hpp"
 #include "tools/sleep.hpp"
 
@@ -42,7 +44,7 @@ void function_minimizer::computations(int argc, char** argv) {
   // writes nothing of its own.
   if (ad_comm::pvm_manager == parallel_slave) {
     if (random_effects_flag) {
-      function_evaluation_block_pvm_slave_random_effects();
+      random_effects_entries().slave_evaluations(*this);
     } else {
       function_evaluation_block_pvm_slave();
     }
@@ -59,6 +61,7 @@ void function_minimizer::computations(int argc, char** argv) {
   }
   other_calculations();
   final_calcs();
+  release_exchange_files_lock();
   // A lost parameter file loses estimates, so the run fails; it ends here,
   // after every other result it could write.
   if (parameter_file_failed()) {
@@ -92,6 +95,9 @@ int function_minimizer::computations1(int argc, char** argv) {
     tracing_message(traceflag, "E1");
     if (estimation_only || quit_flag != 0) continue;
 
+    // Held until the run's analyses are done: they hand each other files
+    // whose names another run in this directory would use too.
+    hold_exchange_files_lock();
     if (!no_hessian && !no_estimation) {
       if (!has_option(argc, argv, "-sdonly")) hess_routine();
       initial_params::sd_phase = 1;

@@ -5,9 +5,11 @@
 // in place of userfunction, and the default random-effects hooks.
 #include "estimation/function_minimizer.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "cmdline/option_match.hpp"
 #include "engine/exit_hooks.hpp"
@@ -17,9 +19,9 @@
 #include "parameters/objective_function_value.hpp"
 #include "parallel/message_transport.hpp"
 #include "program/ad_comm.hpp"
-#include "random_effects/laplace_approximation_calculator.hpp"
 #include "program/minimizer_logs.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 dvector function_minimizer::convergence_criteria;
 dvector function_minimizer::maximum_function_evaluations;
@@ -102,7 +104,7 @@ function_minimizer::function_minimizer(long arrmblsize)
 function_minimizer::~function_minimizer() {
   delete multinomial_weights;
   multinomial_weights = nullptr;
-  delete lapprox;
+  if (lapprox != nullptr) random_effects_entries().delete_calculator(lapprox);
   lapprox = nullptr;
   delete pgs;
   pgs = nullptr;
@@ -115,8 +117,14 @@ int function_minimizer::get_option_number(const char* option, const char* messag
   const int on = option_match(ad_comm::argc, ad_comm::argv, option, nopt);
   if (on < 0) return -1;
   if (nopt > 0) {
-    value = std::atoi(ad_comm::argv[on + 1]);
-    return on;
+    // A word that is not a number reads as 0, as it always has; only a
+    // number too large for an int is refused.
+    errno = 0;
+    const long long n = std::strtoll(ad_comm::argv[on + 1], nullptr, 10);
+    if (errno != ERANGE && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
+      value = static_cast<int>(n);
+      return on;
+    }
   }
   option_message(message);
   return -1;

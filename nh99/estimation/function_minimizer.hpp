@@ -103,7 +103,8 @@ class function_minimizer {
 
   // ---- Set-up and evaluation ----
   // Position of option on the command line with value = its first argument,
-  // or -1 (and a message when the option has no argument).
+  // or -1 (and a message when the option has no argument, or one beyond the
+  // range of an int, which would otherwise wrap into another number).
   int get_option_number(const char* option, const char* message, int& value);
   // userfunction plus, with a separable Laplace calculator, its separable terms.
   void pre_userfunction();
@@ -150,7 +151,8 @@ class function_minimizer {
   void adamoeba(const dmatrix& p, const dvector& y, int nvar, double ftol, int maxfn);
   double amxxx(const dmatrix& p, const dvector& y, const dvector& psum, int ndim, int ihi,
                double fac);
-  // Shifted-Hessian step of random-effects models (a placeholder without them).
+  // Shifted-Hessian step of random-effects models (the random-effects library's
+  // entry; a model without random effects leaves the point where it is).
   void trust_region_update(int nvar, int unused, independent_variables& x, const dvector& g,
                            const double& f);
 

@@ -15,10 +15,12 @@
 
 namespace {
 
-// v += the slaves' parts of the evaluation just sent them.
-void add_slave_parts(dvariable& v) {
+// The objective += the slaves' parts of the evaluation just sent them, so
+// that it holds the whole objective for what reads it after the step (the
+// parameter files' headers, the model's reports).
+void add_slave_parts(objective_function_value& objective) {
   if (slaves_evaluate_with_derivatives()) get_int_from_slaves();
-  v += sum(get_f_from_slaves());
+  objective += sum(get_f_from_slaves());
 }
 
 // The objective set to 0 and the model's entry run.
@@ -36,9 +38,10 @@ void run_model(function_minimizer& model, model_entry entry) {
 // the caller's terms or the slaves need it: the independent variables when
 // x is of that type, else constants. On the master of a parallel run it is
 // also the one sent to the slaves, which evaluate their parts at the same x
-// meanwhile; v adds their parts after the caller's terms. A random-effects
-// model is split inside its Laplace calculator instead, whose steps every
-// process follows: its evaluations here are whole on every process.
+// meanwhile; the objective adds their parts after the caller's terms. A
+// random-effects model is split inside its Laplace calculator instead, whose
+// steps every process follows: its evaluations here are whole on every
+// process.
 template <class Point>
 void record_step(dvariable& v, function_minimizer& model, const Point& x, model_entry entry,
                  const terms_at_point& terms) {
@@ -54,8 +57,8 @@ void record_step(dvariable& v, function_minimizer& model, const Point& x, model_
     v = initial_params::reset(dvar_vector(x));
     run_model(model, entry);
   }
+  if (master) add_slave_parts(*objective_function_value::pobjfun);
   v += *objective_function_value::pobjfun;
-  if (master) add_slave_parts(v);
 }
 
 terms_at_point ignoring_point(const terms_before_objective& terms) {

@@ -24,6 +24,7 @@
 #include "program/ad_comm.hpp"
 #include "program/minimizer_logs.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -211,7 +212,9 @@ void function_minimizer::minimize() {
       const int m = read_lbfgs_steps(lmn);
       if (maxfn > 0) limited_memory_quasi_newton(x, m);
     } else {
-      if (negative_eigenvalue_flag) trust_region_update(nvar, integer_criterion(c), x, g, f);
+      if (negative_eigenvalue_flag) {
+        random_effects_entries().shifted_hessian_step(*this, nvar, integer_criterion(c), x, g, f);
+      }
       do {
         if (spminflag) {
           repeatminflag = 1;
@@ -232,25 +235,31 @@ void function_minimizer::minimize() {
 
     tracing_message(traceflag, "M2");
     gradient_structure::set_NO_DERIVATIVES();
+    // The phase's result is written to its parameter files and report, so it
+    // must be a proper evaluation; with -maxfn 0 no minimiser has tested it.
+    const char* result_point = maxfn > 0 ? "accepted point" : "start point";
     if (random_effects_flag) {
       // With no minimisation (-maxfn 0) the phase has built no calculator yet.
-      if (lapprox == nullptr) build_laplace_calculator(nvar);
+      if (lapprox == nullptr) random_effects_entries().build_laplace_calculator(*this, nvar);
       initial_params::reset(dvar_vector(x));
       *objective_function_value::pobjfun = 0.0;
-      // The phase's result must be a proper evaluation (the calculator marks
-      // one it could not complete, at a point without a mode, as not finite).
-      const dvector g_final = (*lapprox)(x, f, this);
-      if (!require_finite_evaluation(f, nvar > 0 ? &g_final.elem(1) : nullptr, nvar,
-                                     "accepted point", ifn + 1)) {
+      // The calculator marks an evaluation it could not complete, at a point
+      // without a mode, as not finite.
+      const dvector g_final = random_effects_entries().laplace_approximation(*lapprox, x, f, *this);
+      if (!require_finite_evaluation(f, nvar > 0 ? &g_final.elem(1) : nullptr, nvar, result_point,
+                                     ifn + 1)) {
         return;
       }
       *objective_function_value::pobjfun = f;
       initial_params::set_inactive_only_random_effects();
       print_is_diagnostics(lapprox);
-    } else if (ad_comm::pvm_manager == parallel_master) {
-      pvm_master_function_evaluation_no_derivatives(f, x, nvar);
     } else {
-      objective_value(*this, x);
+      if (ad_comm::pvm_manager == parallel_master) {
+        pvm_master_function_evaluation_no_derivatives(f, x, nvar);
+      } else {
+        f = objective_value(*this, x);
+      }
+      if (!require_finite_evaluation(f, nullptr, 0, result_point, ifn + 1)) return;
     }
     initial_params::save();
     report();

@@ -23,6 +23,7 @@
 #include "parallel/parallel_messages.hpp"
 #include "program/minimizer_logs.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 minimizer_settings function_minimizer::block_settings(int crit_override) const {
   minimizer_settings s{maxfn, iprint, crit, imax, dfn, scroll_flag, min_improve};
@@ -59,7 +60,9 @@ void run_quasi_newton_block(function_minimizer& model, int nvar, int crit_overri
   gradient_structure::set_YES_DERIVATIVES();
   // A random-effects model is minimised over its fixed effects through the
   // Laplace approximation of its marginal likelihood.
-  if (function_minimizer::random_effects_flag) model.build_laplace_calculator(nvar);
+  if (function_minimizer::random_effects_flag) {
+    random_effects_entries().build_laplace_calculator(model, nvar);
+  }
   {
     // Whatever setting the parameters records here is dropped from the stack.
     dvariable start_penalty = initial_params::reset(dvar_vector(x));
@@ -130,6 +133,6 @@ void function_minimizer::quasi_newton_block_pvm_master_random_effects(
 
 double function_minimizer::laplace_objective_and_gradient(const dvector& x, dvector& g) {
   double f = 0.0;
-  g = (*lapprox)(x, f, this);
+  g = random_effects_entries().laplace_approximation(*lapprox, x, f, *this);
   return f;
 }

@@ -23,3 +23,28 @@ double trial_value(double f);
 // calls the exit hook with status 1 and returns false when the hook returns.
 bool require_finite_evaluation(double f, const double* g, int n, const char* point,
                                int evaluation);
+
+// Whether f stands for an evaluation that failed: not finite, or the
+// failed-trial value an evaluation gives for a point it could not complete.
+bool is_failed_evaluation(double f);
+
+// While it lives, the messages of require_finite_evaluation (the inner
+// minimisers of a random-effects model, say) name the draw of the chain that
+// runs, "in draw 12 of the MCMC chain", in place of the estimation's phase,
+// which a chain's failure is not.
+class chain_draw_scope {
+ public:
+  explicit chain_draw_scope(const char* chain);
+  ~chain_draw_scope();
+  chain_draw_scope(const chain_draw_scope&) = delete;
+  chain_draw_scope& operator=(const chain_draw_scope&) = delete;
+  // The draw being evaluated, counted from 1; 0 is the chain's start point.
+  void set_draw(int draw);
+};
+
+// Returns true when f, the objective at the start point of the chain, is a
+// value. Otherwise writes "Error -- the objective function value is nan at
+// the start point of the <chain>" (or "... cannot be evaluated at ..." for a
+// failed evaluation), calls the exit hook with status 1 and returns false
+// when the hook returns.
+bool require_chain_start_value(double f, const char* chain);

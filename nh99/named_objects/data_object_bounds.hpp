@@ -3,7 +3,8 @@
 // elements, which comes from a wrong count in the data file (a negative
 // number of observations, say): it ends the run naming the object instead of
 // leaving the object silently empty. A lower bound one above the upper is
-// the count 0 and stays an empty object.
+// the count 0 and stays an empty object. The total count lets the reader
+// refuse an object the rest of the file cannot hold before allocating it.
 #pragma once
 
 #include <algorithm>
@@ -38,31 +39,53 @@ bound bound_at(const index_type& b, const std::vector<int>& outer);
 template <class Bound>
 constexpr bool differs_by_part = !std::is_same_v<Bound, int> && !std::is_same_v<Bound, ad_integer>;
 
+// Counts of elements saturate here, far above anything a file can hold, so
+// that bounds of several levels cannot overflow the count.
+constexpr long long count_limit = 1LL << 62;
+inline long long capped_sum(long long a, long long b) { return a > count_limit - b ? count_limit : a + b; }
+inline long long capped_product(long long a, long long b) {
+  return (a != 0 && b > count_limit / a) ? count_limit : a * b;
+}
+
+// The number of elements the bounds give below the outer indices, after
+// checking each level; a level whose bounds are not known counts nothing.
 template <class Lo, class Hi, class... Inner>
-void check_levels(const char* s, std::vector<int>& outer, const Lo& lo, const Hi& hi, const Inner&... inner) {
+long long count_levels(const char* s, std::vector<int>& outer, const Lo& lo, const Hi& hi,
+                       const Inner&... inner) {
   const bound l = bound_at(lo, outer);
   const bound h = bound_at(hi, outer);
-  if (!l.known || !h.known) return;
-  if (static_cast<long long>(h.value) < static_cast<long long>(l.value) - 1) {
+  if (!l.known || !h.known) return 0;
+  const long long parts = static_cast<long long>(h.value) - l.value + 1;
+  if (parts < 0) {
     report_negative_count(s, l.value, h.value);
-    return;
+    return 0;
   }
-  if constexpr (sizeof...(Inner) > 0) {
-    const int last = (differs_by_part<Inner> || ...) ? h.value : std::min(h.value, l.value);
-    for (long long i = l.value; i <= last; ++i) {
+  if constexpr (sizeof...(Inner) == 0) {
+    return parts;
+  } else if constexpr (!(differs_by_part<Inner> || ...)) {
+    if (parts == 0) return 0;
+    outer.push_back(l.value);
+    const long long each = count_levels(s, outer, inner...);
+    outer.pop_back();
+    return capped_product(parts, each);
+  } else {
+    long long total = 0;
+    for (long long i = l.value; i <= h.value; ++i) {
       outer.push_back(static_cast<int>(i));
-      check_levels(s, outer, inner...);
+      total = capped_sum(total, count_levels(s, outer, inner...));
       outer.pop_back();
     }
+    return total;
   }
 }
 
 // Checks every level of the bounds of the object s, given as pairs from the
-// outermost level in, as its allocate takes them.
+// outermost level in, as its allocate takes them, and returns the number of
+// elements they give (at most count_limit).
 template <class... Bounds>
-void check_counts(const char* s, const Bounds&... bounds) {
+long long check_counts(const char* s, const Bounds&... bounds) {
   std::vector<int> outer;
-  check_levels(s, outer, bounds...);
+  return count_levels(s, outer, bounds...);
 }
 
 }  // namespace data_object_bounds

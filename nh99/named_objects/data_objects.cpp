@@ -62,16 +62,29 @@ std::string failure_reason(const cifstream& in) {
   }
 }
 
-}  // namespace
-
-void check_data_read(cifstream& in, const char* s) {
-  if (!in.fail()) return;
+void report_data_error(cifstream& in, const char* s, const std::string& reason) {
   std::string text = "Error reading data object ";
   text += s ? s : "";
   text += " from data file ";
   text += static_cast<const char*>(in.get_file_name());
-  text += ": " + failure_reason(in) + "\n";
+  text += ": " + reason + "\n";
   ad_fatal(text, 1);
+}
+
+}  // namespace
+
+void check_data_read(cifstream& in, const char* s) {
+  if (in.fail()) report_data_error(in, s, failure_reason(in));
+}
+
+void check_data_room(cifstream& in, const char* s, long long count) {
+  if (count <= 0) return;
+  const long long remaining = in.remaining_bytes();
+  // Each number takes a byte at least and every one but the last a
+  // separator after it.
+  if (remaining >= 0 && remaining < 2 * count - 1) {
+    report_data_error(in, s, "the file ends before all data were read");
+  }
 }
 
 namespace {
@@ -100,11 +113,19 @@ bool has_elements(const d3_array& a) {
   return false;
 }
 
-// Reads every element of a, which object s names and allocate gave the
-// bounds b, unless it has none: an empty object needs no data file.
-template <class Array, class... Bounds>
-void read_elements(const Array& a, const char* s, const Bounds&... b) {
-  data_object_bounds::check_counts(s, b...);
+// Before the object s with the bounds b is allocated: the bounds give no
+// negative count, and the rest of the data file can hold the elements they
+// give. An empty object needs no data file.
+template <class... Bounds>
+void check_before_allocating(const char* s, const Bounds&... b) {
+  const long long count = data_object_bounds::check_counts(s, b...);
+  if (count == 0) return;
+  if (cifstream* in = data_file()) check_data_room(*in, s, count);
+}
+
+// Reads every element of a, which object s names, unless it has none.
+template <class Array>
+void read_elements(const Array& a, const char* s) {
   if (!has_elements(a)) return;
   cifstream* in = data_file();
   if (in == nullptr) return;
@@ -140,8 +161,9 @@ void data_number::allocate(const char* s) {
 // ---- data_vector, data_ivector ----
 
 void data_vector::allocate(int lb, int ub, const char* s) {
+  check_before_allocating(s, lb, ub);
   named_dvector::allocate(lb, ub, s);
-  read_elements<dvector>(*this, s, lb, ub);
+  read_elements<dvector>(*this, s);
 }
 
 data_vector& data_vector::operator=(double x) {
@@ -155,30 +177,35 @@ data_vector& data_vector::operator=(const dvector& x) {
 }
 
 void data_ivector::allocate(int lb, int ub, const char* s) {
+  check_before_allocating(s, lb, ub);
   named_ivector::allocate(lb, ub, s);
-  read_elements<ivector>(*this, s, lb, ub);
+  read_elements<ivector>(*this, s);
 }
 
 // ---- data_matrix, data_imatrix ----
 
 void data_matrix::allocate(int nrl, int nrh, int ncl, int nch, const char* s) {
+  check_before_allocating(s, nrl, nrh, ncl, nch);
   named_dmatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<dmatrix>(*this, s, nrl, nrh, ncl, nch);
+  read_elements<dmatrix>(*this, s);
 }
 
 void data_matrix::allocate(int nrl, int nrh, const ivector& ncl, int nch, const char* s) {
+  check_before_allocating(s, nrl, nrh, ncl, nch);
   named_dmatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<dmatrix>(*this, s, nrl, nrh, ncl, nch);
+  read_elements<dmatrix>(*this, s);
 }
 
 void data_matrix::allocate(int nrl, int nrh, int ncl, const ivector& nch, const char* s) {
+  check_before_allocating(s, nrl, nrh, ncl, nch);
   named_dmatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<dmatrix>(*this, s, nrl, nrh, ncl, nch);
+  read_elements<dmatrix>(*this, s);
 }
 
 void data_matrix::allocate(int nrl, int nrh, const ivector& ncl, const ivector& nch, const char* s) {
+  check_before_allocating(s, nrl, nrh, ncl, nch);
   named_dmatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<dmatrix>(*this, s, nrl, nrh, ncl, nch);
+  read_elements<dmatrix>(*this, s);
 }
 
 data_matrix& data_matrix::operator=(const dmatrix& x) {
@@ -192,56 +219,66 @@ data_matrix& data_matrix::operator=(const double& x) {
 }
 
 void data_imatrix::allocate(int nrl, int nrh, int ncl, int nch, const char* s) {
+  check_before_allocating(s, nrl, nrh, ncl, nch);
   named_imatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<imatrix>(*this, s, nrl, nrh, ncl, nch);
+  read_elements<imatrix>(*this, s);
 }
 
 void data_imatrix::allocate(int nrl, int nrh, const index_type& ncl, const index_type& nch, const char* s) {
+  check_before_allocating(s, nrl, nrh, ncl, nch);
   named_imatrix::allocate(nrl, nrh, ncl, nch, s);
-  read_elements<imatrix>(*this, s, nrl, nrh, ncl, nch);
+  read_elements<imatrix>(*this, s);
 }
 
 // ---- data_3array ----
 
 void data_3array::allocate(int sl, int sh, int nrl, int nrh, int ncl, int nch, const char* s) {
+  check_before_allocating(s, sl, sh, nrl, nrh, ncl, nch);
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
+  read_elements<d3_array>(*this, s);
 }
 
 void data_3array::allocate(int sl, int sh, const ivector& nrl, int nrh, int ncl, int nch, const char* s) {
+  check_before_allocating(s, sl, sh, nrl, nrh, ncl, nch);
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
+  read_elements<d3_array>(*this, s);
 }
 
 void data_3array::allocate(int sl, int sh, int nrl, const ivector& nrh, int ncl, int nch, const char* s) {
+  check_before_allocating(s, sl, sh, nrl, nrh, ncl, nch);
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
+  read_elements<d3_array>(*this, s);
 }
 
 void data_3array::allocate(int sl, int sh, int nrl, int nrh, const ivector& ncl, int nch, const char* s) {
+  check_before_allocating(s, sl, sh, nrl, nrh, ncl, nch);
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
+  read_elements<d3_array>(*this, s);
 }
 
 void data_3array::allocate(int sl, int sh, int nrl, int nrh, int ncl, const ivector& nch, const char* s) {
+  check_before_allocating(s, sl, sh, nrl, nrh, ncl, nch);
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
+  read_elements<d3_array>(*this, s);
 }
 
 void data_3array::allocate(int sl, int sh, int nrl, int nrh, const ivector& ncl, const ivector& nch,
                            const char* s) {
+  check_before_allocating(s, sl, sh, nrl, nrh, ncl, nch);
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
+  read_elements<d3_array>(*this, s);
 }
 
 void data_3array::allocate(int sl, int sh, const ivector& nrl, const ivector& nrh, int ncl, int nch,
                            const char* s) {
+  check_before_allocating(s, sl, sh, nrl, nrh, ncl, nch);
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
+  read_elements<d3_array>(*this, s);
 }
 
 void data_3array::allocate(int sl, int sh, const index_type& nrl, const index_type& nrh, const index_type& ncl,
                            const index_type& nch, const char* s) {
+  check_before_allocating(s, sl, sh, nrl, nrh, ncl, nch);
   named_d3_array::allocate(sl, sh, nrl, nrh, ncl, nch, s);
-  read_elements<d3_array>(*this, s, sl, sh, nrl, nrh, ncl, nch);
+  read_elements<d3_array>(*this, s);
 }

@@ -29,6 +29,13 @@ void check_datafile_pointer(void* p);
 // number out of range"), or "the file cannot be read".
 void check_data_read(cifstream& in, const char* s);
 
+// Before a data object named s with count elements is allocated: when the
+// rest of in cannot hold count numbers (at least two bytes a number, the
+// last one's separator aside) the run ends as check_data_read ends it on a
+// short file, so a wrong count in the file never asks for memory that the
+// file could not fill.
+void check_data_room(cifstream& in, const char* s, long long count);
+
 class data_int : public model_name_tag {
  public:
   data_int() = default;

@@ -2,6 +2,8 @@
 // to the container's allocate of the same shape, then sets the name.
 #include "named_objects/named_objects.hpp"
 
+int to_make_sure_quillet_cpp_gets_linked = 0;
+
 // ---- named_dvariable ----
 
 void named_dvariable::allocate(const char* s) { model_name_tag::allocate(s); }

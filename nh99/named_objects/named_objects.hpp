@@ -32,6 +32,10 @@
 #include "strings/adstring.hpp"
 #include "variables/prevariable.hpp"
 
+// Always 0. A program that names it links this module, where the named
+// objects every model is written with are defined.
+extern int to_make_sure_quillet_cpp_gets_linked;
+
 // ---- Named variables ----
 
 class named_dvariable : public dvariable, public model_name_tag {

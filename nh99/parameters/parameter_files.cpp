@@ -3,10 +3,12 @@
 // component), so the comment-skipping reader sees exactly the values; the
 // binary file holds the values alone as 8-byte doubles. While the objects
 // write, ad_comm::global_savefile and global_bsavefile point at the open
-// files; they are null before and after. A file that cannot be created or
-// written is named on standard error and skipped, so the run goes on and the
-// objects write nothing to it; the run then ends with a failure status once
-// everything else it can write is written (see parameter_file_failed).
+// files; they are null before and after. Each file replaces the earlier one
+// only once it is complete, so a failed write leaves that one whole. A file
+// that cannot be created or written is named on standard error with the
+// system's reason and skipped, so the run goes on and the objects write
+// nothing to it; the run then ends with a failure status once everything
+// else it can write is written (see parameter_file_failed).
 #include "parameters/parameter_files.hpp"
 
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "io/binary_streams.hpp"
 #include "parameters/objective_function_value.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 
 std::ostream& operator<<(std::ostream& s, const label_class& label) {
   return s << "# " << label.mychar() << ":\n";
@@ -36,26 +39,23 @@ std::string program_name() { return static_cast<const char*>(ad_comm::adprogram_
 // Set once a parameter file of the run is lost.
 bool file_lost = false;
 
-void report_not_created(const std::string& name) {
-  std::cerr << "Error trying to create parameter file " << name << "\n";
-  file_lost = true;
-}
-
-void report_not_written(const std::string& name) {
-  std::cerr << "Error writing parameter file " << name << "\n";
-  file_lost = true;
-}
-
 // Without an objective object there is no value to report; 0 stands in.
 double objective_value() {
   const objective_function_value* f = objective_function_value::pobjfun;
   return f ? value(*f) : 0.0;
 }
 
+// A parameter file replaced whole or not at all; a failure is named and
+// remembered, and the run goes on.
+template <class Stream>
+void note_committed(result_file<Stream>& file) {
+  if (!file.commit()) file_lost = true;
+}
+
 void write_text_file(const std::string& name) {
-  std::ofstream text(name, std::ios::out | std::ios::trunc);
+  result_file<std::ofstream> text(name, result_write::replace, write_failure::report, "parameter file");
   if (!text.is_open()) {
-    report_not_created(name);
+    file_lost = true;
     return;
   }
   ad_comm::global_savefile = &text;
@@ -68,21 +68,19 @@ void write_text_file(const std::string& name) {
   text.setf(std::ios::showpoint);
   for (int i = 0; i < initial_params::num_initial_params; ++i) initial_params::varsptr[i]->save_value();
   ad_comm::global_savefile = nullptr;
-  text.close();
-  if (text.fail()) report_not_written(name);
+  note_committed(text);
 }
 
 void write_binary_file(const std::string& name) {
-  uostream binary(name.c_str());
+  result_file<uostream> binary(name, result_write::replace, write_failure::report, "parameter file");
   if (!binary.is_open()) {
-    report_not_created(name);
+    file_lost = true;
     return;
   }
   ad_comm::global_bsavefile = &binary;
   for (int i = 0; i < initial_params::num_initial_params; ++i) initial_params::varsptr[i]->bsave_value();
   ad_comm::global_bsavefile = nullptr;
-  binary.close();
-  if (binary.fail()) report_not_written(name);
+  note_committed(binary);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "io/binary_streams.hpp"
 #include "io/cifstream.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 #include "parallel/message_transport.hpp"
 #include "program/program_name.hpp"
 
@@ -88,12 +89,15 @@ void open_data_file(const std::string& program) {
 void open_log_file(const std::string& program) {
   std::string name = program + ".log";
   delete ad_comm::global_logfile;
-  ad_comm::global_logfile = new std::ofstream(name.c_str(), std::ios::out | std::ios::trunc);
-  if (!ad_comm::global_logfile->is_open() || !*ad_comm::global_logfile) {
+  ad_comm::global_logfile = nullptr;
+  // Checked as it is written; a failure only warns.
+  auto* log = new result_file<std::ofstream>(name, result_write::in_place, write_failure::warn, "log file");
+  if (!log->is_open()) {
     std::cerr << "Error trying to open log file " << name << "\n";
-    delete ad_comm::global_logfile;
-    ad_comm::global_logfile = nullptr;
+    delete log;
+    return;
   }
+  ad_comm::global_logfile = log;
 }
 
 // The binary file is tried first and only when no text file is named; which

@@ -1,9 +1,12 @@
 // The trace file "adtrace" and the value log "fmin.log". The trace opens and
 // closes its file on every line, so each tag is on disk even if the program
 // dies right after; the value log stays open for the run and is flushed
-// after every call for the same reason.
+// after every call for the same reason. A log that cannot take its lines
+// is worth a warning, once, but never the run.
 #include "program/minimizer_logs.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "containers/dvector.hpp"
@@ -17,6 +20,17 @@ namespace {
 const char trace_file_name[] = "adtrace";
 const char value_log_name[] = "fmin.log";
 
+bool trace_warned = false;
+bool value_log_warned = false;
+
+// Called right after the flush or close that would have failed, so errno
+// still holds the system's reason.
+void warn_if_failed(const std::ios& log, const char* name, bool& warned) {
+  if (log.good() || warned) return;
+  warned = true;
+  std::cerr << "Warning -- could not write log file " << name << ": " << std::strerror(errno) << "\n";
+}
+
 // Writes one line to the trace file built by write(stream).
 template <class Writer>
 void append_trace_line(Writer write) {
@@ -27,6 +41,8 @@ void append_trace_line(Writer write) {
   }
   write(trace);
   trace << "\n";
+  trace.close();
+  warn_if_failed(trace, trace_file_name, trace_warned);
 }
 
 }  // namespace
@@ -57,6 +73,7 @@ void open_value_log() {
   if (log.is_open()) log.close();
   log.clear();
   log.open(value_log_name, std::ios::out | std::ios::trunc);
+  value_log_warned = false;
   if (!log.is_open()) std::cerr << "Error trying to open value log file " << value_log_name << "\n";
 }
 
@@ -70,4 +87,5 @@ void print_values(const double& f, const dvector& x, const dvector& g) {
   log.precision(13);
   log << g << "\n";
   log.flush();
+  warn_if_failed(log, value_log_name, value_log_warned);
 }

@@ -36,6 +36,8 @@ constexpr handled_signal handled_signals[] = {
     {SIGINT, "SIGINT", true},     {SIGTERM, "SIGTERM", false}, {SIGHUP, "SIGHUP", false},
     {SIGQUIT, "SIGQUIT", false},  {SIGABRT, "SIGABRT", false}, {SIGBUS, "SIGBUS", false},
     {SIGPIPE, "SIGPIPE", false},  {SIGXCPU, "SIGXCPU", false}, {SIGXFSZ, "SIGXFSZ", false},
+    {SIGUSR1, "SIGUSR1", false},  {SIGUSR2, "SIGUSR2", false}, {SIGALRM, "SIGALRM", false},
+    {SIGVTALRM, "SIGVTALRM", false},
 };
 
 const handled_signal* find_handled(int signal_number) {

@@ -1,8 +1,9 @@
 // The handler that ends a model program on a signal: a floating-point error,
 // a bad memory access, an illegal instruction, an interrupt, and the signals
-// that end a process from outside (termination, hang-up, quit, abort, and the
-// like). The quasi-Newton minimiser replaces the interrupt handler with its
-// own while it runs.
+// that end a process from outside (termination, hang-up, quit, abort, the
+// user and timer signals, and the like), whose default action would leave the
+// run's spill files behind. The quasi-Newton minimiser replaces the interrupt
+// handler with its own while it runs.
 #pragma once
 
 // Installed as a signal handler: removes the run's temporary files and names

@@ -2,9 +2,8 @@
 // declared beside the Laplace calculator, which holds one by value. Element i
 // of a vector allocated over lb..ub is the independent variable with number
 // i - lb + 1: its first derivative is 1 in that direction and 0 in every
-// other. The random-effects library defines the members (randeff/df1b2);
-// a model without random effects links the placeholder destructor, and its
-// vectors are never allocated.
+// other. The random-effects library defines the members (randeff/df1b2):
+// only the calculator, which code linking that library makes, holds one.
 #pragma once
 
 class init_df1b2variable;

@@ -2,8 +2,10 @@
 // for the whole system and here, in the framework, because the framework's
 // driver and hooks read and write its fields: this header is where the
 // framework and the random-effects library meet. The library (which stands
-// on the framework) defines the members; a model without random effects links
-// the placeholder bodies instead and never creates a calculator. Also
+// on the framework) defines the members, and the framework reaches the ones
+// it needs through the library's entry points (random_effects_entry_points.hpp),
+// which making a calculator installs: only code that links the library makes
+// one, and a model without random effects never does. Also
 // declared here: the Gauss-Hermite state the separable-call hooks write into,
 // and the shape record of nested calls.
 #pragma once
@@ -16,6 +18,7 @@
 #include "containers/multi_index.hpp"
 #include "minimizers/fmm.hpp"
 #include "random_effects/init_df1b2vector.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 class banded_symmetric_dmatrix;
 class d3_array;
@@ -103,6 +106,10 @@ class laplace_approximation_calculator {
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
   int nr_state_flag = 0;
+  // Set when the block search found no mode, or it or a separable pass met
+  // values that are not finite (at a random effect's bound, say): the
+  // evaluation has failed.
+  int block_evaluation_failed = 0;
   int is_funnel_groups = 0;
   banded_symmetric_dmatrix* banded_hessian = nullptr;
   banded_symmetric_dmatrix* banded_hessian_adjoint = nullptr;
@@ -159,6 +166,7 @@ class laplace_approximation_calculator {
         banded_u_adjoint(1, nrandom),
         uhat(1, nrandom),
         newton_step(1, nrandom) {
+    install_random_effects_entries(random_effects_library_entries());
     uhat.initialize();
     newton_step.initialize();
   }

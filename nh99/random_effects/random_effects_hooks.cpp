@@ -17,7 +17,9 @@
 #include "estimation/function_minimizer.hpp"
 #include "io/text_array_io.hpp"
 #include "parameters/objective_function_value.hpp"
+#include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -80,7 +82,7 @@ void function_minimizer::other_separable_stuff_begin() {
 void function_minimizer::other_separable_stuff_end() {
   if (lapprox == nullptr) return;
   laplace_approximation_calculator& calc = *lapprox;
-  calc.build_up_nested_shape();
+  random_effects_entries().end_separable_call(calc);
   clean(calc.level_call_counts, calc.separable_call_level);
   --calc.separable_call_level;
 }
@@ -139,11 +141,7 @@ void print_is_diagnostics(laplace_approximation_calculator* calc) {
   }
   wc = sort(wc, 2);
 
-  std::ofstream out("is_diagnostics", std::ios::trunc);
-  if (!out) {
-    std::cerr << "Error trying to open file is_diagnostics\n";
-    return;
-  }
+  result_file<std::ofstream> out("is_diagnostics");
   out << "number of importance samples " << calc->num_importance_samples << '\n';
   out << "importance_sampling_values" << '\n' << v << "\n\n";
   out << "normalized importance_sampling_values" << '\n' << c << "\n\n";
@@ -153,4 +151,5 @@ void print_is_diagnostics(laplace_approximation_calculator* calc) {
   out << calc->epsilon << '\n';
   out << " weight   value " << '\n';
   out << std::setw(9) << wc << '\n';
+  out.commit();
 }

@@ -5,7 +5,7 @@
 
 #include "arith/elementary_functions.hpp"
 #include "arith/elementwise_result.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "containers/dmatrix.hpp"
 #include "engine/exit_hooks.hpp"
 

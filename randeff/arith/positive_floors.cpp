@@ -2,7 +2,7 @@
 #include "arith/positive_floors.hpp"
 
 #include "arith/elementary_functions.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 
 namespace {
 

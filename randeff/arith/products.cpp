@@ -3,7 +3,7 @@
 // The product record keeps both operands' values and first derivatives,
 // which its passes need; the constant records keep the operand's too,
 // though their passes use only c. Every pass 1 saves z's bar parts ("QK").
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "tape/main_tape.hpp"
 #include "tape/saved_blocks.hpp"
 #include "tape/tape_record.hpp"

@@ -2,7 +2,7 @@
 // ("HU" for a constant numerator, "UZ" for two variables). Division by a
 // constant is the product by its reciprocal (products.cpp).
 #include "arith/explicit_partials.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 
 // z = c / x
 // dz/dx = -z/x, d2z/dx2 = 2c/x^3, d3z/dx3 = -6c/x^4

@@ -1,7 +1,7 @@
 // Sums and differences of df1b2variables and the sum of a constant and a
 // variable, with their "TU" records. The partials are constants (+1, -1),
 // so no pass needs a value of the operands and none saves a block.
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "tape/main_tape.hpp"
 #include "tape/tape_record.hpp"
 

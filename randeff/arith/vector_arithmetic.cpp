@@ -4,7 +4,7 @@
 #include "arith/vector_arithmetic.hpp"
 
 #include "arith/elementwise_result.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "containers/dvector.hpp"
 
 df1b2vector operator*(const df1b2vector& x, double c) {

@@ -4,7 +4,7 @@
 #include "arith/elementary_functions.hpp"
 #include "arith/elementwise_result.hpp"
 #include "arith/explicit_partials.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "containers/dvector.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "arith/elementary_functions.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "engine/gradient_structure.hpp"
 
 namespace {

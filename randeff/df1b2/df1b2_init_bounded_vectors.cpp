@@ -2,7 +2,7 @@
 // random-effects vector.
 #include "df1b2/df1b2_init_bounded_vectors.hpp"
 
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "df1b2/df1b2_bound_transform.hpp"
 #include "df1b2/init_df1b2variable.hpp"
 #include "df1b2/parameter_transfer.hpp"

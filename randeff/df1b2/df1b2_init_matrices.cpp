@@ -45,30 +45,30 @@ void set_bounded(const Container& c, const dvector& x, const int& ii, double fmi
 
 }  // namespace
 
-void df1b2_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, const char*) {
-  df1b2matrix::allocate(rmin, rmax, cmin, cmax);
+void df1b2_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, const char* name) {
+  df1b2matrix::allocate(rmin, rmax, cmin, cmax, name);
 }
 
-void df1b2_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, int phase, const char*) {
+void df1b2_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, int phase, const char* name) {
   set_phase_start(phase);
-  df1b2matrix::allocate(rmin, rmax, cmin, cmax);
+  df1b2matrix::allocate(rmin, rmax, cmin, cmax, name);
 }
 
 void df1b2_init_matrix::allocate(int rmin, int rmax, const index_type& cmin, const index_type& cmax,
-                                 const char*) {
-  df1b2matrix::allocate(rmin, rmax, cmin, cmax);
+                                 const char* name) {
+  df1b2matrix::allocate(rmin, rmax, cmin, cmax, name);
 }
 
 void df1b2_init_matrix::allocate(int rmin, int rmax, const index_type& cmin, const index_type& cmax, int phase,
-                                 const char*) {
+                                 const char* name) {
   set_phase_start(phase);
-  df1b2matrix::allocate(rmin, rmax, cmin, cmax);
+  df1b2matrix::allocate(rmin, rmax, cmin, cmax, name);
 }
 
 void df1b2_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax, double, double, int phase,
-                                 const char*) {
+                                 const char* name) {
   set_phase_start(phase);
-  df1b2matrix::allocate(rmin, rmax, cmin, cmax);
+  df1b2matrix::allocate(rmin, rmax, cmin, cmax, name);
 }
 
 void df1b2_init_matrix::allocate(int rmin, int rmax, int cmin, int cmax) {

@@ -1,7 +1,7 @@
 // The random-effects parameter matrices: second-order twins of the model's
 // matrices, unbounded and bounded, rows of their own bounds (ragged rows
-// allowed), elements taken row by row. Names given to allocate are those of
-// the first-order twins; the second-order objects keep none.
+// allowed), elements taken row by row. A name given to allocate labels the
+// matrix part, as it does the first-order twin.
 #pragma once
 
 #include "df1b2/df1b2matrix.hpp"

@@ -36,7 +36,18 @@ void df1b2matrix::allocate(int nrl, int nrh, const index_type& ncl, const index_
   make_rows(nrl, nrh, [&](df1b2vector& row, int i) { row.allocate(ad_integer(ncl[i]), ad_integer(nch[i])); });
 }
 
-df1b2matrix::df1b2matrix(const df1b2matrix& m) : index_min(m.index_min), index_max(m.index_max), v(m.v), rows_(m.rows_) {
+void df1b2matrix::allocate(int nrl, int nrh, int ncl, int nch, const char* name) {
+  allocate(nrl, nrh, ncl, nch);
+  label_ = adstring(name);
+}
+
+void df1b2matrix::allocate(int nrl, int nrh, const index_type& ncl, const index_type& nch, const char* name) {
+  allocate(nrl, nrh, ncl, nch);
+  label_ = adstring(name);
+}
+
+df1b2matrix::df1b2matrix(const df1b2matrix& m)
+    : index_min(m.index_min), index_max(m.index_max), v(m.v), rows_(m.rows_), label_(m.label_) {
   if (rows_) rows_->add_holder();
 }
 

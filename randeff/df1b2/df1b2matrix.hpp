@@ -4,6 +4,7 @@
 #pragma once
 
 #include "df1b2/df1b2vector.hpp"
+#include "strings/adstring.hpp"
 
 class dmatrix;
 class index_type;
@@ -38,7 +39,13 @@ class df1b2matrix {
   void allocate(int nrl, int nrh, int ncl, int nch);
   // Row i over ncl(i)..nch(i); a bound given as a single number holds for every row.
   void allocate(int nrl, int nrh, const index_type& ncl, const index_type& nch);
+  // The same, the matrix labelled name.
+  void allocate(int nrl, int nrh, int ncl, int nch, const char* name);
+  void allocate(int nrl, int nrh, const index_type& ncl, const index_type& nch, const char* name);
   void deallocate();
+
+  // The name given to the last named allocate (empty before one).
+  const adstring& label() const { return label_; }
 
   int allocated() const { return v != nullptr; }
   int rowmin() const { return index_min; }
@@ -66,4 +73,5 @@ class df1b2matrix {
   void assign_elements(Assign assign);
 
   shared_elements<df1b2vector>* rows_ = nullptr;
+  adstring label_;
 };

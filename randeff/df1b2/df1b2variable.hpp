@@ -24,10 +24,11 @@
 
 class adpool;
 
-// Tags of the constructors that allocate without recording, and that leave
-// the variable without a block.
+// Tags of the constructors that allocate without recording, that leave the
+// variable without a block, and that leave all but the block to the caller.
 class adkludge1;
 class newadkludge;
+class do_naught_kludge {};
 
 // The part pointers of a variable (into its block) and its index word: what a
 // tape record copies as the variable's header (header_copy_bytes bytes), and
@@ -100,6 +101,8 @@ class df1b2variable : public df1b2_header {
   explicit df1b2variable(adkludge1*);
   // No block.
   explicit df1b2variable(const newadkludge*);
+  // No block; the caller sets the parts.
+  explicit df1b2variable(const do_naught_kludge&) : ptr(nullptr), ncopies(nullptr) {}
   // A share of v's block (nothing recorded); a copy of a variable without a
   // block has none either.
   df1b2variable(const df1b2variable& v);

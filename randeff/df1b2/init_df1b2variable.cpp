@@ -5,6 +5,9 @@
 #include "df1b2/shared_elements.hpp"
 #include "random_effects/init_df1b2vector.hpp"
 
+init_df1b2variable** init_df1b2variable::list = nullptr;
+int init_df1b2variable::num_variables = 0;
+
 namespace {
 
 // The unit first derivative of variable number j, where j is one of the

@@ -19,4 +19,9 @@ class init_df1b2variable : public df1b2variable {
   int get_index() const { return index; }
 
   int index;
+
+  // The class-wide registry of independent variables, empty (null and 0):
+  // the drivers reach their independents through init_df1b2vector.
+  static init_df1b2variable** list;
+  static int num_variables;
 };

@@ -73,8 +73,11 @@ void register_adpool(adpool* p) {
 }
 
 adpool* find_registered_adpool(int n) {
+  // An entry whose pool has been deleted is null and serves no nvar, 0 included.
   for (int k = 0; k < df1b2variable::adpool_counter; ++k) {
-    if (df1b2variable::nvar_vector[k] == n) return df1b2variable::adpool_vector[k];
+    if (df1b2variable::nvar_vector[k] == n && df1b2variable::adpool_vector[k] != nullptr) {
+      return df1b2variable::adpool_vector[k];
+    }
   }
   return nullptr;
 }

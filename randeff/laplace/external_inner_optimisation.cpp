@@ -18,6 +18,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -28,14 +29,13 @@ constexpr const char* random_effects_file = "uval.dat";
 
 // The parameters' values in the text form of a parameter file.
 bool write_initial_values() {
-  std::ofstream out(initial_values_file, std::ios::trunc);
-  if (!out) return false;
+  result_file<std::ofstream> out(initial_values_file, result_write::replace, write_failure::report);
+  if (!out.is_open()) return false;
   std::ofstream* saved = ad_comm::global_savefile;
   ad_comm::global_savefile = &out;
   for (int i = 0; i < initial_params::num_initial_params; ++i) initial_params::varsptr[i]->save_value();
   ad_comm::global_savefile = saved;
-  out.close();
-  return static_cast<bool>(out);
+  return out.commit();
 }
 
 // Runs the program with its fixed arguments; its exit status, or -1 when it

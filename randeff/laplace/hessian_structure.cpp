@@ -27,6 +27,7 @@
 #include "laplace/not_available_yet.hpp"
 #include "model/quadratic_prior.hpp"
 #include "parallel/message_transport.hpp"
+#include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 #include "tape/df1b2_gradlist.hpp"
 
@@ -64,13 +65,14 @@ int common(ivector& a, ivector& b) {
 
 void report_calling_set(laplace_approximation_calculator* calculator) {
   const imatrix& cs = *calculator->calling_set;
-  std::ofstream out("callset.rpt", std::ios::trunc);
+  result_file<std::ofstream> out("callset.rpt");
   out << "Total num_separable calls " << cs(0, 0) - 1 << '\n';
   for (int i = 1; i <= cs.rowmax(); ++i) {
     out << "Variable " << i << " num calls = " << cs(i, 0) << '\n';
     for (int j = 1; j <= cs(i).indexmax(); ++j) out << ' ' << cs(i, j);
     out << '\n';
   }
+  out.commit();
 }
 
 void laplace_approximation_calculator::separable_pass(int flag, function_minimizer* m) {

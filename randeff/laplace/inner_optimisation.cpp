@@ -24,10 +24,12 @@
 #include "laplace/random_effects_values.hpp"
 #include "laplace/search_counters.hpp"
 #include "io/text_array_io.hpp"
+#include "minimizers/evaluation_check.hpp"
 #include "minimizers/fmm.hpp"
 #include "parallel/message_transport.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -51,12 +53,9 @@ bool dump_requested() {
 }
 
 void dump_gradient(const dvector& gu) {
-  std::ofstream out("temp1.dat", std::ios::trunc);
-  if (!out) {
-    std::cerr << "Error trying to open file temp1.dat\n";
-    return;
-  }
+  result_file<std::ofstream> out("temp1.dat");
   out << gu.indexmax() << ' ' << std::setprecision(15) << gu << '\n';
+  out.commit();
 }
 
 }  // namespace
@@ -128,6 +127,12 @@ dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
       }
       double f = 0.0;
       evaluate_function(f, u, gu, m);
+      // The start must have a value: the block minimisers would end the run
+      // at it, though only this evaluation has failed.
+      if (first_sweep && pass == 1 && !is_finite_evaluation(f, &gu(1), num_random_effects)) {
+        block_evaluation_failed = 1;
+        return u;
+      }
       for (int i = 1; i <= calls; ++i) {
         if (!block[static_cast<std::size_t>(i)]) continue;
         dvector& gi = *G[static_cast<std::size_t>(i)];

@@ -17,7 +17,7 @@
 #include <limits>
 
 #include "arith/dvector_arithmetic.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "containers/banded_symmetric_matrix.hpp"
 #include "containers/compressed_triplet.hpp"
 #include "containers/d3_array.hpp"
@@ -40,13 +40,6 @@
 #include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
-
-int laplace_approximation_calculator::saddlepointflag = 0;
-int laplace_approximation_calculator::sparse_hessian_flag = 0;
-int laplace_approximation_calculator::print_importance_sampling_weights_flag = 0;
-int laplace_approximation_calculator::where_are_we_flag = 0;
-dvar_vector* laplace_approximation_calculator::variance_components_vector = nullptr;
-int ADqd_flag = 0;
 
 namespace {
 
@@ -182,20 +175,21 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   // A banded or full Hessian's Newton iteration finds the mode inside the
   // evaluation below; a block-diagonal one's block search runs here.
   const bool shared_effects = choice.layout != hessian_layout::block_diagonal;
+  block_evaluation_failed = 0;
   int failed = 0;
+  // Where the block search starts, for the random effects to go back to when
+  // it finds no mode or a pass meets values that are not finite (its steps
+  // may have left them far away, or not finite).
+  const dvector start = shared_effects ? dvector() : current_random_effects(num_random_effects);
   if (!shared_effects) {
-    const dvector start = current_random_effects(num_random_effects);
     if (ADqd_flag) {
       uhat = get_uhat_quasi_newton_qd(x, m);
       evaluate_function_no_derivatives(uhat, m);
     } else {
       uhat = get_uhat_quasi_newton_block_diagonal(x, m);
     }
-    if (!block_diagonal_mode_found(refine_uhat_newton_block_diagonal(m))) {
-      // A search that found no mode may have run far away.
-      uhat = start;
-      set_random_effects(start);
-      failed = 1;
+    if (block_evaluation_failed || !block_diagonal_mode_found(refine_uhat_newton_block_diagonal(m))) {
+      block_evaluation_failed = 1;
     }
   }
 
@@ -205,8 +199,8 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   dvector g(1, num_fixed_effects);
   dvector x_gradient(1, num_fixed_effects);
   x_gradient.initialize();
-  if (failed) {
-    g.initialize();
+  if (block_evaluation_failed) {
+    g.initialize();  // the failure below gives the value and gradient
   } else if (choice.method == integral_method::importance_sampling ||
              choice.method == integral_method::grouped_importance_sampling) {
     f = importance_sampling_objective(*this, x, scale, g, m, failed);
@@ -227,6 +221,11 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   }
   f += penalty;
   g += penalty_gradient;
+  if (block_evaluation_failed && !shared_effects) {
+    uhat = start;
+    set_random_effects(start);
+    failed = 1;
+  }
   // Not at a mode: a failed evaluation, which a line search backs off from
   // and which ends the run at a point a minimiser must keep.
   if (failed) {

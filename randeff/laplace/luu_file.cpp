@@ -6,12 +6,12 @@
 #include "laplace/luu_file.hpp"
 
 #include "analysis/result_files.hpp"
-#include "engine/exit_hooks.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "io/binary_array_io.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "model/quadratic_prior.hpp"
 #include "parameters/initial_params.hpp"
+#include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -50,14 +50,11 @@ void write_luu_file(function_minimizer& m, const dvector& x) {
   }
 
   const adstring name = program_file_name(".luu");
-  uostream ofs(name);
-  if (!check_created(ofs, name)) {
-    ad_exit(1);
-    return;
-  }
+  result_file<uostream> ofs(static_cast<const char*>(name));
   ofs << us << nx;
   ofs << A;
   ofs << B;
+  ofs.commit();
   // The sparse form of the full Hessian needs no dense matrix beside it.
   if (c.sparse_hessian != nullptr) c.hessian.deallocate();
 }

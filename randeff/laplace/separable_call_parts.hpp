@@ -5,6 +5,8 @@
 // Hessian block by its fixed effects (see separable_passes.cpp).
 #pragma once
 
+#include <cmath>
+
 #include "arith/dmatrix_products.hpp"
 #include "arith/dvector_arithmetic.hpp"
 #include "containers/dmatrix.hpp"
@@ -89,6 +91,21 @@ inline dmatrix cross_block(const call_split& c) {
     for (int b = 1; b <= c.p; ++b) D(a, b) = local_of(c.r(a)).u_bar[slot_of(c.s(b))];
   }
   return D;
+}
+
+// Whether every element is finite; a separable pass cannot solve with a
+// block or gradient that is not (and would end the run trying).
+inline bool is_finite_values(const dvector& v) {
+  for (int a = v.indexmin(); a <= v.indexmax(); ++a) {
+    if (!std::isfinite(v(a))) return false;
+  }
+  return true;
+}
+inline bool is_finite_values(const dmatrix& H) {
+  for (int a = H.rowmin(); a <= H.rowmax(); ++a) {
+    if (!is_finite_values(H(a))) return false;
+  }
+  return true;
 }
 
 inline dvector gradient_part(const df1b2variable& f, const ivector& list) {

@@ -171,6 +171,11 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
   dvector gx = gradient_part(f, c.s);
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
+    if (!std::isfinite(value(f)) || !is_finite_values(H)) {
+      block_evaluation_failed = 1;
+      empty_tape();
+      return;
+    }
     const dmatrix D = cross_block(c);
     double t = 0.0;
     const dmatrix dH = get_gradient_for_hessian_calcs(H, t);

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "arith/elementary_functions.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "containers/dvector.hpp"
 #include "containers/ivector.hpp"
 #include "engine/exit_hooks.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "arith/elementary_functions.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "engine/exit_hooks.hpp"
 
 df1b2variable lower_triangular_ln_det(const df1b2matrix& L, int& sgn) {

@@ -49,7 +49,7 @@ void switch_to_local(int n) {
   df1b2_gradlist& local = local_tape();
   globalf1b2gradlist = f1b2gradlist;
   f1b2gradlist = &local;
-  select_adpool(n > 0 ? n : 1);
+  select_adpool(n);
 }
 
 }  // namespace
@@ -82,9 +82,8 @@ void local_init_pass1_var::allocate_all() {
 }
 
 local_init_pass1_df1b2variable::local_init_pass1_df1b2variable(double x, double* p)
-    : xu(x), pu(p) {
+    : df1b2variable(static_cast<const newadkludge*>(nullptr)), xu(x), pu(p) {
   add_to_list();
-  *u = x;
 }
 
 void local_init_pass1_df1b2variable::allocate() {
@@ -126,9 +125,15 @@ local_dep_df1b2variable::local_dep_df1b2variable()
   add_to_list();
 }
 
+local_dep_df1b2variable::local_dep_df1b2variable(double* first, double* second)
+    : p(nullptr), pu1(first), pu2(second), owns_p_(false) {
+  add_to_list();
+}
+
 local_dep_df1b2variable::local_dep_df1b2variable(const df1b2variable& g)
     : df1b2variable(static_cast<const newadkludge*>(nullptr)),
       p(const_cast<df1b2variable*>(&g)),
+      xu(g.allocated() ? *g.u : 0.0),
       owns_p_(false) {
   add_to_list();
 }
@@ -138,6 +143,10 @@ local_dep_df1b2variable::~local_dep_df1b2variable() {
 }
 
 local_dep_df1b2variable& local_dep_df1b2variable::operator=(const df1b2variable& x) {
+  if (p == nullptr) {
+    ad_fatal("local_dep_df1b2variable: assigned to, but it stands for no main variable\n", 1);
+    return *this;
+  }
   df1b2variable::operator=(x);
   *p->u = *u;
   local_init_var::dot_calcs_all(*this);
@@ -148,6 +157,22 @@ void local_dep_df1b2variable::set_index(imatrix& m, int& ii) {
   m(ii, 1) = position_;
   m(ii, 2) = ii;
   ++ii;
+}
+
+local_dep_df1b2vector::local_dep_df1b2vector(const df1b2vector& v) : pv(const_cast<df1b2vector*>(&v)) {
+  add_to_list();
+  // Elements without blocks: each takes its block when it is assigned.
+  const int kept = df1b2variable::noallocate;
+  df1b2variable::noallocate = 1;
+  df1b2vector::allocate(v.indexmin(), v.indexmax());
+  df1b2variable::noallocate = kept;
+}
+
+void local_dep_df1b2vector::set_index(imatrix& m, int& ii) {
+  for (int k = 0; k < pv->size(); ++k) {
+    m(ii, 2) = ii;
+    ++ii;
+  }
 }
 
 void local_init_var::add_to_list() { append(list, num_vars, this); }

@@ -45,9 +45,13 @@ class local_init_pass1_var {
 
 class local_init_pass1_df1b2variable : public local_init_pass1_var, public df1b2variable {
  public:
-  // Registers itself; a block in the current pool holding x; pu: the main
-  // variable's first derivatives (may be null when no chain rule follows).
+  // Registers itself, standing for the value x whose first derivatives in
+  // the main calculation are pu (may be null when no chain rule follows).
+  // It has no block until allocate(), which takes one from the local pool
+  // and puts x in it: a block taken here would come from the main pool and
+  // be lost when the local one replaces it.
   local_init_pass1_df1b2variable(double x, double* pu);
+  // A block from the current pool, holding x.
   void allocate() override;
   void dot_calcs(local_dep_df1b2variable& d, int k) override;
   void set_dot(int k) override { u_dot[k] = 1.0; }
@@ -86,7 +90,12 @@ class local_dep_df1b2variable : public local_dep_var, public df1b2variable {
   // The local result without a block; a new main variable (owned) in the
   // current pool.
   local_dep_df1b2variable();
-  // The local result standing for the main variable g (not owned).
+  // The local result made by df1b2variable's default constructor, standing
+  // for no main variable (p is null, so it cannot be assigned to); pu1 and
+  // pu2 are kept for the caller.
+  local_dep_df1b2variable(double* pu1, double* pu2);
+  // The local result without a block, standing for the main variable g (not
+  // owned); g's value is kept in xu.
   explicit local_dep_df1b2variable(const df1b2variable& g);
   ~local_dep_df1b2variable() override;
   local_dep_df1b2variable(const local_dep_df1b2variable&) = delete;
@@ -102,10 +111,30 @@ class local_dep_df1b2variable : public local_dep_var, public df1b2variable {
   int nvar_calc() override { return 1; }
 
   df1b2variable* p;  // the main variable
+  // What the (double*, double*) constructor was given; nothing here reads them.
+  double* pu1 = nullptr;
+  double* pu2 = nullptr;
+  // The main variable's value when it was given to the constructor.
+  double xu = 0.0;
 
  private:
   bool owns_p_;
   int position_ = 0;
+};
+
+// A local result that is a vector, standing for the main vector pv: its
+// elements have no blocks until assigned. How its elements get and give up
+// blocks is left to the class derived from it.
+class local_dep_df1b2vector : public local_dep_var, public df1b2vector {
+ public:
+  // Registers itself; elements over v's bounds, without blocks.
+  explicit local_dep_df1b2vector(const df1b2vector& v);
+
+  // m(ii, 2) = ii for each element of pv, ii advanced by one each.
+  void set_index(imatrix& m, int& ii) override;
+  int nvar_calc() override { return pv->size(); }
+
+  df1b2vector* pv;  // the main vector
 };
 
 // A local independent of a local calculation standing for a main variable

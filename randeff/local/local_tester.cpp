@@ -7,7 +7,7 @@
 
 #include "arith/elementary_functions.hpp"
 #include "arith/partial_derivative_passes.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "df1b2/init_df1b2variable.hpp"
 #include "engine/unit_pool.hpp"
 #include "tape/main_tape.hpp"
@@ -67,6 +67,8 @@ symmetric_partials<2> local_partials(double xu, double yu) {
     df1b2_gradlist::set_no_derivatives();
     local_init_pass1_df1b2variable lx(xu, nullptr);
     local_init_pass1_df1b2variable ly(yu, nullptr);
+    lx.allocate();
+    ly.allocate();
     local_init_pass1_var::set_dot_all();
     df1b2_gradlist::set_yes_derivatives();
     const df1b2variable r = tester_function(static_cast<const df1b2variable&>(lx),

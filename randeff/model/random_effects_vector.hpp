@@ -14,6 +14,9 @@
 // switches must then keep it out of the outer minimisation, as below).
 class random_effects_parameter {
  public:
+  // Installs the library's entry points, through which the framework then
+  // reaches the Laplace calculator.
+  random_effects_parameter();
   virtual ~random_effects_parameter() = default;
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "arith/elementary_functions.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "engine/exit_hooks.hpp"
 #include "special/log_gamma.hpp"
 #include "special_functions/log_gamma.hpp"

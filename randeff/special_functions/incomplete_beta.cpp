@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "arith/elementary_functions.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "special_functions/log_gamma.hpp"
 
 namespace {

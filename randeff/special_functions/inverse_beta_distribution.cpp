@@ -11,7 +11,7 @@
 
 #include "arith/elementary_functions.hpp"
 #include "arith/explicit_partials.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "special/incomplete_beta.hpp"
 #include "special_functions/implicit_partials.hpp"
 #include "special_functions/normal_distribution.hpp"

@@ -6,7 +6,7 @@
 
 #include "arith/elementary_functions.hpp"
 #include "arith/explicit_partials.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "special/log_gamma.hpp"
 #include "special/log_gamma_series.hpp"
 

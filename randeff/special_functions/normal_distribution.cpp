@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "arith/explicit_partials.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "special/normal_distribution.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "special_functions/smooth_transforms.hpp"
 
 #include "arith/elementary_functions.hpp"
-#include "arith/scalar_arithmetic.hpp"
+#include "arith/df1b2_scalar_arithmetic.hpp"
 #include "special/function_tweaker.hpp"
 
 namespace {

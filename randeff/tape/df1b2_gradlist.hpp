@@ -93,6 +93,9 @@ extern df1b2_gradlist* globalf1b2gradlist;
 // The tape of local calculations.
 extern df1b2_gradlist* localf1b2gradlist;
 
+// A check of a tape's record count that checks nothing; nothing calls it.
+inline void ncount_checker(int, int) {}
+
 // The distance p - q in bytes.
 inline int adptr_diff(const void* p, const void* q) {
   return static_cast<int>(static_cast<const char*>(p) - static_cast<const char*>(q));

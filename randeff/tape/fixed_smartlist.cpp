@@ -2,8 +2,12 @@
 #include "tape/fixed_smartlist.hpp"
 
 #include <cstring>
+#include <iostream>
+#include <string>
+#include <type_traits>
 
 #include "df1b2/df1b2variable.hpp"
+#include "engine/exit_hooks.hpp"
 
 namespace {
 
@@ -46,6 +50,42 @@ void entry_list<Entry>::previous_block() {
     return;
   }
   if (this->read_block()) this->bptr = this->recend;
+}
+
+template <class Entry>
+void entry_list<Entry>::write_entries(long n) {
+  // The record list's writer says so when a block would not fit its buffer
+  // when read back (bptr has left the data area), and writes it all the same.
+  if constexpr (std::is_same_v<Entry, fixed_list_entry>) {
+    if (n * static_cast<long>(sizeof(Entry)) > static_cast<long>(this->bufsize)) {
+      std::cerr << "n bytes > bufsize in fixed_smartlist::write_buffer(void) this can't happen!\n";
+    }
+  }
+  this->write_units(n);
+}
+
+template <class Entry>
+std::vector<Entry> entry_list<Entry>::read_file() {
+  constexpr std::size_t area_bytes = 50000;
+  const off_t kept = this->file.position();
+  std::cout << this->file.end_of_blocks() << "\n";
+  std::vector<Entry> area;
+  std::vector<Entry> block(this->bufsize / sizeof(Entry) + 1);
+  this->file.seek(0);
+  for (;;) {
+    const int n = this->file.read_next_block(block.data(), static_cast<unsigned int>(block.size() * sizeof(Entry)));
+    if (n < 0) break;
+    const std::size_t entries = static_cast<std::size_t>(n) / sizeof(Entry);
+    if ((area.size() + entries) * sizeof(Entry) > area_bytes) {
+      ad_fatal("Error -- the blocks of file " + this->file.name() + " do not fit in " + std::to_string(area_bytes) +
+                   " bytes\n",
+               1);
+      break;
+    }
+    area.insert(area.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(entries));
+  }
+  this->file.seek(kept);
+  return area;
 }
 
 void fixed_smartlist::reset() {

@@ -8,6 +8,8 @@
 // entries from data to buffend, a rear guard (9999) in the last entry.
 #pragma once
 
+#include <vector>
+
 #include "tape/spill_list.hpp"
 
 // A record's entry: its byte count on the byte list and the routine that
@@ -52,18 +54,37 @@ class entry_list : public spill_list<Entry> {
     return *this;
   }
 
+  // Moves on n entries when they fit; otherwise makes room for them without
+  // moving: in a forward replay by reading the next block, else by writing
+  // the buffer out (a request larger than the data area ends the run).
+  entry_list& operator+=(int n) {
+    if (this->bptr + n - 1 <= this->buffend) {
+      this->bptr += n;
+    } else if (this->room_by_writing(n)) {
+      write_buffer();
+    }
+    return *this;
+  }
+
   // Writes the entries up to and including bptr as one block.
-  void write_buffer() { this->write_units(this->bptr - this->data + 1); }
+  void write_buffer() { write_entries(this->bptr - this->data + 1); }
   // Writes the entries before bptr as one block.
-  void write_buffer_one_less() { this->write_units(this->bptr - this->data); }
+  void write_buffer_one_less() { write_entries(this->bptr - this->data); }
+
+  // A diagnostic: prints the number of bytes the blocks on file take, then
+  // reads every block from the file's start, in order, into one area of
+  // 50000 bytes, and returns the entries it holds. The list's position in
+  // its file is kept. Blocks that do not fit in the area end the run.
+  std::vector<Entry> read_file();
 
  protected:
   // spare: data entries left unused at the end; name: the class, for messages.
-  entry_list(int spare, const char* name) : base(name), spare_(spare) {}
+  entry_list(int spare, const char* name) : base(name, name), spare_(spare) {}
 
  private:
   [[gnu::noinline]] void next_block();
   [[gnu::noinline]] void previous_block();
+  void write_entries(long n);
 
   int spare_;
 };
@@ -86,3 +107,15 @@ class fixed_smartlist2 : public entry_list<int> {
 
 extern template class entry_list<fixed_list_entry>;
 extern template class entry_list<int>;
+
+// Appends n entries from src at bptr: " Trying to write outside list buffer"
+// when they pass the data area's end.
+template <class Entry>
+void memcpy(entry_list<Entry>& list, const void* src, int n) {
+  list.put(src, n);
+}
+// Copies n entries at bptr to dst and moves past them, with the same check.
+template <class Entry>
+void memcpy(void* dst, entry_list<Entry>& list, int n) {
+  list.get(dst, n);
+}

@@ -7,16 +7,14 @@ namespace df1b2_recording {
 
 namespace {
 
-constexpr int id_length = 2;
-
 int part_bytes() { return df1b2variable::nvar * static_cast<int>(sizeof(double)); }
 
 // Appends a block to list and its byte count to counts; fill writes the parts.
 template <class Fill>
 void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id, int parts, Fill fill) {
-  list.check_buffer_size(id_length + parts);
+  list.check_buffer_size(identifier_length + parts);
   const char* start = list.bptr;
-  memcpy(list, id, id_length);
+  memcpy(list, id, identifier_length);
   fill(list);
   *counts.bptr = adptr_diff(list.bptr, start);
   ++counts;

@@ -30,7 +30,7 @@ void spill_file::create(const char* stem, const char* owner) {
 void spill_file::close() {
   if (fd_ < 0) return;
   std::ofstream* log = ad_comm_base::global_logfile;
-  if (log && log->is_open() && option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") > -1) {
+  if (log && log->good() && option_match(ad_comm_base::argc, ad_comm_base::argv, "-fsize") > -1) {
     struct stat info;
     const long long size = ::fstat(fd_, &info) == 0 ? static_cast<long long>(info.st_size) : 0;
     *log << "size of file " << filename_ << " = " << size << "\n";
@@ -48,18 +48,25 @@ off_t spill_file::position() const { return ::lseek(fd_, 0, SEEK_CUR); }
 
 void spill_file::seek(off_t offset) const { ::lseek(fd_, offset, SEEK_SET); }
 
+bool spill_file::write_all(const void* data, std::size_t n) const {
+  return transfer_all(::write, fd_, static_cast<const char*>(data), n) == n;
+}
+
+void spill_file::write_error() const { ad_fatal("Error writing to file " + filename_ + "\n", 1); }
+
 void spill_file::write_block(const void* data, int n) {
   const std::int64_t start = position();
   const std::int32_t count = n;
-  bool written = transfer_all(::write, fd_, reinterpret_cast<const char*>(&count), sizeof count) == sizeof count;
-  written = written && transfer_all(::write, fd_, static_cast<const char*>(data), static_cast<std::size_t>(n)) ==
-                           static_cast<std::size_t>(n);
-  written = written && transfer_all(::write, fd_, reinterpret_cast<const char*>(&start), sizeof start) == sizeof start;
-  if (!written) {
-    ad_fatal("Error writing to file " + filename_ + "\n", 1);
+  if (!(write_all(&count, sizeof count) && write_all(data, static_cast<std::size_t>(n)) &&
+        write_all(&start, sizeof start))) {
+    write_error();
     return;
   }
   end_of_blocks_ = position();
+}
+
+void spill_file::write_bytes(const void* data, int n) {
+  if (!write_all(data, static_cast<std::size_t>(n))) write_error();
 }
 
 int spill_file::read_block_here(void* data, unsigned int capacity) const {

@@ -7,6 +7,7 @@
 // 0600, never opened through a link, removed at every ending of the run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 
@@ -30,6 +31,9 @@ class spill_file {
 
   // Writes n bytes from data as one block at the current position.
   void write_block(const void* data, int n);
+  // Writes n bytes from data at the current position as they are, outside
+  // the series of blocks.
+  void write_bytes(const void* data, int n);
   // Reads the block at the current position into data (room for capacity
   // bytes) and moves past it; returns its byte count, or -1 past the last
   // block written.
@@ -42,6 +46,9 @@ class spill_file {
  private:
   // Reads the block whose byte count starts at the current position.
   int read_block_here(void* data, unsigned int capacity) const;
+  bool write_all(const void* data, std::size_t n) const;
+  // "Error writing to file <name>" and the exit hook.
+  void write_error() const;
 
   int fd_ = -1;
   std::string filename_;

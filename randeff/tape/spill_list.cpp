@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "df1b2/df1b2variable.hpp"
 #include "engine/exit_hooks.hpp"
 #include "tape/fixed_smartlist.hpp"
 
@@ -22,7 +23,7 @@ bool spill_list<Unit>::allocate_units(std::size_t total, unsigned int size, cons
   bufsize = size;
   true_buffer = new (std::nothrow) Unit[total];
   if (true_buffer == nullptr) {
-    ad_fatal(std::string("Allocation error in ") + owner_ + "\n", 1);
+    ad_fatal(std::string("Allocation error in ") + allocator_ + "\n", 1);
     return false;
   }
   buffer = true_buffer;
@@ -87,6 +88,34 @@ void spill_list<Unit>::restore_end() {
   if (!written_flag || !end_saved) return;
   file.seek(file.end_of_blocks());
   if (read_block()) set_recend();
+}
+
+template <class Unit>
+void spill_list<Unit>::write(int n) {
+  const long room = (buffend - data + 1) * static_cast<long>(sizeof(Unit));
+  if (n < 0 || n > room) {
+    ad_fatal("Error -- " + std::to_string(n) + " bytes asked to be written from a list buffer of " +
+                 std::to_string(room) + " data bytes\n",
+             1);
+    return;
+  }
+  file.write_bytes(data, n);
+}
+
+template <class Unit>
+bool spill_list<Unit>::room_by_writing(int n) {
+  if (df1b2variable::passnumber == 2 && !noreadflag) {
+    read_block();
+    return false;
+  }
+  if (n <= buffend - data + 1) return true;
+  ad_fatal_stdout("Need to increase buffsize in list\n", 1);
+  return false;
+}
+
+template <class Unit>
+void spill_list<Unit>::outside_buffer() {
+  ad_fatal(" Trying to write outside list buffer\n", 1);
 }
 
 template <class Unit>

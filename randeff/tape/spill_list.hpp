@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "strings/adstring.hpp"
 #include "tape/spill_file.hpp"
@@ -60,9 +61,42 @@ class spill_list {
   // Reserves n units at the end of the data area.
   void add_buffer_fringe(int n) { buffend -= n; }
 
+  // Writes n bytes from data to the file as they are, without a block's framing.
+  void write(int n);
+
+  // Appends n units from src at bptr; n units that pass the data area's end
+  // are reported (" Trying to write outside list buffer") and not copied.
+  void put(const void* src, int n) {
+    if (bptr + n - 1 > buffend) {
+      outside_buffer();
+      return;
+    }
+    std::memcpy(bptr, src, static_cast<std::size_t>(n) * sizeof(Unit));
+    bptr += n;
+  }
+  // Moves past n units and returns where they start, checked as put is (and
+  // left where it is when they do not fit).
+  Unit* take(int n) {
+    Unit* const at = bptr;
+    if (bptr + n - 1 > buffend) {
+      outside_buffer();
+      return at;
+    }
+    bptr += n;
+    return at;
+  }
+  // Copies the n units at bptr to dst and moves past them, checked as put is.
+  void get(void* dst, int n) {
+    const Unit* const src = take(n);
+    // An overrun was reported and nothing was taken.
+    if (bptr != src + n) return;
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(Unit));
+  }
+
  protected:
-  // owner: the class's name, for messages.
-  explicit spill_list(const char* owner) : owner_(owner) {}
+  // owner: the class's name, for messages; allocator: the name the
+  // allocation error gives.
+  spill_list(const char* owner, const char* allocator) : owner_(owner), allocator_(allocator) {}
   ~spill_list() { release(); }
 
   // A new allocation of total units, bufsize recorded, the flags cleared and
@@ -76,11 +110,19 @@ class spill_list {
   bool read_block();
   // " Sanity error in <owner>::operator -= (int)" and the exit hook.
   void sanity_error() const;
+  // What making room for n more units comes to when they do not fit: in a
+  // forward replay (pass 2, unless noreadflag) the next block is read and
+  // false returned; otherwise true, for the caller to write the buffer out,
+  // when n units fit in the empty data area, else "Need to increase buffsize
+  // in list" ends the run.
+  bool room_by_writing(int n);
 
  private:
   void release();
+  [[gnu::cold, gnu::noinline]] static void outside_buffer();
 
   const char* owner_;
+  const char* allocator_;
 };
 
 extern template class spill_list<char>;

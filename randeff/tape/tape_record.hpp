@@ -123,10 +123,11 @@ inline constexpr tape_items::numbers_item<N> numbers{};
 template <class... Items>
 class tape_record {
  public:
-  constexpr explicit tape_record(const char* id, Items...) : id_(id), id_length_(length_of(id)) {}
+  // id: two letters (identifier_length).
+  constexpr explicit tape_record(const char* id, Items...) : id_(id) {}
 
   // The record's byte count for the current nvar.
-  int length() const { return id_length_ + (0 + ... + Items::bytes(df1b2variable::nvar)); }
+  int length() const { return identifier_length + (0 + ... + Items::bytes(df1b2variable::nvar)); }
 
   // Appends the record, one argument per item, with its reader.
   template <class... Args>
@@ -136,7 +137,7 @@ class tape_record {
     test_smartlist& list = tape.list;
     list.check_buffer_size(length());
     const char* start = list.bptr;
-    memcpy(list, id_, id_length_);
+    memcpy(list, id_, identifier_length);
     (Items::put(list, args), ...);
     tape.nlist.bptr->nbytes = adptr_diff(list.bptr, start);
     tape.nlist.bptr->reader = reader;
@@ -168,14 +169,7 @@ class tape_record {
   }
 
  private:
-  static constexpr int length_of(const char* s) {
-    int n = 0;
-    while (s[n] != '\0') ++n;
-    return n;
-  }
-
   const char* id_;
-  int id_length_;
 };
 
 // The fields of a record as pass `pass` reads them: forwards in pass 2,

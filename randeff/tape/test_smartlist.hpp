@@ -13,7 +13,7 @@
 
 class test_smartlist : public spill_list<char> {
  public:
-  test_smartlist() : spill_list("test_smartlist") {}
+  test_smartlist() : spill_list("test_smartlist", "df1b2_gradlist") {}
   test_smartlist(unsigned int bufsize, const adstring& name) : test_smartlist() { allocate(bufsize, name); }
 
   // Lays out a buffer of bufsize bytes and creates the spill file named
@@ -39,10 +39,6 @@ class test_smartlist : public spill_list<char> {
     }
     return *this;
   }
-  // Moves past n bytes and returns where they start, checked as a copy out
-  // of the list is.
-  const char* take(int n);
-
   // Writes the bytes before bptr as one block.
   void write_buffer() { write_units(bptr - data); }
 

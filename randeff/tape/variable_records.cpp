@@ -7,6 +7,7 @@
 // hands the block back to the earlier one as that life left it: pass 1 starts
 // the earlier life's adjoints from zero, and pass 2 saves the earlier life's
 // tilde values, which pass 3 puts back once the later life is replayed.
+#include "tape/part_clearing.hpp"
 #include "tape/saved_blocks.hpp"
 #include "tape/tape_record.hpp"
 
@@ -17,22 +18,18 @@ namespace {
 constexpr tape_record initialize_record{"AZ", header, integer};  // v, an int 0
 constexpr tape_record tilde_save_record{"YS", header};           // v
 
-void clear(double* p, int n) {
-  for (int j = 0; j < n; ++j) p[j] = 0.0;
-}
-
 void clear_bars(const df1b2_header& v) {
-  clear(v.u_bar, df1b2variable::nvar);
-  clear(v.u_dot_bar, df1b2variable::nvar);
+  zero_it(v.u_bar, df1b2variable::nvar);
+  zero_it(v.u_dot_bar, df1b2variable::nvar);
 }
 
 // Saves v's tilde values for pass 3 and clears every part pass 2 writes.
 void close_pass2_life(const df1b2_header& v) {
   save_tildes("WF", v);
   *v.u_tilde = 0.0;
-  clear(v.u_dot_tilde, df1b2variable::nvar);
-  clear(v.u_bar_tilde, df1b2variable::nvar);
-  clear(v.u_dot_bar_tilde, df1b2variable::nvar);
+  zero_it(v.u_dot_tilde, df1b2variable::nvar);
+  zero_it(v.u_bar_tilde, df1b2variable::nvar);
+  zero_it(v.u_dot_bar_tilde, df1b2variable::nvar);
 }
 
 void read_pass1_init_1() {

@@ -3,8 +3,11 @@
 // vectors, matrices and a 3-dimensional array sized by it, numbers of each
 // type, words, a line, the signature and the rest of the file), then as a
 // model reads its data, through data objects whose sizes come from the file.
-// Sizes are capped so that an input cannot ask for memory the fuzzer would
-// report; the data objects' own errors end through the exit hook.
+// The plain containers' sizes are capped, since nothing but the cap keeps an
+// input from asking them for memory the fuzzer would report; the data
+// objects take any count the file gives, and their check of the count against
+// what the rest of the file can hold is what keeps them small. The data
+// objects' own errors end through the exit hook.
 #include <quillet.hpp>
 
 #include <algorithm>
@@ -16,15 +19,14 @@ namespace {
 
 const int largest_count = 64;
 
-// A count from the file, kept small; a few negative values stay, so that
-// the data objects' refusal of a negative count is reached.
-int capped(int n) { return std::clamp(n, -3, largest_count); }
+// A count from the file, kept small for the plain containers.
+int capped(int n) { return std::clamp(n, 0, largest_count); }
 
 void read_with_every_reader(const char* name) {
   cifstream in(name, static_cast<int>(std::ios::in), '#');
   int count = 0;
   in >> count;
-  const int n = std::max(capped(count), 0);
+  const int n = capped(count);
   dvector v(1, n);
   ivector iv(0, n - 1);
   lvector lv(1, n % 5);
@@ -57,14 +59,14 @@ void read_as_a_model(const char* name) {
     data_number scale;
     scale.allocate("scale");
     data_matrix data;
-    data.allocate(1, capped(nobs), 1, 2, "data");
+    data.allocate(1, nobs, 1, 2, "data");
     data_ivector groups;
-    groups.allocate(1, capped(nobs) % 5, "groups");
+    groups.allocate(1, nobs % 5, "groups");
     data_int rows;
     rows.allocate("rows");
     ivector row_lengths(1, 2);
-    row_lengths(1) = capped(rows) % 4;
-    row_lengths(2) = capped(rows) % 3;
+    row_lengths(1) = rows;
+    row_lengths(2) = rows % 3;
     data_3array layers;
     layers.allocate(1, 2, 1, row_lengths, 1, 2, "layers");
     init_adstring label;

@@ -29,5 +29,4 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-re
 add_link_options(-fsanitize=address,undefined)
 add_subdirectory(linad99)
 add_subdirectory(nh99)
-add_subdirectory(randeff)
 add_subdirectory(tests/fuzz)

@@ -51,6 +51,36 @@ TEST(ParallelRuns, EstimatesAndStandardDeviationReportAreThoseOfOneProcess) {
   }
 }
 
+// The objective on the header line of a text parameter file.
+double header_objective(const run_result& r, const std::string& file) {
+  const std::string text = r.text(file);
+  const std::string head = "Objective function value = ";
+  const std::size_t at = text.find(head);
+  return at == std::string::npos ? NAN : std::stod(text.substr(at + head.size()));
+}
+
+// At a fixed point (the fit of one process as the start, no minimisation)
+// the parameter files' headers hold the whole objective, the slaves' parts
+// included, and every report is that of one process to its printed digits.
+TEST(ParallelRuns, ParameterFileHeadersHoldTheWholeObjective) {
+  const run_result fit = run_single("header_fit", {});
+  ASSERT_EQ(fit.status, 0) << fit.err;
+  const std::vector<std::string> at_fit = {"-ainp", (fit.dir / "split_rows.par").string(), "-maxfn", "0"};
+  const run_result one = run_single("header_one", at_fit);
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (int k : {2, 3}) {
+    const run_result r = run_parallel("header_" + std::to_string(k), k, at_fit);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* file : {"split_rows.p01", "split_rows.par"}) {
+      const double want = header_objective(one, file);
+      EXPECT_NEAR(header_objective(r, file), want, 1e-10 * std::fabs(want)) << k << " processes, " << file;
+    }
+    for (const char* file : {"split_rows.p01", "split_rows.par", "split_rows.std", "split_rows.cor"}) {
+      EXPECT_EQ(r.text(file), one.text(file)) << k << " processes, " << file;
+    }
+  }
+}
+
 // The profile section of a plot file. (Its normal approximation is symmetric,
 // so the ties of its minimum-width limits fall by the last bits of the sums.)
 std::string profile_section(const run_result& r) {

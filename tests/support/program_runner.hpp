@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.hpp"
+
 namespace program_runner {
 
 namespace fs = std::filesystem;
@@ -86,9 +88,11 @@ struct started_run {
 
 // Starts the command words (words[0] a path: ./program, or a launcher that
 // starts it) < input in dir, which already holds what the run needs. The run
-// makes no core file, whatever the signal that may end it.
+// makes no core file, whatever the signal that may end it; with a file-size
+// limit its writes fail as on a full disk once a file would pass it.
 inline started_run start_command(const fs::path& dir, std::vector<std::string> words,
-                                 const std::string& input = "", const std::string& name = "") {
+                                 const std::string& input = "", const std::string& name = "",
+                                 rlim_t file_size_limit = RLIM_INFINITY) {
   started_run run{-1, dir, name.empty() ? std::string() : name + "."};
   write_text(dir / (run.streams + "stdin.txt"), input);
   const std::string path = words.front();
@@ -103,6 +107,7 @@ inline started_run start_command(const fs::path& dir, std::vector<std::string> w
   if (run.pid == 0) {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    if (file_size_limit != RLIM_INFINITY) limit_file_size(file_size_limit);
     if (chdir(dir.c_str()) != 0) _exit(127);
     const int in = open(in_name.c_str(), O_RDONLY);
     const int out = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -120,10 +125,11 @@ inline started_run start_command(const fs::path& dir, std::vector<std::string> w
 // Starts ./program args < input in dir (see start_command).
 inline started_run start_program(const fs::path& dir, const std::string& program,
                                  const std::vector<std::string>& args,
-                                 const std::string& input = "", const std::string& name = "") {
+                                 const std::string& input = "", const std::string& name = "",
+                                 rlim_t file_size_limit = RLIM_INFINITY) {
   std::vector<std::string> words{"./" + program};
   words.insert(words.end(), args.begin(), args.end());
-  return start_command(dir, words, input, name);
+  return start_command(dir, words, input, name, file_size_limit);
 }
 
 // Waits for the run to end and collects how it ended and what it wrote.

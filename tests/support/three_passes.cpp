@@ -56,6 +56,17 @@ df1b2_test_calculation::~df1b2_test_calculation() {
   }
 }
 
+void empty_pool_table(adpool& kept) {
+  for (int k = 0; k < df1b2variable::adpool_counter; ++k) {
+    adpool* p = df1b2variable::adpool_vector[k];
+    if (p != &kept) delete p;
+    df1b2variable::adpool_vector[k] = nullptr;
+    df1b2variable::nvar_vector[k] = 0;
+  }
+  df1b2variable::adpool_counter = 0;
+  kept.adpool_vector_flag = 0;
+}
+
 df1b2_parts parts_of(const df1b2variable& v) {
   const int n = df1b2variable::nvar;
   df1b2_parts p;

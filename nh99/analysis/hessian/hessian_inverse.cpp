@@ -27,6 +27,7 @@
 #include "linalg/symmetric_eigen.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 
 namespace {
 
@@ -134,8 +135,7 @@ void function_minimizer::hess_inv() {
   report_zero_rows(hess, nvar);
 
   const adstring report_name = program_file_name(".eva");
-  std::ofstream ofs(static_cast<const char*>(report_name));
-  check_created(ofs, report_name);
+  result_file<std::ofstream> ofs(static_cast<const char*>(report_name));
   const dvector eigs = eigenvalues(hess);
   const dvector sorted = sort(eigs, 60);
   eigen_format(ofs) << sorted << std::endl;
@@ -180,7 +180,7 @@ void function_minimizer::hess_inv() {
     hess = inv(hess);
     if (eigvec && negative.empty()) write_cholesky_report(ofs, hess, nvar);
   }
-  ofs.close();
+  ofs.commit();
   if (spminflag) return;
 
   if (!spmin) {
@@ -192,10 +192,10 @@ void function_minimizer::hess_inv() {
     }
   }
   const adstring cov_name = result_file_name(".cov");
-  uostream cov(cov_name);
-  check_created(cov, cov_name);
+  result_file<uostream> cov(static_cast<const char*>(cov_name));
   cov << nvar;
   cov << hess;
   cov << gradient_structure::Hybrid_bounded_flag;
   cov << sscale;
+  cov.commit();
 }

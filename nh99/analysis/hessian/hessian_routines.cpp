@@ -20,6 +20,8 @@
 #include "io/binary_array_io.hpp"
 #include "io/text_array_io.hpp"
 #include "parameters/initial_params.hpp"
+#include "program/result_file.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -32,7 +34,7 @@ constexpr double hessian_eps = 0.1;
 
 void function_minimizer::hess_routine() {
   if (random_effects_flag && lapprox != nullptr) {
-    hess_routine_random_effects();
+    random_effects_entries().hessian(*this);
     return;
   }
   hess_routine_noparallel();
@@ -42,8 +44,7 @@ void write_hessian_file(independent_variables& x, const hessian_gradient& gradie
   const int nvar = x.indexmax();
   gradient_structure::set_YES_DERIVATIVES();
   const adstring name = result_file_name(".hes");
-  uostream ofs(name);
-  check_created(ofs, name);
+  result_file<uostream> ofs(static_cast<const char*>(name));
   ofs << nvar;
 
   dvector g1(1, nvar);
@@ -89,6 +90,7 @@ void write_hessian_file(independent_variables& x, const hessian_gradient& gradie
   dvector sscale(1, nvar);
   initial_params::stddev_scale(sscale, x);
   ofs << sscale;
+  ofs.commit();
 }
 
 void function_minimizer::hess_routine_noparallel() {
@@ -106,8 +108,7 @@ void function_minimizer::hess_routine_and_constraint(int iprof, const dvector& g
   independent_variables x(1, nvar);
   initial_params::xinit(x);
   gradient_structure::set_YES_DERIVATIVES();
-  uostream ofs("quillet.hes");
-  check_created(ofs, "quillet.hes");
+  result_file<uostream> ofs("quillet.hes");
   ofs << nvar;
 
   const double lambda = (fg * g) / norm2(g);
@@ -139,5 +140,6 @@ void function_minimizer::hess_routine_and_constraint(int iprof, const dvector& g
     x(i) = xsave;
     ofs << dvector((g1 - g2) / (s1 - s2));
   }
+  ofs.commit();
   gradient_structure::set_NO_DERIVATIVES();
 }

@@ -28,6 +28,7 @@
 #include "linalg/cholesky.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 #include "special/random_number_generator.hpp"
 
 double function_minimizer::get_hybrid_monte_carlo_value(int nvar, const independent_variables& y, dvector& g) {
@@ -93,7 +94,7 @@ void function_minimizer::hybrid_mcmc_routine(int nmcmc, int iseed0, double dscal
   chain_covariance cov = choose_chain_covariance(nvar, dscale, mcmc2_flag);
   // The saved records hold every parameter's value (the random effects'
   // too, which the chain does not move), and the header says how many.
-  uostream psv(program_file(".psv").c_str());
+  result_file<uostream> psv(program_file(".psv"));
   psv << counts.all_values;
 
   initial_params::xinit(x);
@@ -116,7 +117,7 @@ void function_minimizer::hybrid_mcmc_routine(int nmcmc, int iseed0, double dscal
 
   random_number_generator rng(iseed0 != 0 ? iseed0 : 2197);
   gradient_structure::set_YES_DERIVATIVES();
-  std::ofstream sims("sims");
+  result_file<std::ofstream> sims("sims");
 
   independent_variables y(1, nvar);
   move_to(y, x, chd, u);
@@ -173,4 +174,6 @@ void function_minimizer::hybrid_mcmc_routine(int nmcmc, int iseed0, double dscal
     }
     psv << parsave;
   }
+  psv.commit();
+  sims.commit();
 }

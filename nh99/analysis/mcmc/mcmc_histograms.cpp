@@ -14,6 +14,7 @@
 #include "io/cifstream_arrays.hpp"
 #include "io/text_array_io.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 
 namespace {
 
@@ -136,11 +137,7 @@ void add_hist_values(const dvector&, const dvector& m, const dmatrix& hist, dvec
 void print_hist_data(const dmatrix& hist, const dmatrix& values, const dvector& h, dvector& m, const dvector& s,
                      const dvector& parsave, long seed, double scale_factor) {
   const std::string name = file_of(".hst");
-  std::ofstream ofs(name);
-  if (!ofs) {
-    std::cerr << "Error trying to create file " << name << '\n';
-    return;
-  }
+  result_file<std::ofstream> ofs(name);
   const int ndvar = hist.rowmax();
   const std::vector<std::string> labels = reported_labels();
   ivector lower(1, ndvar);
@@ -172,7 +169,7 @@ void print_hist_data(const dmatrix& hist, const dmatrix& values, const dvector& 
     }
     if (i < ndvar) ofs << '\n';
   }
-  if (!ofs) std::cerr << "Error trying to write to file " << name << '\n';
+  ofs.commit();
 }
 
 int read_hist_data(const dmatrix& hist, const dvector& h, dvector& m, const dvector& s, const dvector& parsave,

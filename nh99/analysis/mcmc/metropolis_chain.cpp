@@ -5,7 +5,9 @@
 // rate every 200 draws early in the run. The chain saves every N-th state
 // to P".psv" (-mcsave N), keeps histograms of the reported quantities and
 // its restart state in P".hst", and writes the empirical covariance of its
-// states to P".ecm". A restart (-mcr) continues from P".hst".
+// states to P".ecm". A restart (-mcr) continues from P".hst". A proposal
+// whose evaluation fails is rejected; a start point without a value ends the
+// run, naming the chain.
 #include "analysis/mcmc/metropolis_chain.hpp"
 
 #include <cctype>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "analysis/mcmc/bounded_multivariate_samplers.hpp"
@@ -21,6 +24,7 @@
 #include "analysis/mcmc/mcmc_histograms.hpp"
 #include "analysis/mcmc/proposal_covariance_files.hpp"
 #include "analysis/mcmc/shuffled_uniform_generator.hpp"
+#include "analysis/mcmc/step_adaptation.hpp"
 #include "analysis/reports/stddev_params.hpp"
 #include "arith/dmatrix_arithmetic.hpp"
 #include "arith/dmatrix_products.hpp"
@@ -37,8 +41,10 @@
 #include "linalg/determinant.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "linalg/symmetric_eigen.hpp"
+#include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 
 int user_stop() {
   if (!ctlc_flag) return 0;
@@ -49,6 +55,7 @@ int user_stop() {
 
 namespace {
 
+const char chain_name[] = "MCMC chain";
 const int bins_each_side = 800;
 const double total_spread = 200.0;
 // Draws after which the histograms' grids are fixed from the early draws.
@@ -85,7 +92,7 @@ class reported_histograms {
     return true;
   }
 
-  void open_early_draws() { early_.open(program_file(".mcm").c_str()); }
+  void open_early_draws() { early_.reset(new result_file<uostream>(program_file(".mcm"))); }
 
   void add(const dvector& values, double log_density) {
     if (exist_) {
@@ -93,18 +100,18 @@ class reported_histograms {
                       total_spread, 0);
       return;
     }
-    if (!early_.is_open()) return;
+    if (!early_) return;
     for (int i = values.indexmin(); i <= values.indexmax(); ++i) {
-      early_ << static_cast<float>(values(i));
+      *early_ << static_cast<float>(values(i));
       m_(i) += values(i);
       sum_squares_(i) += values(i) * values(i);
     }
-    early_ << static_cast<float>(log_density);
+    *early_ << static_cast<float>(log_density);
   }
 
   // Fixes the grids from the first draws early draws and fills them from P".mcm".
   void build(int draws) {
-    early_.close();
+    close_early_draws();
     for (int i = m_.indexmin(); i <= m_.indexmax(); ++i) {
       m_(i) /= draws;
       const double mean_square = sum_squares_(i) / draws;
@@ -119,7 +126,8 @@ class reported_histograms {
   }
 
   void close_early_draws() {
-    if (early_.is_open()) early_.close();
+    if (early_) early_->commit();
+    early_.reset();
   }
 
  private:
@@ -129,7 +137,7 @@ class reported_histograms {
   dvector sum_squares_;
   dmatrix counts_;
   dmatrix centres_;
-  uostream early_;
+  std::unique_ptr<result_file<uostream>> early_;
   bool exist_ = false;
 };
 
@@ -157,7 +165,7 @@ void read_start_point(dvector& parsave) {
 // records of the same length, else started anew with its count. A record
 // holds every parameter's value, the random effects' too, so the count in
 // the header is the record's length, not the number the chain moves.
-void open_saved_states(uostream& psv, const metropolis_options& o, int record_length) {
+std::unique_ptr<result_file<uostream>> open_saved_states(const metropolis_options& o, int record_length) {
   const std::string name = program_file(".psv");
   bool append = false;
   if (o.continue_saved) {
@@ -173,23 +181,9 @@ void open_saved_states(uostream& psv, const metropolis_options& o, int record_le
       append = true;
     }
   }
-  if (append) {
-    psv.open(name.c_str(), static_cast<int>(std::ios::out | std::ios::binary | std::ios::app));
-  } else {
-    psv.open(name.c_str());
-    psv << record_length;
-  }
-  if (!psv) std::cerr << "Error trying to open file" << name << std::endl;
-}
-
-// The step adaptation by the acceptance rate w of the last window: the
-// factor the step is multiplied by (1 for none).
-double adaptation_factor(double w) {
-  if (w < 0.15) return 0.2;
-  if (w > 0.6) return 2.0;
-  if (w > 0.5) return 1.5;
-  if (w > 0.4) return 1.2;
-  return 1.0;
+  auto psv = std::make_unique<result_file<uostream>>(name, append ? result_write::append : result_write::replace);
+  if (!append) *psv << record_length;
+  return psv;
 }
 
 void divide_by(dmatrix& m, double d) {
@@ -216,8 +210,10 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   const chain_counts counts = count_chain_parameters(mcmc2_flag);
   const int nvar = counts.sampled;
   const int nvar_re = counts.all_values;
-  dvector moment_sum(1, nvar_re);
-  dmatrix product_sum(1, nvar_re, 1, nvar_re);
+  // The moments are those of the vector the chain samples, whose covariance
+  // P".ecm" holds for a later -mcec: under -mcmc not the random effects.
+  dvector moment_sum(1, nvar);
+  dmatrix product_sum(1, nvar, 1, nvar);
   moment_sum.initialize();
   product_sum.initialize();
   const int ndvar = stddev_params::num_stddev_calc();
@@ -249,7 +245,7 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   dmatrix bounds(1, 2, 1, nvar);
   initial_params::set_all_simulation_bounds(bounds);
   // Created empty; nothing is written to it.
-  std::ofstream mc2_file(program_file(".mc2"));
+  result_file<std::ofstream>(program_file(".mc2")).commit();
 
   const int number_of_draws = nmcmc > 0 ? nmcmc : 100000;
   long seed = iseed0 > 0 ? -iseed0 : -36519;
@@ -274,22 +270,28 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
   initial_params::restore_all_values(parsave, 1);
   if (mcmc2_flag == 0) initial_params::set_inactive_random_effects();
   gradient_structure::set_NO_DERIVATIVES();
+  // The sampled values of parsave, read while only they are active.
+  dvector sampled(1, nvar);
+  initial_params::copy_all_values(sampled, 1);
 
-  std::ofstream sims("sims");
+  result_file<std::ofstream> sims("sims");
   sims << nvar << " " << number_of_draws << std::endl;
 
+  chain_draw_scope naming(chain_name);
   independent_variables y(1, nvar);
   initial_params::xinit(y);
-  double current_lp = -get_monte_carlo_value(nvar, y);
+  const double start_value = get_monte_carlo_value(nvar, y);
+  if (!require_chain_start_value(start_value, chain_name)) return;
+  double current_lp = -start_value;
   get_monte_carlo_value(nvar, y);
   dvector sdvalues(1, ndvar);
   stddev_params::copy_all_values(sdvalues, 1);
 
   // A restart without histograms builds them from its own early draws.
   if (restart_flag == 0 || (!o.no_histograms && !histograms.exist())) histograms.open_early_draws();
-  uostream psv;
-  if (o.save_interval > 0) open_saved_states(psv, o, nvar_re);
-  const bool saving = o.save_interval > 0 && static_cast<bool>(psv);
+  std::unique_ptr<result_file<uostream>> psv;
+  if (o.save_interval > 0) psv = open_saved_states(o, nvar_re);
+  const bool saving = psv != nullptr;
 
   int accepted = 0;
   int window_accepted = 0;
@@ -305,7 +307,7 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
       std::cout << current_lp << " " << current_lp << std::endl;
       std::cout << " mcmc sim " << i + 1 << " acceptance rate " << total_rate << " " << window_rate << std::endl;
       if (i + 1 > 50 && o.adaptation && i + 1 < o.adaptation_limit && restart_flag == 0) {
-        const double factor = adaptation_factor(window_rate);
+        const double factor = step_adaptation_factor(window_rate);
         if (factor != 1.0) {
           chd = factor * chd;
           scale_factor *= factor;
@@ -348,33 +350,39 @@ void function_minimizer::mcmc_routine(int nmcmc, int iseed0, double dscale, int 
     } else {
       bounded_multivariate_normal_mcmc(nvar, bounds(1), bounds(2), chd, seed, lpinv, reverse);
     }
-    const double proposed_lp = -get_monte_carlo_value(nvar, y);
+    naming.set_draw(i + 1);
+    const double proposed_value = get_monte_carlo_value(nvar, y);
+    const double proposed_lp = -proposed_value;
     if (!o.uniform && random_effects_flag) initial_params::restore_start_phase();
 
     const double ldiff = proposed_lp - (lprob - lpinv) - current_lp;
     const double r = better_rand(seed);
-    if (ldiff >= 0 || std::exp(ldiff) > r) {
+    // A proposal whose evaluation failed (a random effect at its bound, an
+    // objective that is not a number) has no density: the chain stays.
+    if (!is_failed_evaluation(proposed_value) && (ldiff >= 0 || std::exp(ldiff) > r)) {
       initial_params::copy_all_values(parsave, 1);
       stddev_params::copy_all_values(sdvalues, 1);
       if (random_effects_flag && mcmc2_flag == 0) initial_params::set_inactive_random_effects();
+      initial_params::copy_all_values(sampled, 1);
       ++accepted;
       ++window_accepted;
       current_lp = proposed_lp;
     }
-    if (saving && i % o.save_interval == 0) psv << parsave;
+    if (saving && i % o.save_interval == 0) *psv << parsave;
     if (!o.no_histograms) histograms.add(sdvalues, current_lp);
-    moment_sum += parsave;
-    product_sum += outer_prod(parsave, parsave);
+    moment_sum += sampled;
+    product_sum += outer_prod(sampled, sampled);
     if (!o.no_histograms && !histograms.exist() && accepted > 5 && i + 1 > preliminary_draws) {
       histograms.build(i + 1);
     }
   }
 
+  if (saving) psv->commit();
   if (!o.no_histograms && !histograms.exist()) histograms.build(draws_done);
   if (!o.no_histograms && accepted > 5) histograms.write(parsave, seed, scale_factor);
   std::cout << accepted / static_cast<double>(draws_done) << std::endl;
   initial_params::mc_phase = 0;
-  sims.close();
+  sims.commit();
   // With no draw there is no covariance to write.
   if (draws_done > 0) {
     adstring name = ad_comm::adprogram_name;

@@ -21,6 +21,8 @@
 #include "io/text_array_io.hpp"
 #include "linalg/cholesky.hpp"
 #include "parameters/initial_params.hpp"
+#include "program/exchange_files_lock.hpp"
+#include "program/result_file.hpp"
 
 namespace {
 
@@ -76,6 +78,7 @@ void function_minimizer::monte_carlo_routine() {
   initial_params::xinit(x);
   dvector scale_mc(1, n);
   initial_params::stddev_scale(scale_mc, x);
+  hold_exchange_files_lock();
   const dmatrix S = read_covariance(n);
 
   // The correlations and standard deviations of the model-scale parameters.
@@ -93,10 +96,10 @@ void function_minimizer::monte_carlo_routine() {
   }
   const dmatrix L = choleski_decomp(R);
   {
-    std::ofstream chol("chol2");
-    if (check_created(chol, "chol2")) chol << L << '\n';
-    std::ofstream tmp("quillet.tmp");
-    check_created(tmp, "quillet.tmp");
+    result_file<std::ofstream> chol("chol2");
+    chol << L << '\n';
+    chol.commit();
+    result_file<std::ofstream>("quillet.tmp").commit();
   }
 
   long seed = prompted<long>("Enter value for seed", -33517);

@@ -13,12 +13,13 @@
 #include "parameters/objective_function_value.hpp"
 #include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 // nvar is the size of x throughout: the evaluation step takes it from x.
 double function_minimizer::get_monte_carlo_value(int, const independent_variables& x) {
   if (mcmc2_flag == 0 && lapprox != nullptr) {
     double f = 0.0;
-    (*lapprox)(x, f, this);
+    random_effects_entries().laplace_approximation(*lapprox, x, f, *this);
     return f;
   }
   return objective_value(*this, x);
@@ -27,7 +28,7 @@ double function_minimizer::get_monte_carlo_value(int, const independent_variable
 double function_minimizer::get_monte_carlo_value(int, const independent_variables& x, dvector& g) {
   if (mcmc2_flag == 0 && lapprox != nullptr) {
     double f = 0.0;
-    g = (*lapprox)(x, f, this);
+    g = random_effects_entries().laplace_approximation(*lapprox, x, f, *this);
     return f;
   }
   return objective_and_gradient(*this, x, g);
@@ -51,7 +52,14 @@ void function_minimizer::mcmc_eval() {
   }
   std::int32_t n = 0;
   in.read(reinterpret_cast<char*>(&n), sizeof n);
-  if (!in || n != nvar) {
+  // A file cut inside its count would otherwise be read as a count of 0 or
+  // of whatever the bytes that are there make.
+  if (!in) {
+    std::cerr << "Error reading file " << name << ": the header, the count of parameters, needs "
+              << sizeof n << " bytes and the file holds " << in.gcount() << '\n';
+    return;
+  }
+  if (n != nvar) {
     std::cout << "Incorrect value for nvar in file " << "should be " << nvar << " but read " << n
               << '\n';
     return;

@@ -21,6 +21,7 @@
 #include "linalg/matrix_inverse.hpp"
 #include "linalg/symmetric_eigen.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
 
 namespace {
 
@@ -144,8 +145,7 @@ void read_hessian_matrix_and_scale1(int nvar, const dmatrix& S, double power, in
   }
   const dmatrix C = choleski_decomp(R);
 
-  std::ofstream report("corrtest");
-  check_created(report, "corrtest");
+  result_file<std::ofstream> report("corrtest");
   report << "corr matrix" << '\n' << R << '\n';
   report << "choleski decomp of corr matrix" << '\n' << C << '\n';
   dmatrix F(1, nvar, 1, nvar);
@@ -174,6 +174,7 @@ void read_hessian_matrix_and_scale1(int nvar, const dmatrix& S, double power, in
   }
   report << "modified S" << '\n' << s << '\n';
   report << "S* modified S" << '\n' << dmatrix(s * H) << '\n';
+  report.commit();
 }
 
 void read_empirical_covariance_matrix(int nvar, const dmatrix& S, const adstring&) {
@@ -194,10 +195,7 @@ void write_empirical_covariance_matrix(int n, const dvector& sum, const dmatrix&
   std::cout << "In write empirical covariance matrix" << std::endl;
   std::cout << sort(eigenvalues(C), 60) << std::endl;
   const std::string name = program_file(".ecm");
-  uostream ecm(name.c_str());
-  if (!ecm) {
-    std::cerr << "Error trying to create file " << name << '\n';
-    return;
-  }
+  result_file<uostream> ecm(name);
   ecm << C;
+  ecm.commit();
 }

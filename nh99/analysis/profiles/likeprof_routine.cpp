@@ -19,6 +19,8 @@
 #include "io/text_array_io.hpp"
 #include "parameters/initial_params.hpp"
 #include "program/ad_comm.hpp"
+#include "program/result_file.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -47,13 +49,13 @@ int largest_step_number() {
 void write_profile_values(const char* label, int np, const dvector& num_sigmas,
                           const dmatrix& pvals) {
   const std::string name = std::string(label) + ".pvl";
-  std::ofstream ofs(name);
-  if (!check_created(ofs, adstring(name.c_str()))) return;
+  result_file<std::ofstream> ofs(name);
   for (int t = -np; t <= np; ++t) {
     ofs << "#Step " << t << '\n';
     ofs << "#num sigmas " << num_sigmas(t) << '\n';
     ofs << pvals(t) << '\n';
   }
+  ofs.commit();
 }
 
 }  // namespace
@@ -86,8 +88,7 @@ void function_minimizer::likeprof_routine(double global_min) {
   dvector value0(0, nlp - 1);
 
   const adstring profile_name = program_file_name(".prf");
-  std::ofstream profile_file(static_cast<const char*>(profile_name));
-  check_created(profile_file, profile_name);
+  result_file<std::ofstream> profile_file(static_cast<const char*>(profile_name));
   // The reader stops the run on a Hessian file it cannot use; should the
   // exit hook return, it gives no number, and the report is not written
   // with a determinant that was never read.
@@ -124,7 +125,8 @@ void function_minimizer::likeprof_routine(double global_min) {
         double fprof = 0.0;
         double weight = 0.0;
         if (random_effects_flag) {
-          prof_minimize_re(i, sigma, target, fprof, stop, global_min, penalties(i, t), weight);
+          random_effects_entries().profile_point(*this, i, sigma, target, fprof, stop, global_min,
+                                                 penalties(i, t), weight);
         } else {
           prof_minimize(i, sigma, target, fprof, stop, global_min, penalties(i, t), weight);
         }
@@ -157,4 +159,5 @@ void function_minimizer::likeprof_routine(double global_min) {
   dvector rv(-np_max, np_max);
   normalize_posterior_distribution(udet, siglevel, profile_file, np_max, rv, value, global_min, 0,
                                    lprof, unread, gradnorm, penalties);
+  profile_file.commit();
 }

@@ -16,6 +16,7 @@
 #include "analysis/result_files.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "io/text_array_io.hpp"
+#include "program/result_file.hpp"
 
 namespace {
 
@@ -61,8 +62,7 @@ void function_minimizer::normalize_posterior_distribution(
   std::ofstream& profile_file = const_cast<std::ofstream&>(profile_file_);
   dvector rv(rv_);  // shallow: the caller's scratch storage
   const int nsig = siglevel.indexmax();
-  std::ofstream diags("diags");
-  check_created(diags, "diags");
+  result_file<std::ofstream> diags("diags");
 
   for (int i = 0; i < likeprof_params::num_likeprof_params; ++i) {
     likeprof_params* profiled = likeprof_params::likeprofptr[i];
@@ -74,14 +74,13 @@ void function_minimizer::normalize_posterior_distribution(
     const double sigma = profiled->get_sigma();
     const std::string label = profiled->label();
     const std::string plot_name = label.substr(0, 8) + ".plt";
-    std::ofstream plot(plot_name);
-    check_created(plot, adstring(plot_name.c_str()));
+    result_file<std::ofstream> plot(plot_name);
     profile_file << label << ":\n" << sigma << '\n' << ydiff << ' ' << udet << '\n';
     plot << label << ":\n";
     {
-      std::ofstream dgs2("dgs2");
-      check_created(dgs2, "dgs2");
+      result_file<std::ofstream> dgs2("dgs2");
       dgs2 << "lprof\n" << lprof << '\n';
+      dgs2.commit();
     }
 
     // Row 2 the profile density, row 3 the normal one; row 1 carries none.
@@ -155,5 +154,7 @@ void function_minimizer::normalize_posterior_distribution(
     report_confidence_limits(plot, nsig, siglevel, lower2(3), upper2(3));
     plot << "One sided confidence limits for the Normal approximation:" << '\n' << '\n';
     report_onesided_confidence_limits(plot, nsig, siglevel, lower1(3), upper1(3), i);
+    plot.commit();
   }
+  diags.commit();
 }

@@ -15,6 +15,7 @@
 #include "estimation/model_evaluation.hpp"
 #include "parallel/parallel_messages.hpp"
 #include "parameters/initial_params.hpp"
+#include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 void function_minimizer::depvars_routine() {
@@ -31,8 +32,7 @@ void function_minimizer::depvars_routine() {
   initial_params::xinit(x);
 
   const adstring name = result_file_name(".dep");
-  std::ofstream ofs(static_cast<const char*>(name));
-  check_created(ofs, name);
+  result_file<std::ofstream> ofs(static_cast<const char*>(name));
   if (lapprox != nullptr) lapprox->dependent_pass_flag = 1;
   {
     // Each reported element is swept on its own, so in a parallel run the
@@ -49,6 +49,7 @@ void function_minimizer::depvars_routine() {
     stddev_params* p = stddev_params::stddevptr[i];
     ofs << p->label() << "  " << p->size_count() << '\n';
   }
+  ofs.commit();
   if (lapprox != nullptr) lapprox->dependent_pass_flag = 0;
   gradient_structure::set_NO_DERIVATIVES();
 }

@@ -31,6 +31,7 @@
 #include "linalg/determinant.hpp"
 #include "linalg/symmetric_eigen.hpp"
 #include "parameters/initial_params.hpp"
+#include "program/result_file.hpp"
 
 namespace {
 
@@ -133,11 +134,7 @@ void function_minimizer::sd_routine() {
 
   initial_params::set_active_random_effects();
 
-  std::ofstream ofs("quillet.tmp");
-  if (!check_created(ofs, "quillet.tmp")) {
-    ad_exit(1);
-    return;
-  }
+  result_file<std::ofstream> ofs("quillet.tmp");
   const adstring dep_name = result_file_name(".dep");
   cifstream dep_file(dep_name, static_cast<int>(std::ios::in), '#');
   dmatrix B;
@@ -155,17 +152,10 @@ void function_minimizer::sd_routine() {
     B.initialize();
     get_bigS(ndvar, nvar1, nvar, S, B, scale);
     const adstring bgs_name = program_file_name(".bgs");
-    uostream bgs(bgs_name);
-    if (!bgs) {
-      ad_fatal("error opening file " + text(bgs_name) + "\n", 1);
-      return;
-    }
+    result_file<uostream> bgs(text(bgs_name));
     bgs << nvar1;
     bgs << B;
-    if (!bgs) {
-      ad_fatal("error writing to file " + text(bgs_name) + "\n", 1);
-      return;
-    }
+    bgs.commit();
     C = &B;
     n = nvar1;
   }
@@ -219,15 +209,13 @@ void function_minimizer::sd_routine() {
       }
     }
   }
-  ofs.close();
+  ofs.commit();
 
   cifstream tmp_file("quillet.tmp", static_cast<int>(std::ios::in), '#');
   const adstring cor_name = program_file_name(".cor");
   const adstring std_name = program_file_name(".std");
-  std::ofstream ofsd(static_cast<const char*>(cor_name));
-  check_created(ofsd, cor_name);
-  std::ofstream ofsstd(static_cast<const char*>(std_name));
-  check_created(ofsstd, std_name);
+  result_file<std::ofstream> ofsd(static_cast<const char*>(cor_name));
+  result_file<std::ofstream> ofsstd(static_cast<const char*>(std_name));
 
   dvector values(1, N);
   {
@@ -321,6 +309,8 @@ void function_minimizer::sd_routine() {
     ofsstd << '\n';
   }
   tmp_file.close();
+  ofsd.commit();
+  ofsstd.commit();
 
   if (std::remove("quillet.tmp") != 0) {
     std::cerr << "Error trying to delete temporary file " << "quillet.tmp" << '\n';

@@ -4,10 +4,12 @@
 // and the "-fsize" log line.
 #include <fvar.hpp>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +79,7 @@ class DerivativeInfoStack : public ::testing::Test {
     ad_comm_base::argc = 0;
     ad_comm_base::argv = nullptr;
     ad_comm_base::global_logfile = nullptr;
+    gradient_structure::SPILL_MEMORY_LIMITS = spill_memory_limits{};
   }
 };
 using DerivativeInfoStackDeathTest = DerivativeInfoStack;
@@ -107,9 +110,9 @@ TEST_F(DerivativeInfoStack, FullBufferSpillsAsABlockWithItsLengthInTheTrailer) {
   EXPECT_EQ(s.offset, 8u) << "the second item starts a new buffer";
   EXPECT_EQ(file_position(s), 20);
 
-  std::ifstream in(s.cmpdif_file_name, std::ios::binary);
+  // Read through the stack's descriptor: the first blocks are kept in memory.
   char block[20];
-  ASSERT_TRUE(in.read(block, 20));
+  ASSERT_EQ(::pread(s.file_ptr, block, 20, 0), 20);
   double payload;
   std::memcpy(&payload, block, 8);
   EXPECT_EQ(payload, first);
@@ -387,6 +390,51 @@ TEST_F(DerivativeInfoStackDeathTest, ShortBlockReadOrWriteEndsTheRun) {
                                "\nThere is probably no more room on the TMP1 \\(if defined\\) "
                                "device\nIf possible set TMP1 environment string to a device with "
                                "more room\n"));
+}
+
+// Blocks of 64 bytes hold seven doubles and two of them stay in memory: 60
+// values spill eight blocks, of which the file in ADTMP1 holds the last six,
+// and come back newest first, in a recording that writes the blocks and in
+// one that fills them where they lie.
+TEST_F(DerivativeInfoStack, BlocksUpToTheMemoryLimitStayInMemoryAndTheRestGoToTheFile) {
+  gradient_structure::SPILL_MEMORY_LIMITS.derivative_info_bytes = 2 * 64 + 10;
+  DF_FILE s(64);
+  EXPECT_EQ(s.cmpdif_file_name.rfind(std::string(std::getenv("ADTMP1")) + "/", 0), 0u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int k = 0; k < 60; ++k) s.fwrite(round + 0.5 * k);
+    EXPECT_EQ(file_position(s), 8 * 64);
+    EXPECT_EQ(file_length(s.cmpdif_file_name), 6 * 64);
+    struct stat memory;
+    ASSERT_EQ(::fstat(s.file_ptr, &memory), 0);
+    EXPECT_EQ(memory.st_size, 2 * 64);
+    EXPECT_EQ(memory.st_nlink, 0u);
+    for (int k = 60; k-- > 0;) {
+      double x = 0;
+      s.fread(x);
+      ASSERT_EQ(x, round + 0.5 * k) << k;
+    }
+    EXPECT_EQ(file_position(s), 0);
+  }
+}
+
+// Past the two blocks in memory the file may grow by two and a half blocks:
+// the fifth block is short, and the run ends naming the file.
+TEST_F(DerivativeInfoStackDeathTest, PastTheMemoryLimitAShortWriteToTheFileEndsTheRun) {
+  const std::string file = std::string(std::getenv("ADTMP1")) + "/cmpdiff\\." + random_part_regex;
+  auto spill_past_the_limit = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{160, 160};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    gradient_structure::SPILL_MEMORY_LIMITS.derivative_info_bytes = 2 * 64;
+    DF_FILE s(64);
+    for (int k = 0; k < 40; ++k) s.fwrite(0.5 * k);
+  };
+  EXPECT_EXIT(
+      spill_past_the_limit(),
+      ::testing::ExitedWithCode(1),
+      ::testing::ContainsRegex("End of file trying to write to file " + file +
+                               "\nThere is probably no more room on the TMP1"));
 }
 
 TEST_F(DerivativeInfoStack, SpillFileIsPrivateNamedAfterADTMP1AndRemovedAtTheEnd) {

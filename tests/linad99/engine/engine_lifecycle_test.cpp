@@ -405,15 +405,18 @@ TEST(SweepAfterReset, ResetAfterASpilledRecordingStartsAfresh) {
 // Every recording writes the spill files over from their start, the later
 // ones through the mapping of what the files already hold: recorded again
 // and again, an objective of vector and scalar operations gives exactly the
-// gradient of its unspilled recording, and the files keep their sizes.
+// gradient of its unspilled recording, and the files keep their sizes;
+// so do the blocks kept in memory (the default), in the files alone, or
+// split between the two (three blocks of each stack in memory).
 TEST(SweepAfterSpill, RepeatedRecordingsGiveTheUnspilledGradientAndKeepTheFileSizes) {
   struct Rounds {
     std::vector<dvector> gradients;
     std::vector<std::pair<off_t, off_t>> file_sizes;  // gradient file, information file
   };
-  auto record_rounds = [](long gradient_entries, long information_bytes) {
+  auto record_rounds = [](long gradient_entries, long information_bytes, const spill_memory_limits& limits) {
     gradient_structure::set_GRADSTACK_BUFFER_SIZE(gradient_entries);
     gradient_structure::set_CMPDIF_BUFFER_SIZE(information_bytes);
+    gradient_structure::set_SPILL_MEMORY_LIMITS(limits);
     Rounds rounds;
     {
       gradient_structure engine(1000000);
@@ -423,9 +426,10 @@ TEST(SweepAfterSpill, RepeatedRecordingsGiveTheUnspilledGradientAndKeepTheFileSi
       start(1) = 0.5;
       start(2) = -0.2;
       start(3) = 1.5;
-      auto size_of = [](const std::string& name) {
+      // Through the stacks' descriptors: the first blocks are kept in memory.
+      auto size_of = [](int fd) {
         struct stat st;
-        return ::stat(name.c_str(), &st) == 0 ? st.st_size : off_t(-1);
+        return ::fstat(fd, &st) == 0 ? st.st_size : off_t(-1);
       };
       for (int round = 0; round < 4; ++round) {
         dvar_vector x(start);
@@ -435,25 +439,30 @@ TEST(SweepAfterSpill, RepeatedRecordingsGiveTheUnspilledGradientAndKeepTheFileSi
         dvector g(1, 3);
         gradcalc(3, g);
         rounds.gradients.push_back(g);
-        rounds.file_sizes.emplace_back(size_of(gradient_structure::GRAD_STACK1->gradfile_name1),
-                                       size_of(gradient_structure::fp->cmpdif_file_name));
+        rounds.file_sizes.emplace_back(size_of(gradient_structure::GRAD_STACK1->_GRADFILE_PTR1),
+                                       size_of(gradient_structure::fp->file_ptr));
       }
     }
     gradient_structure::set_GRADSTACK_BUFFER_SIZE(40000);
     gradient_structure::set_CMPDIF_BUFFER_SIZE(1400000);
+    gradient_structure::set_SPILL_MEMORY_LIMITS({});
     return rounds;
   };
-  const Rounds unspilled = record_rounds(40000, 1400000);
-  const Rounds spilled = record_rounds(100, 2000);
+  const Rounds unspilled = record_rounds(40000, 1400000, {});
   EXPECT_EQ(unspilled.file_sizes[0], std::make_pair(off_t(0), off_t(0)));
-  EXPECT_GT(spilled.file_sizes[0].first, 0);
-  EXPECT_GT(spilled.file_sizes[0].second, 0);
-  for (int round = 0; round < 4; ++round) {
-    for (int i = 1; i <= 3; ++i) {
-      EXPECT_EQ(spilled.gradients[round](i), unspilled.gradients[0](i)) << round << " " << i;
-      EXPECT_EQ(unspilled.gradients[round](i), unspilled.gradients[0](i)) << round << " " << i;
+  const spill_memory_limits placements[] = {{}, {0, 0}, {3 * 100 * sizeof(grad_stack_entry), 3 * 2000}};
+  for (const spill_memory_limits& limits : placements) {
+    SCOPED_TRACE(limits.gradient_stack_bytes);
+    const Rounds spilled = record_rounds(100, 2000, limits);
+    EXPECT_GT(spilled.file_sizes[0].first, 0);
+    EXPECT_GT(spilled.file_sizes[0].second, 0);
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(spilled.gradients[round](i), unspilled.gradients[0](i)) << round << " " << i;
+        EXPECT_EQ(unspilled.gradients[round](i), unspilled.gradients[0](i)) << round << " " << i;
+      }
+      EXPECT_EQ(spilled.file_sizes[round], spilled.file_sizes[0]) << round;
     }
-    EXPECT_EQ(spilled.file_sizes[round], spilled.file_sizes[0]) << round;
   }
 }
 

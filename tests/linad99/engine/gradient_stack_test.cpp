@@ -2,11 +2,13 @@
 // exact reverse order, file names from ADTMP/ADTMP1 and clean-up.
 #include <fvar.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +55,12 @@ struct StackFixture : ::testing::Test {
     gradient_structure::GRAD_STACK1 = nullptr;
     gradient_structure::no_derivatives = 0;
     gradient_structure::GRADSTACK_BUFFER_SIZE = 40000;
+    gradient_structure::SPILL_MEMORY_LIMITS = spill_memory_limits{};
+  }
+  // Bytes the named first file holds.
+  long first_file_bytes() const {
+    struct stat st;
+    return ::stat(stack->gradfile_name1.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
   }
 };
 
@@ -192,6 +200,63 @@ TEST_F(StackFixture, SpillBeyondTheSecondFileIsFatal) {
     push_tagged(1000);
   };
   EXPECT_FATAL(run(), 1,
+               "Attempted to open a third gradient file -- There is\n"
+               "probably no more room on the TMP1 (if defined) device\n"
+               "if possible set TMP1 environment string to a device with more room\n");
+}
+
+// 100-entry blocks; the memory part holds limit / block whole blocks. Two
+// recordings of 650 entries (six blocks spilled) each replay newest first;
+// the blocks past the memory part, and only those, lie in the first file,
+// which lies in ADTMP. The memory part is a file no directory holds, behind
+// the descriptor that positions the recording.
+TEST_F(StackFixture, BlocksUpToTheMemoryLimitStayInMemoryAndTheRestGoToTheFirstFile) {
+  struct Case {
+    std::size_t limit;
+    long blocks_in_file;
+  };
+  const std::size_t block = 100 * entry_bytes;
+  const Case cases[] = {{0, 6}, {block - 1, 6}, {3 * block + block / 2, 3}, {6 * block, 0}, {1 << 30, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    gradient_structure::SPILL_MEMORY_LIMITS.gradient_stack_bytes = c.limit;
+    stack.reset();
+    make_stack(100);
+    EXPECT_EQ(stack->gradfile_name1.rfind(std::string(std::getenv("ADTMP")) + "/", 0), 0u);
+    struct stat st;
+    ASSERT_EQ(::fstat(stack->_GRADFILE_PTR1, &st), 0);
+    EXPECT_EQ(st.st_nlink == 0, c.blocks_in_file < 6);
+    for (int round = 0; round < 2; ++round) {
+      push_tagged(250);
+      if (round == 0) {
+        EXPECT_EQ(first_file_bytes(), std::max(0L, 2 - (6 - c.blocks_in_file)) * 100 * entry_bytes);
+      }
+      push_tagged(400, 250);
+      EXPECT_EQ(first_file_bytes(), c.blocks_in_file * 100 * entry_bytes);
+      EXPECT_EQ(::lseek(stack->_GRADFILE_PTR1, 0, SEEK_CUR), 6 * 100 * entry_bytes);
+      EXPECT_TRUE(replays_in_reverse(650));
+    }
+  }
+}
+
+// Two blocks in memory and files limited to three and a half blocks: the
+// first file takes blocks three to five and half the sixth, which goes to
+// the second file, which takes three blocks more before a third is needed.
+TEST_F(StackFixture, PastTheMemoryLimitAShortWriteMovesToTheSecondFileAndThenToTheThirdFileMessage) {
+  auto record = [this](long n) {
+    limit_file_size(350 * entry_bytes);
+    gradient_structure::SPILL_MEMORY_LIMITS.gradient_stack_bytes = 2 * 100 * entry_bytes;
+    make_stack(100);
+    push_tagged(n);
+  };
+  auto moves_on = [&] {
+    record(800);
+    const bool ok = stack->_GRADFILE_PTR == stack->_GRADFILE_PTR2 && stack->end_pos1 == 500 * entry_bytes &&
+                    first_file_bytes() == 350 * entry_bytes && replays_in_reverse(800);
+    std::exit(ok ? 0 : 3);
+  };
+  EXPECT_EXIT(moves_on(), ::testing::ExitedWithCode(0), "");
+  EXPECT_FATAL(record(1200), 1,
                "Attempted to open a third gradient file -- There is\n"
                "probably no more room on the TMP1 (if defined) device\n"
                "if possible set TMP1 environment string to a device with more room\n");

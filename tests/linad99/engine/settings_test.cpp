@@ -15,6 +15,10 @@ TEST(EngineSettings, DefaultsAreTheDocumentedOnes) {
   EXPECT_EQ(gradient_structure::RETURN_ARRAYS_SIZE, 70);
   EXPECT_EQ(gradient_structure::MAX_NVAR_OFFSET, 500u);
   EXPECT_EQ(gradient_structure::NUM_DEPENDENT_VARIABLES, 200);
+  const std::size_t eighth = static_cast<std::size_t>(::sysconf(_SC_PHYS_PAGES)) / 8 *
+                             static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  EXPECT_EQ(gradient_structure::SPILL_MEMORY_LIMITS.gradient_stack_bytes, eighth);
+  EXPECT_EQ(gradient_structure::SPILL_MEMORY_LIMITS.derivative_info_bytes, eighth);
 }
 
 // The suffix of the temporary file names is the process's own: its pid, a
@@ -40,8 +44,12 @@ TEST(EngineSettings, SettersTakeEffectBeforeAnEngineExists) {
   EXPECT_EQ(gradient_structure::MAX_DLINKS, 10000);
   gradient_structure::set_GRADSTACK_BUFFER_SIZE(100);
   EXPECT_EQ(gradient_structure::GRADSTACK_BUFFER_SIZE, 100);
+  gradient_structure::set_SPILL_MEMORY_LIMITS({1000, 2000});
+  EXPECT_EQ(gradient_structure::SPILL_MEMORY_LIMITS.gradient_stack_bytes, 1000u);
+  EXPECT_EQ(gradient_structure::SPILL_MEMORY_LIMITS.derivative_info_bytes, 2000u);
   gradient_structure::set_MAX_DLINKS(5000);
   gradient_structure::set_GRADSTACK_BUFFER_SIZE(40000);
+  gradient_structure::set_SPILL_MEMORY_LIMITS({});
 }
 
 TEST(EngineSettingsDeathTest, GuardedSettersRefuseOnceAnEngineExists) {
@@ -55,6 +63,7 @@ TEST(EngineSettingsDeathTest, GuardedSettersRefuseOnceAnEngineExists) {
       {"MAX_NVAR_OFFSET", [] { gradient_structure::set_MAX_NVAR_OFFSET(3); }},
       {"GRADSTACK_BUFFER_SIZE", [] { gradient_structure::set_GRADSTACK_BUFFER_SIZE(3); }},
       {"CMPDIF_BUFFER_SIZE", [] { gradient_structure::set_CMPDIF_BUFFER_SIZE(3); }},
+      {"SPILL_MEMORY_LIMITS", [] { gradient_structure::set_SPILL_MEMORY_LIMITS({3, 3}); }},
   };
   for (const Case& c : cases) {
     std::string expected = std::string("Error -- variable '") + c.name +

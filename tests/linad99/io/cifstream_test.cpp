@@ -128,6 +128,41 @@ TEST(CifstreamSignature, AnEmptyFirstLineGivesAnEmptySignature) {
   EXPECT_EQ(x, 8);
 }
 
+// A UTF-8 byte-order mark is passed over at the start of the file only;
+// bytes that merely begin like one are kept, and a mark later on is text.
+TEST(CifstreamSignature, PassesOverAByteOrderMarkAtTheStartOfTheFile) {
+  cifstream marked(fixture("marked.dat", "\xEF\xBB\xBF# counts\n3 4\n"), in_mode, '#');
+  int three = 0, four = 0;
+  marked >> three >> four;
+  EXPECT_TRUE(marked.good());
+  EXPECT_EQ(three, 3);
+  EXPECT_EQ(four, 4);
+  EXPECT_STREQ(marked.signature(), "# counts");
+
+  cifstream unsigned_first(fixture("marked_line.dat", "\xEF\xBB\xBFversion 2\n5\n"), in_mode, '#');
+  EXPECT_STREQ(unsigned_first.signature(), "version 2");
+
+  struct Case {
+    const char* text;
+    const char* first_word;
+  };
+  const Case kept[] = {
+      {"\xEF\xBB" "7\n", "\xEF\xBB" "7"},
+      {"\xEF\xBB", "\xEF\xBB"},
+  };
+  for (const Case& c : kept) {
+    cifstream in(fixture("kept.dat", c.text), in_mode, '#');
+    adstring word;
+    in >> word;
+    EXPECT_EQ(text_of(word), c.first_word) << c.text;
+  }
+  cifstream late(fixture("late.dat", "1 \xEF\xBB\xBF"), in_mode, '#');
+  int one = 0;
+  adstring rest;
+  late >> one >> rest;
+  EXPECT_EQ(text_of(rest), "\xEF\xBB\xBF");
+}
+
 TEST(CifstreamNumbers, IntReaderIgnoresLeadingZerosOfDecimalFields) {
   struct Case {
     const char* field;

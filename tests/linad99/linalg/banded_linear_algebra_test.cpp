@@ -187,6 +187,52 @@ TEST(BandedTrustBound, FailedPivotsGiveTheBoundAlongTheDirectionOfNegativeCurvat
   }
 }
 
+// At bandwidths 3 and 4 the direction's entries gather several terms of the
+// factor. Independently of it: with f the failing row, v(f) = 1 and the rows
+// before f of S's leading block annihilating v, v = (-S_ff^-1 s_f, 1), and
+// the bound is -(v' S v)/(v' v) over that block.
+TEST(BandedTrustBound, WiderBandsGiveTheBoundOfTheDenseDirection) {
+  struct wide_case {
+    int bw, failing;  // the failing row counted from 0
+    std::vector<std::vector<double>> diagonals;
+  };
+  const std::vector<wide_case> cases{
+      {3, 3, {{4, 5, 6, 1, 3}, {2, 2, 3, 1}, {1, -1, 2}}},
+      {4, 4, {{4, 5, 6, 5, 1, 3}, {2, 2, 3, 1, 1}, {1, -1, 2, 1}, {1, -1, 2}}},
+  };
+  for (const wide_case& c : cases) {
+    for (int lb : {1, 0}) {
+      SCOPED_TRACE("bandwidth " + std::to_string(c.bw) + " from " + std::to_string(lb));
+      const int n = static_cast<int>(c.diagonals[0].size());
+      banded_symmetric_dmatrix s(lb, lb + n - 1, c.bw);
+      for (int k = 0; k < c.bw; ++k) {
+        for (int i = lb + k; i < lb + n; ++i) s(i, i - k) = c.diagonals[k][i - lb - k];
+      }
+      const dmatrix dense(s);
+      const int f = lb + c.failing;
+      dmatrix block(lb, f - 1, lb, f - 1);
+      dvector column(lb, f - 1);
+      for (int i = lb; i < f; ++i) {
+        column(i) = dense(i, f);
+        for (int j = lb; j < f; ++j) block(i, j) = dense(i, j);
+      }
+      const dvector head = solve(block, column);
+      dvector v(lb, f);
+      for (int i = lb; i < f; ++i) v(i) = -head(i);
+      v(f) = 1.0;
+      double curvature = 0.0;
+      for (int i = lb; i <= f; ++i) {
+        for (int j = lb; j <= f; ++j) curvature += v(i) * dense(i, j) * v(j);
+      }
+      ASSERT_LT(curvature, 0.0);
+      int ierr = 0;
+      const banded_lower_triangular_dmatrix l = choleski_decomp_trust_bound(s, ierr);
+      EXPECT_EQ(ierr, 1);
+      EXPECT_NEAR(l(lb, lb), -curvature / norm2(v), 1e-13);
+    }
+  }
+}
+
 TEST(BandedNorms, CountEveryElementOfTheSymmetricMatrix) {
   banded_symmetric_dmatrix s(1, 2, 2);
   s(1, 1) = 1;

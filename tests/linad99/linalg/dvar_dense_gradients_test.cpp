@@ -3,7 +3,9 @@
 // 2, 5 and 30 indexed from 0, 1 and 5, with and without row interchanges,
 // its gradient (of a fixed random weighted sum where the result is a vector
 // or a matrix) from the reverse sweep; values equal to the constant forms;
-// and several uses in one evaluation unwinding in reverse order.
+// several uses in one evaluation unwinding in reverse order; and, at orders
+// where the decomposition and the inverse run in blocks and halves, the
+// gradients against their formulas in the constant routines.
 #include <cmath>
 #include <fvar.hpp>
 #include <functional>
@@ -15,6 +17,24 @@
 #include "linalg_values.hpp"
 
 namespace {
+
+// An engine with room for the independent variables of an order-n system;
+// the limit goes back to what it was when the test ends.
+class engine_for_blocked_orders {
+ public:
+  explicit engine_for_blocked_orders(int nvar) : saved_(gradient_structure::MAX_NVAR_OFFSET) {
+    gradient_structure::set_MAX_NVAR_OFFSET(static_cast<unsigned>(nvar));
+    engine_ = std::make_unique<gradient_structure>(4000000L);
+  }
+  ~engine_for_blocked_orders() {
+    engine_.reset();
+    gradient_structure::set_MAX_NVAR_OFFSET(saved_);
+  }
+
+ private:
+  unsigned saved_;
+  std::unique_ptr<gradient_structure> engine_;
+};
 
 struct matrix_case {
   int n;
@@ -206,6 +226,70 @@ TEST(DenseGradients, SeveralUsesInOneEvaluationUnwindInReverseOrder) {
           return f;
         }),
         x);
+  }
+}
+
+// At order 70 the factors come from several panels and matrix products and
+// the triangular solves split in halves. The formulas use the constant
+// inverse (a plain decomposition of its own): d log|det A| / dA = A^-T,
+// d det A / dA = det A A^-T, d sum W.Y / dA = -Y' W Y' for Y = A^-1, and for
+// x = A^-1 b the gradient of c'x + 2 log|det A| is A^-T c for b and
+// -(A^-T c) x' + 2 A^-T for A.
+TEST(DenseBlockedOrders, GradientsMatchTheirFormulas) {
+  const int n = 70;
+  engine_for_blocked_orders engine(n * n + n);
+  for (bool interchanges : {false, true}) {
+    SCOPED_TRACE(interchanges ? "with interchanges" : "without interchanges");
+    const int lb = 1;
+    const std::vector<double> p = dense_point(n, interchanges);
+    const dvector point = make_point(1, p);
+    const dmatrix a = constant_matrix_from(p, n, lb);
+    const dvector b = constant_rhs_from(p, n, lb);
+    const dmatrix ait = trans(inv(a));
+    const std::vector<double> weights = dense_point(n, false, 5u);
+    const dmatrix w = constant_matrix_from(weights, n, lb);
+    const dvector c = constant_rhs_from(weights, n, lb);
+    const dvector x = solve(a, b);
+    const dvector ait_c = ait * c;
+    const double d = det(a);
+
+    const auto matrix_gradient = [&](const recorded_function& f, const std::function<double(int, int)>& formula,
+                                     const std::function<double(int)>& rhs_formula) {
+      const dvector g = recorded_gradient(f, point);
+      double largest = 0.0;
+      for (int k = g.indexmin(); k <= g.indexmax(); ++k) largest = std::fmax(largest, std::fabs(g(k)));
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+          ASSERT_NEAR(g(1 + i * n + j), formula(lb + i, lb + j), 1e-10 * largest) << i << ", " << j;
+        }
+      }
+      for (int i = 0; i < n && g.indexmax() > n * n; ++i) {
+        ASSERT_NEAR(g(1 + n * n + i), rhs_formula(lb + i), 1e-10 * largest) << i;
+      }
+    };
+    const auto no_rhs = [](int) { return 0.0; };
+
+    matrix_gradient([&](const dvar_vector& v) { return ln_det(matrix_from(v, n, lb)); },
+                    [&](int i, int j) { return ait(i, j); }, no_rhs);
+    matrix_gradient([&](const dvar_vector& v) { return det(matrix_from(v, n, lb)); },
+                    [&](int i, int j) { return d * ait(i, j); }, no_rhs);
+    const dmatrix inverse_gradient = -1.0 * (ait * w * ait);
+    matrix_gradient(
+        [&](const dvar_vector& v) {
+          const dvar_matrix y = inv(matrix_from(v, n, lb));
+          dvariable f = 0.0;
+          for (int i = lb; i < lb + n; ++i) f += w(i) * y(i);
+          return f;
+        },
+        [&](int i, int j) { return inverse_gradient(i, j); }, no_rhs);
+    matrix_gradient(
+        [&](const dvar_vector& v) {
+          dvariable log_det;
+          dvariable sign;
+          const dvar_vector y = solve(matrix_from(v, n, lb), rhs_from(v, n, lb), log_det, sign);
+          return c * y + 2.0 * log_det;
+        },
+        [&](int i, int j) { return -ait_c(i) * x(j) + 2.0 * ait(i, j); }, [&](int i) { return ait_c(i); });
   }
 }
 

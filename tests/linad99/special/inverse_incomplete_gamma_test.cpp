@@ -48,6 +48,47 @@ TEST(InvCumdGamma, ShapeOneStartsAtTheExponentialQuantile) {
   }
 }
 
+// The far left tail of a shape of at least 1: the Cornish-Fisher x0 falls
+// below 0.15 (a + 1), and the start is x0 refined by fixed-point steps. The
+// first point divides by a outside its exponential, exp(x0 + c)/a, unless
+// that lies above x0's own step exp((x0 + c)/a), from where the steps could
+// run off to the map's upper fixed point.
+TEST(InvCumdGamma, LeftTailStartRefinesTheCornishFisherPoint) {
+  const struct {
+    double a, p;
+    bool outside_exponential;  // which first point serves
+  } cases[] = {{2.0, 1e-3, true}, {3.7, 1e-8, true}, {10.7, 3.6e-6, false}};
+  for (const auto& k : cases) {
+    const double a = k.a;
+    const double lp = std::log(k.p);
+    const double t = std::sqrt(-2.0 * lp);
+    const double s = -(t - (((0.213623493715853 * t + 4.28342155967104) * t + 11.6616720288968) * t +
+                            3.31125922108741) /
+                               ((((0.03611708101884203 * t + 1.27364489782223) * t + 6.40691597760039) * t +
+                                 6.61053765625462) * t + 1.0));
+    const double ra = std::sqrt(a);
+    const double x0 = a + s * ra + (s * s - 1.0) / 3.0 + (std::pow(s, 3) - 7.0 * s) / (36.0 * ra) +
+                      (3.0 * std::pow(s, 4) + 7.0 * s * s - 16.0) / (-810.0 * a) +
+                      (9.0 * std::pow(s, 5) + 256.0 * std::pow(s, 3) - 433.0 * s) / (38880.0 * a * ra);
+    ASSERT_LE(x0, 0.15 * (a + 1.0)) << a;
+    const double c = gammln(a + 1.0) + lp;
+    const double a2 = (a + 1.0) * (a + 2.0);
+    const double outside = std::exp(x0 + c) / a;
+    const double inside = std::exp((x0 + c) / a);
+    ASSERT_EQ(outside <= inside, k.outside_exponential) << a;
+    const double x1 = std::fmin(outside, inside);
+    const double x2 = std::exp((c + x1 - std::log(1.0 + x1 / (a + 1.0))) / a);
+    const double x3 = std::exp((c + x2 - std::log(1.0 + x2 / (a + 1.0) + x2 * x2 / a2)) / a);
+    const double x4 = std::exp(
+        (c + x3 - std::log(1.0 + x3 / (a + 1.0) + x3 * x3 / a2 + std::pow(x3, 3) / ((a + 3.0) * a2))) / a);
+    ASSERT_GE(x4, 0.002 * (a + 1.0)) << a;
+    const double log_s = std::log(Sn(x4, a));
+    const double f = std::exp((c + x4 - log_s) / a);
+    const double x5 = f * (1.0 - (a * std::log(f) - f - c + log_s) / (a - f));
+    EXPECT_NEAR(get_initial_u(a, k.p), std::log(x5) - std::log(a), 1e-14) << a;
+  }
+}
+
 TEST(InvCumdGamma, ShapeBelowItsLimitEndsTheRun) {
   EXPECT_TRUE(std::isfinite(inv_cumd_gamma(0.5, 0.05)));
   EXPECT_FATAL(inv_cumd_gamma(0.5, 0.0499), 1, "a musdt be > 0.1\n");

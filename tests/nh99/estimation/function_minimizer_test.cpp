@@ -83,6 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         engine_case{{"-gbs", std::to_string(entry - 1)}, 250000, 40000, 1400000,
                     "-gbs option needs positive integer -- ignored\n"},
         engine_case{{"-gbs"}, 250000, 40000, 1400000,
+                    "-gbs option needs positive integer -- ignored\n"},
+        // Byte counts beyond an int are refused, not wrapped into another size
+        // (99999999999 would wrap to 1215752191, 4294967396 to 100).
+        engine_case{{"-ams", "4294967396"}, 250000, 40000, 1400000,
+                    "-ams option needs positive integer -- ignored\n"},
+        engine_case{{"-cbs", "99999999999"}, 250000, 40000, 1400000,
+                    "-cbs option needs positive integer -- ignored\n"},
+        engine_case{{"-gbs", "99999999999999999999"}, 250000, 40000, 1400000,
                     "-gbs option needs positive integer -- ignored\n"}));
 
 TEST_F(FunctionMinimizer, OptionNumberReaderReportsAMissingNumber) {
@@ -233,6 +241,17 @@ TEST_F(FunctionMinimizer, ReplayReportsAMissingOrMismatchedFile) {
   m.mcmc_eval();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "Incorrect value for nvar in file should be 2 but read 3\n");
+
+  // A header cut short is named as such, even where its bytes happen to
+  // match the count.
+  for (std::size_t length : {0, 2}) {
+    program_test::write_file("model.psv", std::string("\x02\x00\x00\x00", length));
+    ::testing::internal::CaptureStderr();
+    m.mcmc_eval();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error reading file model.psv: the header, the count of parameters, needs 4 bytes and "
+              "the file holds " + std::to_string(length) + "\n");
+  }
   EXPECT_EQ(m.evaluations, 0);
 }
 

@@ -1,8 +1,9 @@
 // The example program given input files it cannot use, each run a subprocess
 // in a scratch directory: a directory in place of the data file or of an
-// initial-value file, and a data file with a decimal comma. Each ends with
-// its message and status, never with an uncaught exception, and a default
-// initial-value file that is a directory is simply absent.
+// initial-value file, a data file with a decimal comma, and one whose
+// objective is not a number. Each ends with its message and status, never
+// with an uncaught exception or a parameter file, and a default initial-value
+// file that is a directory is simply absent.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -38,6 +39,10 @@ TEST_P(GrowfitBadInput, EndsWithTheMessageAndStatusOfAFileThatCannotBeOpened) {
   std::string comma = data;
   comma.replace(comma.find("\n2 19.8\n"), 8, "\n2 19,8\n");
   growfit_test::write_text(dir / "comma.dat", comma);
+  // A length whose square overflows makes the objective not a number.
+  std::string overflow = data;
+  overflow.replace(overflow.find("\n2 19.8\n"), 8, "\n2 1e308\n");
+  growfit_test::write_text(dir / "overflow.dat", overflow);
   for (const std::string& d : c.directories) {
     fs::remove(dir / d);
     fs::create_directory(dir / d);
@@ -45,9 +50,7 @@ TEST_P(GrowfitBadInput, EndsWithTheMessageAndStatusOfAFileThatCannotBeOpened) {
   const growfit_test::run_result r = run_prepared(dir, c.args);
   EXPECT_EQ(r.status, c.status) << r.err;
   EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-  if (c.status == 0) {
-    EXPECT_TRUE(r.has("growfit.par"));
-  }
+  EXPECT_EQ(r.has("growfit.par"), c.status == 0);
 }
 
 const std::string missing_data =
@@ -67,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{"default_initial_value_directories", {"growfit.pin", "growfit.bin"}, {"-nohess"}, 0, ""},
         bad_input_case{"decimal_comma", {}, {"-ind", "comma.dat"}, 1,
                        "Error reading data object data from data file comma.dat: the field \"19,8\" is not a "
-                       "number\n"}),
+                       "number\n"},
+        // With no minimisation nothing else tests the point whose values the
+        // run would write.
+        bad_input_case{"non_finite_objective", {}, {"-ind", "overflow.dat", "-maxfn", "0", "-nohess"}, 1,
+                       "Error -- the objective function value is nan at the start point in phase 1 "
+                       "(function evaluation 1)\n"}),
     [](const ::testing::TestParamInfo<bad_input_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -382,7 +382,8 @@ TEST(GrowfitRun, LostParameterFileFailsTheRunAtItsEnd) {
   fs::create_directory(dir / "growfit.p01");
   const run_result r = growfit_test::run_prepared(dir, {});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_TRUE(contains(r.err, "Error trying to create parameter file ./growfit.p01\n")) << r.err;
+  EXPECT_TRUE(contains(r.err, "Error trying to create parameter file ./growfit.p01: Is a directory\n"))
+      << r.err;
   EXPECT_TRUE(contains(r.err, "Error -- the run could not write all of its parameter files\n"))
       << r.err;
   for (const char* file : {"growfit.b01", "growfit.par", "growfit.bar", "growfit.std"}) {

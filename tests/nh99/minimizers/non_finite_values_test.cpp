@@ -79,6 +79,40 @@ TEST_P(SpoiltValues, AtTheStartEndTheRun) {
                    " at the start point in phase 2 (function evaluation 1)\n");
 }
 
+// While a chain runs, the same failure names the chain's draw, not the
+// estimation's phase, which has nothing to do with it.
+TEST_P(SpoiltValues, AtTheStartInAChainDrawNameTheDraw) {
+  const spoilt_case& c = GetParam();
+  for (int draw : {0, 12}) {
+    fmm m(2);
+    m.iprint = 0;
+    independent_variables x = point({0.5, 0.0});
+    dvector g(1, 2);
+    double f = 0.0;
+    const std::string place =
+        draw == 0 ? "before the first draw of the MCMC chain" : "in draw 12 of the MCMC chain";
+    EXPECT_FATAL(
+        {
+          initial_params::current_phase = 2;
+          chain_draw_scope naming("MCMC chain");
+          naming.set_draw(draw);
+          run(m, x, f, g, walled(c));
+        },
+        1, std::string("Error -- ") + c.what + " at the start point " + place + " (function evaluation 1)\n");
+  }
+}
+
+// The start of a chain must have a value; a failed evaluation has none.
+TEST(ChainStart, AStartPointWithoutAValueEndsTheRunNamingTheChain) {
+  EXPECT_TRUE(require_chain_start_value(3.5, "MCMC chain"));
+  EXPECT_FATAL(require_chain_start_value(nan_value, "MCMC chain"), 1,
+               "Error -- the objective function value is nan at the start point of the MCMC chain\n");
+  EXPECT_FATAL(require_chain_start_value(-inf_value, "MCMC chain"), 1,
+               "Error -- the objective function value is -inf at the start point of the MCMC chain\n");
+  EXPECT_FATAL(require_chain_start_value(failed_trial_value, "MCMC chain"), 1,
+               "Error -- the objective function cannot be evaluated at the start point of the MCMC chain\n");
+}
+
 TEST_P(SpoiltValues, AtTrialPointsAreBackedOffFrom) {
   const spoilt_case& c = GetParam();
   fmm m(2);

@@ -4,7 +4,10 @@
 #include "../program/program_fixture.hpp"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "fatal_expect.hpp"
@@ -214,20 +217,64 @@ TEST_F(DataObjects, BadDataFileEndsTheRunNamingObjectFileAndField) {
   }
 }
 
-// A count far beyond a short file's contents ends the run as the short file
-// it is, at the first value missing, not after trying every element.
-TEST_F(DataObjects, HugeCountOnAShortFileEndsAtTheFirstMissingValue) {
+// Lets the address space grow by at most bytes, so that an object that
+// allocated before finding that the file cannot fill it would fail there.
+void limit_address_space_growth(long long bytes) {
+  std::ifstream statm("/proc/self/statm");
+  long long pages = 0;
+  statm >> pages;
+  const rlim_t limit = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + bytes);
+  const rlimit r{limit, limit};
+  ::setrlimit(RLIMIT_AS, &r);
+}
+
+// A count far beyond a short file's contents, at any level of any data
+// object, ends the run as the short file it is before the object asks for
+// the memory (800 MB and more here; products of counts far beyond any size).
+TEST_F(DataObjects, HugeCountOnAShortFileEndsTheRunBeforeAllocating) {
   write_file("growfit.dat", "# a count of 10^8 and three values\n100000000\n1 2 3\n");
+  struct Case {
+    const char* object;
+    std::function<void(int n)> allocate;
+  };
+  const Case cases[] = {
+      {"vector", [](int n) { data_vector().allocate(1, n, "vector"); }},
+      {"ivector", [](int n) { data_ivector().allocate(0, n, "ivector"); }},
+      {"matrix", [](int n) { data_matrix().allocate(1, n, 1, 2, "matrix"); }},
+      {"square", [](int n) { data_matrix().allocate(1, n, 1, n, "square"); }},
+      {"ragged", [](int n) { data_matrix().allocate(1, 2, 1, ivec({3, n}), "ragged"); }},
+      {"layers", [](int n) { data_3array().allocate(1, 2, 1, 1, 1, n, "layers"); }},
+      {"i3", [](int n) { data_3iarray().allocate(1, 1, 1, n, 1, 1, "i3"); }},
+      {"d4", [](int n) { data_4array().allocate(1, 1, 1, 2, 1, n, 1, 1, "d4"); }},
+      {"d5", [](int n) { data_5array().allocate(1, n, 1, n, 1, n, 1, n, 1, n, "d5"); }},
+  };
   argument_vector av({"growfit"});
-  EXPECT_FATAL(
-      {
-        ad_comm comm(av.argc(), av.argv());
-        data_int nobs;
-        nobs.allocate("nobs");
-        data_vector v;
-        v.allocate(1, nobs, "v");
-      },
-      1, "Error reading data object v from data file growfit.dat: the file ends before all data were read\n");
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          limit_address_space_growth(256LL << 20);
+          ad_comm comm(av.argc(), av.argv());
+          data_int nobs;
+          nobs.allocate("nobs");
+          c.allocate(nobs);
+        },
+        ::testing::ExitedWithCode(1),
+        std::string("Error reading data object ") + c.object +
+            " from data file growfit.dat: the file ends before all data were read\n")
+        << c.object;
+  }
+}
+
+// The check before allocating refuses no file that holds the data: the
+// shortest text of n numbers has 2n - 1 bytes.
+TEST_F(DataObjects, AFileThatJustHoldsTheValuesIsRead) {
+  write_file("tight.dat", "1 2 3");
+  data_file_guard file("tight.dat");
+  data_vector v;
+  v.allocate(1, 3, "v");
+  EXPECT_EQ(v(1), 1.0);
+  EXPECT_EQ(v(3), 3.0);
+  EXPECT_FALSE(file.in.fail());
 }
 
 // Bounds whose count is negative at any level come from a wrong count in the
@@ -400,5 +447,8 @@ TEST_F(NamedObjects, CopyHasItsOwnNameAndLabelKeepsTheCallersText) {
   EXPECT_STREQ(label.mychar(), "xbc");
   EXPECT_EQ(label.mychar(), text);
 }
+
+// Naming the marker links the module of the named objects; it holds 0.
+TEST(NamedObjectsModule, LinkMarkerIsZero) { EXPECT_EQ(to_make_sure_quillet_cpp_gets_linked, 0); }
 
 }  // namespace

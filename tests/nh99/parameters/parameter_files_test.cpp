@@ -14,6 +14,7 @@
 #include <sstream>
 #include <quillet.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../program/program_fixture.hpp"
@@ -228,19 +229,19 @@ TEST_F(ParameterFiles, FileThatCannotBeCreatedIsNamedAndTheRunGoesOn) {
   // A regular file where the directory should be stops every user; a
   // directory without write permission stops all but the superuser.
   write_file("blocker", "not a directory");
-  std::vector<std::string> stems = {"blocker/model"};
+  std::vector<std::pair<std::string, std::string>> stems = {{"blocker/model", "Not a directory"}};
   if (::geteuid() != 0) {
     fs::create_directories("locked");
     fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
-    stems.push_back("locked/model");
+    stems.emplace_back("locked/model", "Permission denied");
   }
-  for (const std::string& stem : stems) {
+  for (const auto& [stem, reason] : stems) {
     ad_comm::adprogram_name = stem.c_str();
     ::testing::internal::CaptureStderr();
     initial_params::save();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Error trying to create parameter file " + stem + ".par\n" +
-                  "Error trying to create parameter file " + stem + ".bar\n");
+              "Error trying to create parameter file " + stem + ".par: " + reason + "\n" +
+                  "Error trying to create parameter file " + stem + ".bar: " + reason + "\n");
     EXPECT_EQ(ad_comm::global_savefile, nullptr);
     EXPECT_EQ(ad_comm::global_bsavefile, nullptr);
   }

@@ -1,6 +1,11 @@
 // The trace file "adtrace" and the value log "fmin.log": nothing happens with
 // the switches off, each trace form appends one line to an existing file,
-// the value log is truncated when opened and holds three lines per call.
+// the value log is truncated when opened and holds three lines per call,
+// and a log that cannot be written only warns.
+#include <cstdlib>
+
+#include "file_size_limit.hpp"
+#include "fatal_expect.hpp"
 #include "program_fixture.hpp"
 
 namespace {
@@ -70,6 +75,23 @@ TEST_F(MinimizerLogs, ValueLogThatCannotBeCreatedIsNamed) {
   open_value_log();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error trying to open value log file fmin.log\n");
   EXPECT_FALSE(value_log().is_open());
+}
+
+// Once a write fails the warning names the log and the reason, once; the
+// run goes on.
+TEST_F(MinimizerLogs, ValueLogThatCannotBeWrittenWarnsOnce) {
+  dvector x(1, 40);
+  x.initialize();
+  EXPECT_EXIT(
+      {
+        limit_file_size(100);
+        open_value_log();
+        print_values(1.0, x, x);
+        print_values(2.0, x, x);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      ::testing::StrEq("Warning -- could not write log file fmin.log: File too large\n"));
 }
 
 }  // namespace

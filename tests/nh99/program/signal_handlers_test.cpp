@@ -28,6 +28,8 @@ TEST_F(SignalHandlersDeathTest, EachSignalRemovesTheFilesAndEndsTheRunVisibly) {
       {SIGINT, "SIGINT", true},     {SIGTERM, "SIGTERM", false}, {SIGHUP, "SIGHUP", false},
       {SIGQUIT, "SIGQUIT", false},  {SIGABRT, "SIGABRT", false}, {SIGBUS, "SIGBUS", false},
       {SIGPIPE, "SIGPIPE", false},  {SIGXCPU, "SIGXCPU", false}, {SIGXFSZ, "SIGXFSZ", false},
+      {SIGUSR1, "SIGUSR1", false},  {SIGUSR2, "SIGUSR2", false}, {SIGALRM, "SIGALRM", false},
+      {SIGVTALRM, "SIGVTALRM", false},
   };
   fs::create_directory("spill");
   for (const Case& c : cases) {

@@ -1,9 +1,11 @@
-// The hooks around separable calls, on a placeholder Laplace calculator whose
+// The hooks around separable calls, on a Laplace calculator whose
 // fields are set as the random-effects code would set them: the counters and
 // nesting levels, the contributions moved out of the objective, the recorded
 // Gauss-Hermite and importance-sampling differences (derivatives checked
 // against their formulas), and the importance-sampling diagnostics file.
 #include "../estimation/estimation_fixture.hpp"
+#include "fatal_expect.hpp"
+#include "random_effects/random_effects_entry_points.hpp"
 
 namespace {
 
@@ -196,8 +198,11 @@ TEST_F(RandomEffectsHooks, MultinomialWeightsShareTheCallersStorage) {
   EXPECT_DOUBLE_EQ((*model->multinomial_weights)(2), 7.0);
 }
 
-// The placeholder calculator of a model without random effects.
-TEST_F(RandomEffectsHooks, PlaceholderCalculatorIsSizedAndComputesNothing) {
+// A calculator as the framework declares it, and what the framework's own
+// entry points do with it in a program without random effects: no
+// approximation (f untouched, a one-element gradient), no shifted step, and
+// no calculator for a phase.
+TEST_F(RandomEffectsHooks, EntriesWithoutRandomEffectsComputeNothing) {
   EXPECT_EQ(calc->num_fixed_effects, 2);
   EXPECT_EQ(calc->num_random_effects, 3);
   EXPECT_EQ(calc->pmin, model.get());
@@ -205,13 +210,23 @@ TEST_F(RandomEffectsHooks, PlaceholderCalculatorIsSizedAndComputesNothing) {
   EXPECT_EQ(calc->laplace_gradient.indexmax(), 2);
   EXPECT_EQ(calc->inner_fmm.n, 3);
   EXPECT_EQ(calc->outer_fmm.n, 2);
-  dvector x(1, 2);
-  x = 0.5;
+  const random_effects_entry_points& entries = entries_without_random_effects();
+  independent_variables x(1, 2);
+  x(1) = 0.5;
+  x(2) = 0.5;
   double f = 12.0;
-  const dvector g = (*calc)(x, f, model.get());
+  const dvector g = entries.laplace_approximation(*calc, x, f, *model);
   EXPECT_EQ(g.indexmin(), 1);
   EXPECT_EQ(g.indexmax(), 1);
   EXPECT_DOUBLE_EQ(f, 12.0);
+  dvector gradient(1, 2);
+  gradient = 1.0;
+  entries.shifted_hessian_step(*model, 2, 0, x, gradient, f);
+  EXPECT_DOUBLE_EQ(x(1), 0.5);
+  EXPECT_DOUBLE_EQ(x(2), 0.5);
+  EXPECT_DOUBLE_EQ(f, 12.0);
+  EXPECT_FATAL(entries.build_laplace_calculator(*model, 2), 1,
+               "This program was built without random effects\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "containers/dvector.hpp"
 #include "containers/index_type.hpp"
@@ -146,6 +147,28 @@ TEST(Df1b2Matrix, RowsMayBeRaggedAndShareWithCopies) {
   EXPECT_FALSE(rows_only(1).allocated());
   const df1b2matrix rectangle(1, 2, 0, 2);
   EXPECT_EQ(rectangle(2).indexmax(), 2);
+}
+
+TEST(Df1b2Matrix, NamedAllocationsShapeTheRowsAndLabelTheMatrix) {
+  df1b2_test_calculation calc(1);
+  df1b2matrix m;
+  EXPECT_EQ(std::string(m.label()), "");
+  m.allocate(2, 3, 0, 4, "rectangle");
+  EXPECT_EQ(std::string(m.label()), "rectangle");
+  EXPECT_EQ(m.rowmin(), 2);
+  EXPECT_EQ(m.rowmax(), 3);
+  EXPECT_EQ(m(3).indexmin(), 0);
+  EXPECT_EQ(m(3).indexmax(), 4);
+  EXPECT_TRUE(m(3, 4).allocated());
+  ivector hi(1, 2);
+  hi(1) = 1;
+  hi(2) = 3;
+  m.allocate(1, 2, index_type(1), index_type(hi), "ragged");
+  EXPECT_EQ(std::string(m.label()), "ragged");
+  EXPECT_EQ(m(1).indexmax(), 1);
+  EXPECT_EQ(m(2).indexmin(), 1);
+  EXPECT_EQ(m(2).indexmax(), 3);
+  EXPECT_EQ(std::string(df1b2matrix(m).label()), "ragged");
 }
 
 TEST(Df1b23Array, SlicesRowsAndElements) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <quillet.hpp>
@@ -67,6 +68,9 @@ TEST(RandomEffectsParameterMatrices, TakePositionsRowByRowOverRaggedRows) {
     b.allocate(1, 1, 1, 2, -1.0, 3.0, 1, "b");
     EXPECT_EQ(m.size_count(), 5);
     EXPECT_TRUE(allocated(m));
+    // The names label the matrix parts.
+    EXPECT_EQ(std::string(m.label()), "m");
+    EXPECT_EQ(std::string(b.label()), "b");
     const dvector x = dvec({1, 2, 3, 4, 5, 0.3, -0.6});
     initial_df1b2params::reset_all(x);
     EXPECT_EQ(value(m(1, 2)), 2.0);

@@ -26,16 +26,7 @@ const adpool* owner_stamp(const df1b2variable& v) {
 // Empties the pool table, deleting the pools that select_adpool made.
 class PoolTable : public ::testing::Test {
  protected:
-  void TearDown() override {
-    for (int k = 0; k < df1b2variable::adpool_counter; ++k) {
-      adpool* p = df1b2variable::adpool_vector[k];
-      if (p != &outer.pool) delete p;
-      df1b2variable::adpool_vector[k] = nullptr;
-      df1b2variable::nvar_vector[k] = 0;
-    }
-    df1b2variable::adpool_counter = 0;
-    outer.pool.adpool_vector_flag = 0;
-  }
+  void TearDown() override { empty_pool_table(outer.pool); }
   df1b2_test_calculation outer{5};
 };
 

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "fatal_expect.hpp"
+#include "tape/part_clearing.hpp"
 #include "tape/saved_blocks.hpp"
 #include "tape/tape_record.hpp"
 #include "three_passes.hpp"
@@ -224,4 +226,64 @@ TEST(MainTape, TheFirstRecordWithoutATapeMakesTheMainTape) {
   EXPECT_NE(f1b2gradlist->list.file.name().find("f1b2list1_list."), std::string::npos);
   EXPECT_EQ(f1b2gradlist->list.bufsize, default_main_tape_sizes().list);
   EXPECT_EQ(adptr_diff(f1b2gradlist->list.bptr, f1b2gradlist->list.data), 2 + header_copy_bytes + 4);
+}
+
+namespace {
+
+// A record of its sequence number k and the numbers k, -k, 2k.
+constexpr tape_record numbered_record{"NR", integer, numbers<3>};
+constexpr int numbered_record_bytes = 2 + 4 + 3 * 8;
+
+// The sequence numbers in the order a pass's readers met them (-1 for a
+// record read wrong).
+std::vector<int> replayed;
+
+template <int pass>
+void read_numbered() {
+  const auto [k, v] = read_record<pass>(numbered_record);
+  replayed.push_back(v[0] == k && v[1] == -k && v[2] == 2 * k ? k : -1);
+}
+
+void ad_read_numbered() { replay_pass(read_numbered<1>, read_numbered<2>, read_numbered<3>); }
+
+std::vector<int> sequence(int from, int to) {
+  std::vector<int> v;
+  for (int k = from; k != to; k += from < to ? 1 : -1) v.push_back(k);
+  v.push_back(to);
+  return v;
+}
+
+}  // namespace
+
+// Data areas from two records to three: the third record of each block
+// fits with room to spare, fits exactly, or lacks anything from the whole
+// record to one byte, so that the forward reader must ask for exactly the
+// room its writer asked for to find where the writer started a block.
+TEST(ReplayPasses, EveryPassFindsEveryRecordWhereverItMeetsABlockEnd) {
+  constexpr int records = 7;
+  for (int area = 2 * numbered_record_bytes; area <= 3 * numbered_record_bytes; ++area) {
+    SCOPED_TRACE(area);
+    df1b2_tape_sizes sizes = default_main_tape_sizes();
+    sizes.list = static_cast<unsigned int>(area) + 8;
+    df1b2_test_calculation calc(1, sizes);
+    ASSERT_EQ(numbered_record.length(), numbered_record_bytes);
+    for (int k = 0; k < records; ++k) {
+      const double v[3] = {1.0 * k, -1.0 * k, 2.0 * k};
+      numbered_record.write(*f1b2gradlist, ad_read_numbered, k, v);
+    }
+    ASSERT_TRUE(f1b2gradlist->list.written());
+    df1b2_gradlist::set_no_derivatives();
+    for (int pass = 1; pass <= 3; ++pass) {
+      replayed.clear();
+      df1b2variable::passnumber = pass;
+      df1b2_gradcalc1();
+      EXPECT_EQ(replayed, pass == 2 ? sequence(0, records - 1) : sequence(records - 1, 0)) << "pass " << pass;
+    }
+  }
+}
+
+TEST(ReplayPasses, ZeroItClearsTheRunItIsGiven) {
+  double d[5] = {1.0, 2.0, 3.0, 4.0, 5.0};
+  EXPECT_EQ(zero_it(d + 1, 3), d + 1);
+  EXPECT_EQ(std::vector<double>(d, d + 5), (std::vector<double>{1.0, 0.0, 0.0, 0.0, 5.0}));
 }

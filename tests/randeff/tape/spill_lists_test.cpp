@@ -7,13 +7,17 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "cmdline/ad_comm_base.hpp"
 #include "fatal_expect.hpp"
+#include "memory_limit.hpp"
 #include "tape/identifier_check.hpp"
+#include "tape/smartlist.hpp"
 #include "temp_file_names.hpp"
 #include "three_passes.hpp"
 
@@ -26,6 +30,11 @@ struct item {
   int c;
 };
 item item_for(int k) { return {k, k * k, -k}; }
+
+std::string file_bytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 long long file_size(const std::string& name) {
   struct stat info;
@@ -270,7 +279,7 @@ TEST(SpillLists, ListsReadPastTheirBufferStop) {
       " buffer size is 40 record size is supposedly 1000\n");
 }
 
-#ifdef MORVIL_SAFE_BUILD
+// In every build: a reader out of step must never go on.
 TEST(SpillLists, IdentifierIsCheckedAndPassed) {
   test_smartlist list(40, "bytes");
   memcpy(list, "GVxx", 4);
@@ -283,5 +292,114 @@ TEST(SpillLists, IdentifierIsCheckedAndPassed) {
         checkidentiferstring("YS", list);
       },
       1, "Error in string identifer in list value should be YS\n it appears to be GVxx ... \n");
+  // Both letters count.
+  EXPECT_FATAL_ENDING(
+      {
+        list.bptr = list.data;
+        checkidentiferstring("GW", list);
+      },
+      1, "Error in string identifer in list value should be GW\n it appears to be GVxx ... \n");
 }
-#endif
+
+TEST(SpillLists, ByteListWithoutMemoryStops) {
+  EXPECT_FATAL(
+      {
+        data_growth_limit limit(1 << 20);
+        test_smartlist list(100000000, "bytes");
+      },
+      1, "Allocation error in df1b2_gradlist\n");
+}
+
+TEST(SpillLists, MemoryListKeepsItsPositionsAndUsage) {
+  smartlist list(101);
+  EXPECT_EQ(list.bptr, list.buffer);
+  EXPECT_EQ(list.buffend - list.buffer, 100);
+  EXPECT_EQ(list.report_usage(), 0.0);
+  list.bptr += 25;
+  EXPECT_DOUBLE_EQ(list.report_usage(), 0.25);
+  list.saveposition();
+  list.bptr += 50;
+  list.restoreposition(10);
+  EXPECT_EQ(list.bptr, list.buffer + 35);
+  list.restoreposition();
+  EXPECT_EQ(list.bptr, list.buffer + 25);
+  list.reset();
+  EXPECT_EQ(list.bptr, list.buffer);
+}
+
+TEST(SpillLists, WriteSendsDataBytesToTheFileWithoutFraming) {
+  test_smartlist bytes(40, "bytes");
+  memcpy(bytes, "abcdefgh", 8);
+  bytes.write(5);
+  EXPECT_EQ(file_bytes(bytes.file.name()), "abcde");
+  // Counted in bytes on the entry lists too.
+  fixed_smartlist2 counts(4 * sizeof(int), "counts");
+  const int entries[2] = {7, -2};
+  memcpy(counts, entries, 2);
+  counts.write(6);
+  EXPECT_EQ(file_bytes(counts.file.name()), std::string(reinterpret_cast<const char*>(entries), 6));
+  EXPECT_FATAL(bytes.write(33), 1, "Error -- 33 bytes asked to be written from a list buffer of 32 data bytes\n");
+}
+
+TEST(SpillLists, EntryListsStepOverEntriesOrMakeRoomForThem) {
+  fixed_smartlist2 counts(4 * sizeof(int), "counts");  // four data entries
+  const int first[4] = {11, 12, 13, 14};
+  memcpy(counts, first, 3);
+  EXPECT_EQ(counts.bptr, counts.data + 3);
+  counts += 1;
+  EXPECT_EQ(counts.bptr, counts.data + 4);
+  // Two more do not fit: the buffer goes out up to and including bptr, which stays at data.
+  counts.bptr = counts.data + 3;
+  *counts.bptr = first[3];
+  counts += 2;
+  EXPECT_TRUE(counts.written());
+  EXPECT_EQ(counts.bptr, counts.data);
+  const int second[3] = {21, 22, 23};
+  memcpy(counts, second, 2);
+  *counts.bptr = second[2];
+  counts.write_buffer();
+
+  // Two blocks of 4 and 3 entries, each framed by its count and start offset.
+  ::testing::internal::CaptureStdout();
+  const std::vector<int> all = counts.read_file();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::to_string(2 * (4 + 8) + 7 * 4) + "\n");
+  EXPECT_EQ(all, (std::vector<int>{11, 12, 13, 14, 21, 22, 23}));
+
+  // Forwards in pass 2, a step that does not fit reads the next block.
+  counts.set_forward();
+  counts.rewind();
+  df1b2variable::passnumber = 2;
+  counts += 4;
+  counts += 1;
+  df1b2variable::passnumber = 0;
+  EXPECT_EQ(counts.bptr, counts.data);
+  int read[3];
+  memcpy(read, counts, 3);
+  EXPECT_EQ(std::vector<int>(read, read + 3), std::vector<int>(second, second + 3));
+
+  EXPECT_FATAL_STDOUT(counts += 5, 1, "Need to increase buffsize in list\n");
+  EXPECT_FATAL(memcpy(counts, first, 2), 1, " Trying to write outside list buffer\n");
+  EXPECT_FATAL(memcpy(read, counts, 2), 1, " Trying to write outside list buffer\n");
+}
+
+TEST(SpillLists, ReadFileStopsAtBlocksLargerThanItsArea) {
+  fixed_smartlist2 counts(40000, "counts");  // 10000 entries
+  counts.bptr = counts.buffend;
+  counts.write_buffer();
+  counts.bptr = counts.buffend;
+  counts.write_buffer();
+  EXPECT_FATAL(counts.read_file(), 1, "Error -- the blocks of file " + counts.file.name() + " do not fit in 50000 bytes\n");
+}
+
+TEST(SpillLists, RecordListWritingMoreThanItsBufferSaysSoAndGoesOn) {
+  fixed_smartlist records(2 * sizeof(fixed_list_entry), "records");  // one data entry
+  const fixed_list_entry entry{1, nullptr};
+  for (fixed_list_entry* e = records.data; e <= records.true_buffend; ++e) *e = entry;
+  records.bptr = records.true_buffend;
+  ::testing::internal::CaptureStderr();
+  records.write_buffer();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "n bytes > bufsize in fixed_smartlist::write_buffer(void) this can't happen!\n");
+  EXPECT_TRUE(records.written());
+  EXPECT_EQ(file_size(records.file.name()), static_cast<long long>(4 + 3 * sizeof(fixed_list_entry) + 8));
+}

@@ -7,14 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "chain_draws.hpp"
 #include "program_runner.hpp"
 #include "../../estimation/growfit_runner.hpp"
 
@@ -28,46 +26,12 @@ const char bivariate_data[] = "# mu\n1 -2\n# Sigma\n1 0.6\n0.6 2\n";
 const double mu[2] = {1.0, -2.0};
 const double sigma[2][2] = {{1.0, 0.6}, {0.6, 2.0}};
 
-// A saved-draws file: its int32 count and the records of that many doubles.
-struct saved_draws {
-  std::int32_t count = 0;
-  std::vector<std::vector<double>> records;
-};
+using chain_draws::batch_mean;
+using chain_draws::estimate;
+using chain_draws::saved_draws;
 
 saved_draws read_saved_draws(const run_result& r, const std::string& file) {
-  const std::string bytes = r.text(file);
-  saved_draws d;
-  if (bytes.size() < 4) return d;
-  std::memcpy(&d.count, bytes.data(), 4);
-  const std::size_t length = static_cast<std::size_t>(d.count) * sizeof(double);
-  for (std::size_t at = 4; length > 0 && at + length <= bytes.size(); at += length) {
-    std::vector<double> rec(d.count);
-    std::memcpy(rec.data(), bytes.data() + at, length);
-    d.records.push_back(rec);
-  }
-  return d;
-}
-
-// The mean of g over the draws and its Monte Carlo standard error from the
-// means of 20 consecutive batches.
-struct estimate {
-  double mean;
-  double standard_error;
-};
-
-estimate batch_mean(const std::vector<std::vector<double>>& draws,
-                    const std::function<double(const std::vector<double>&)>& g) {
-  const int batches = 20;
-  const std::size_t per_batch = draws.size() / batches;
-  std::vector<double> means(batches, 0.0);
-  for (int b = 0; b < batches; ++b) {
-    for (std::size_t k = 0; k < per_batch; ++k) means[b] += g(draws[b * per_batch + k]) / per_batch;
-  }
-  double mean = 0.0;
-  for (double m : means) mean += m / batches;
-  double ss = 0.0;
-  for (double m : means) ss += (m - mean) * (m - mean);
-  return {mean, std::sqrt(ss / (batches - 1) / batches)};
+  return chain_draws::read_saved_draws(r.text(file));
 }
 
 // The posterior means and covariances of the draws lie within 4 Monte Carlo

@@ -58,35 +58,101 @@ TEST_F(TruncatedProposals, NormalDrawsStayInsideTheirBoundsInEveryRegime) {
   }
 }
 
-// A seed gives the formulas' draws: the inverse at the uniform number the
-// generator gives, squeezed in the centre and as drawn in a far tail. The
+// The formulas' draws at a uniform number u, computed here: the inverse of
+// the distribution function at the point of probability u within the
+// bounds, u squeezed in the centre and as drawn in a far tail; and the log
+// density of the truncated distribution at a point.
+enum class draw_kind { normal, cauchy, mixture };
+
+struct formula_draw {
+  double point;
+  double log_mass;
+};
+
+formula_draw formula_point(draw_kind kind, double x1, double x2, double u) {
+  const double squeezed = 0.9998 * u + 0.0001;
+  switch (kind) {
+    case draw_kind::cauchy: {
+      const double m = cumd_cauchy(x2) - cumd_cauchy(x1);
+      return {inv_cumd_cauchy(m * squeezed + cumd_cauchy(x1)), std::log(m)};
+    }
+    case draw_kind::mixture: {
+      const double m = cumd_mixture(x2) - cumd_mixture(x1);
+      return {inv_cumd_mixture(m * squeezed + cumd_mixture(x1)), std::log(m)};
+    }
+    case draw_kind::normal:
+      break;
+  }
+  if (x2 < -5.0) {
+    const double l1 = ln_normal_tail(x1), l2 = ln_normal_tail(x2);
+    const double e = std::exp(l1 - l2);
+    return {inv_cumd_norm_ln(l2 + std::log((1.0 - e) * u + e)), l2 + std::log(1.0 - e)};
+  }
+  if (x1 > 5.0) {
+    const double l1 = ln_normal_tail(x1), l2 = ln_normal_tail(x2);
+    const double e = std::exp(l2 - l1);
+    return {-inv_cumd_norm_ln(l1 + std::log((1.0 - e) * u + e)), l1 + std::log(1.0 - e)};
+  }
+  const double m = cumd_norm(x2) - cumd_norm(x1);
+  return {inv_cumd_norm(m * squeezed + cumd_norm(x1)), std::log(m)};
+}
+
+double formula_log_density(draw_kind kind, double y, double log_mass) {
+  switch (kind) {
+    case draw_kind::cauchy:
+      return -log_mass - std::log(1.0 + 0.5 * y * y);
+    case draw_kind::mixture:
+      return std::log(0.01254 / (0.5 * y * y + 1.0) + 0.379 * std::exp(-0.5 * y * y)) - log_mass;
+    case draw_kind::normal:
+      break;
+  }
+  return -0.5 * y * y - log_mass;
+}
+
+// A seed gives the formulas' draws at the generator's numbers. Where the
+// quick inverse of a far tail or of the mixture errs by more than the room
+// a narrow stretch leaves, the formula's point falls outside the bounds
+// (37% of the draws in (6, 6.001)); the draw is then the bound it
+// crossed. Every draw is inside, and every other draw is the formula's. The
 // generator's table is shared, so the numbers are drawn again afterwards.
 TEST_F(TruncatedProposals, DrawsAreTheFormulasPointsAtTheGeneratorsNumbers) {
-  const int n = 50;
-  std::vector<double> centre, tail, mixture;
-  long seed = -23;
-  for (int k = 0; k < n; ++k) {
-    double y = 0.0, lp = 0.0;
-    get_bounded_normal(-0.5, 1.5, y, lp, seed);
-    centre.push_back(y);
-    get_bounded_normal(6.0, 9.0, y, lp, seed);
-    tail.push_back(y);
-    get_bounded_mixture(-1.0, 4.0, y, lp, seed);
-    mixture.push_back(y);
-  }
-  seed = -23;
-  const double f1 = cumd_norm(-0.5);
-  const double l1 = ln_normal_tail(6.0);
-  const double e = std::exp(ln_normal_tail(9.0) - l1);
-  const double g1 = cumd_mixture(-1.0);
-  for (int k = 0; k < n; ++k) {
-    double u = better_rand(seed);
-    EXPECT_EQ(centre[k], inv_cumd_norm((cumd_norm(1.5) - f1) * (0.9998 * u + 0.0001) + f1)) << k;
-    u = better_rand(seed);
-    const double t = -inv_cumd_norm_ln(l1 + std::log((1.0 - e) * u + e));
-    EXPECT_EQ(tail[k], t < 6.0 ? 6.0 : t > 9.0 ? 9.0 : t) << k;
-    u = better_rand(seed);
-    EXPECT_EQ(mixture[k], inv_cumd_mixture((cumd_mixture(4.0) - g1) * (0.9998 * u + 0.0001) + g1)) << k;
+  using draw_function = void (*)(double, double, const double&, const double&, long&);
+  const struct {
+    const char* name;
+    draw_kind kind;
+    draw_function draw;
+    double x1, x2;
+  } cases[] = {
+      {"normal centre", draw_kind::normal, get_bounded_normal, -0.5, 1.5},
+      {"normal right tail", draw_kind::normal, get_bounded_normal, 6.0, 9.0},
+      {"normal right tail, narrow", draw_kind::normal, get_bounded_normal, 6.0, 6.001},
+      {"normal left tail", draw_kind::normal, get_bounded_normal, -9.0, -6.0},
+      {"normal left tail, narrow", draw_kind::normal, get_bounded_normal, -6.001, -6.0},
+      {"Cauchy", draw_kind::cauchy, get_bounded_cauchy, -2.0, 30.0},
+      {"mixture", draw_kind::mixture, get_bounded_mixture, -1.0, 4.0},
+      {"mixture, narrow", draw_kind::mixture, get_bounded_mixture, 0.3, 0.302},
+  };
+  const int n = 400;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> draws, lps;
+    long seed = -23;
+    for (int k = 0; k < n; ++k) {
+      double y = 0.0, lp = 0.0;
+      c.draw(c.x1, c.x2, y, lp, seed);
+      draws.push_back(y);
+      lps.push_back(lp);
+    }
+    seed = -23;
+    for (int k = 0; k < n; ++k) {
+      const formula_draw f = formula_point(c.kind, c.x1, c.x2, better_rand(seed));
+      ASSERT_GE(draws[k], c.x1) << k;
+      ASSERT_LE(draws[k], c.x2) << k;
+      const double expected = f.point < c.x1 ? c.x1 : f.point > c.x2 ? c.x2 : f.point;
+      EXPECT_EQ(draws[k], expected) << k << ": the formula's point " << f.point;
+      const double lp = formula_log_density(c.kind, expected, f.log_mass);
+      EXPECT_NEAR(lps[k], lp, 1e-12 * std::fmax(1.0, std::fabs(lp))) << k;
+    }
   }
 }
 

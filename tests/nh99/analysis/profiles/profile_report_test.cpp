@@ -269,6 +269,44 @@ TEST(ProfileUtilities, QuadraticInterpolationAndItsCoincidentAbscissae) {
   for (const row& r : rows) EXPECT_DOUBLE_EQ(polint(r.x, r.y, r.t), r.expected);
 }
 
+// Eight values from index 3 (a quarter of the length is 2): the ends and
+// their neighbours by their weights, one five-point value on each side, the
+// middle two as they are. Three values have only ends and a centre; fewer
+// are copied.
+TEST(ProfileUtilities, SmoothingFilterOverTheVectorsOwnBounds) {
+  const struct {
+    int lo;
+    std::vector<double> v, expected;
+  } cases[] = {
+      {3, {1, 2, 4, 8, 16, 32, 64, 128}, {1.2, 2.2, 5.3, 8, 16, 42.4, 70.4, 115.2}},
+      {0, {1, 2, 4}, {1.2, 2.2, 3.6}},
+      {-1, {5, 7}, {5, 7}},
+      {1, {5}, {5}},
+  };
+  for (const auto& c : cases) {
+    const int hi = c.lo + static_cast<int>(c.v.size()) - 1;
+    dvector v(c.lo, hi);
+    for (int i = c.lo; i <= hi; ++i) v(i) = c.v[i - c.lo];
+    const dvector w = smooth(v);
+    ASSERT_EQ(w.indexmin(), c.lo);
+    ASSERT_EQ(w.indexmax(), hi);
+    for (int i = c.lo; i <= hi; ++i) EXPECT_DOUBLE_EQ(w(i), c.expected[i - c.lo]) << c.v.size() << " at " << i;
+  }
+}
+
+TEST(ProfileUtilities, VectorAsAColumn) {
+  dvector v(-1, 1);
+  v(-1) = 2.5, v(0) = -1.0, v(1) = 4.0;
+  const dmatrix m = trans(v);
+  EXPECT_EQ(m.rowmin(), -1);
+  EXPECT_EQ(m.rowmax(), 1);
+  EXPECT_EQ(m.colmin(), 1);
+  EXPECT_EQ(m.colmax(), 1);
+  EXPECT_EQ(m(-1, 1), 2.5);
+  EXPECT_EQ(m(0, 1), -1.0);
+  EXPECT_EQ(m(1, 1), 4.0);
+}
+
 TEST(ProfileUtilities, StepMultipliers) {
   const std::vector<std::pair<int, double>> table = {{0, 0.0}, {1, 0.5}, {2, 1.0},
                                                      {3, 1.5}, {4, 2.0}, {7, 2.0}};

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 
 #include "../three_by_three.hpp"
 #include "mixed_model_data.hpp"
+#include "chain_draws.hpp"
 #include "program_runner.hpp"
 
 namespace {
@@ -134,27 +133,8 @@ TEST_F(RandomEffectsAnalyses, ProfileOfTheGrandMeanBracketsTheEstimate) {
   EXPECT_LT(upper - theta[0], 2.5 * sd) << upper;
 }
 
-// A saved-draws file: its int32 count and the records of that many doubles.
-struct saved_draws {
-  std::int32_t count = 0;
-  std::vector<std::vector<double>> records;
-  std::size_t trailing_bytes = 0;
-};
-
-saved_draws read_saved_draws(const std::string& bytes) {
-  saved_draws d;
-  if (bytes.size() < 4) return d;
-  std::memcpy(&d.count, bytes.data(), 4);
-  const std::size_t length = static_cast<std::size_t>(d.count) * sizeof(double);
-  std::size_t at = 4;
-  for (; length > 0 && at + length <= bytes.size(); at += length) {
-    std::vector<double> rec(static_cast<std::size_t>(d.count));
-    std::memcpy(rec.data(), bytes.data() + at, length);
-    d.records.push_back(rec);
-  }
-  d.trailing_bytes = bytes.size() - at;
-  return d;
-}
+using chain_draws::read_saved_draws;
+using chain_draws::saved_draws;
 
 // The chain moves the three fixed effects, but each saved record holds all
 // 33 values (the random effects at their mode): the header says 33, a
@@ -197,6 +177,47 @@ TEST_F(RandomEffectsAnalyses, ChainRestartAppendsItsDrawsAndTheReplayReadsWholeR
     EXPECT_NEAR(v[3], after.records[k][3], 1e-12) << "draw " << k;
   }
   EXPECT_EQ(k, after.records.size());
+}
+
+// Six groups of five, the first group's responses about 3 above the rest:
+// its random effect's mode lies beyond the bound 2, at the bound. At some
+// proposals the evaluation fails (the Newton steps meet the bound's zero
+// slope), and those proposals are rejected while the chain goes on, every
+// saved state a proper one.
+TEST_F(RandomEffectsAnalyses, ChainRejectsProposalsWhoseEvaluationFailsAtABound) {
+  const char data[] =
+      "6\n5\n"
+      "5.5000 3.7549 5.2939 4.2927 4.2908\n"
+      "2.5759 2.4155 3.0335 3.3513 2.4252\n"
+      "1.0150 1.5006 1.4435 0.7282 0.5872\n"
+      "0.4956 0.5486 0.4303 0.7418 -0.3819\n"
+      "1.6507 2.0611 0.7833 1.1404 -0.1519\n"
+      "-0.5092 0.1127 2.1294 -0.5131 1.8870\n";
+  const run_result r = program_runner::run_program(fs::current_path() / "bound", BOUNDED_INTERCEPTS_PROGRAM,
+                                                   "bounded_intercepts", {"-mcmc", "500", "-mcsave", "5"}, "",
+                                                   {{"bounded_intercepts.dat", data}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const saved_draws d = read_saved_draws(r.text("bounded_intercepts.psv"));
+  EXPECT_EQ(d.count, 3 + 6);
+  ASSERT_EQ(d.records.size(), 100u);
+  for (const std::vector<double>& record : d.records) {
+    for (double v : record) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_LE(std::fabs(record[3]), 2.0);
+  }
+}
+
+// A chain whose start point has no value (log_sigma = -800 makes every
+// residual's term infinite) ends the run naming the chain, not a phase.
+TEST_F(RandomEffectsAnalyses, ChainStartWithoutAValueEndsTheRunNamingTheChain) {
+  std::string start = "1.5 -800 0";
+  for (int i = 0; i < groups; ++i) start += " 0";
+  const run_result r = program_runner::run_program(
+      fs::current_path() / "start", BOUNDED_INTERCEPTS_PROGRAM, "bounded_intercepts",
+      {"-mcmc", "100", "-mcpin", "start.pin"}, "", {{"bounded_intercepts.dat", data_file(y)}, {"start.pin", start}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error -- the objective function cannot be evaluated at the start point of the MCMC chain\n"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace
