@@ -187,7 +187,12 @@ double laplace_approximation_calculator::refine_uhat_newton_block_diagonal(funct
       // The separable calls see the random effects' model values, so the
       // step is one of model values: uhat, the minimiser's variables, moves
       // by it over each model value's slope (1 unless bounded or scaled).
-      last_step = elem_div(newton_step, random_effects_slopes(uhat));
+      // A bounded effect held at its bound has slope 0: no finite move of
+      // its variable follows the step, so it stays where it is.
+      const dvector slopes = random_effects_slopes(uhat);
+      for (int i = 1; i <= num_random_effects; ++i) {
+        last_step(i) = slopes(i) != 0.0 ? newton_step(i) / slopes(i) : 0.0;
+      }
       ++steps;
     } else {
       // Worse, or no step to take: the last step halved, and after
