@@ -1,8 +1,8 @@
 // The set-up of an in-process run of a model program in a benchmark: a
 // fresh parameter registry, one phase, the command line holding the
-// program's name and the options given, and the model's output (the minimiser's table, the inner
-// searches' lines) discarded while it lasts; and the timed loop of outer
-// evaluations. Include after the model's header.
+// program's name and the options given, and the model's output (the
+// minimiser's table, the inner searches' lines) discarded while it lasts;
+// and the timed loop of outer evaluations. Include after the model's header.
 #pragma once
 
 #include <benchmark/benchmark.h>
