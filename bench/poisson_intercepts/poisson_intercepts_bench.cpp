@@ -1,23 +1,24 @@
 // The Poisson model with log-normal random intercepts (20 observations per
-// group) through the Laplace approximation: one outer evaluation (the mode
+// group): one outer evaluation through the Laplace approximation (the mode
 // search over the random effects from the previous mode, the Laplace pass
 // and its gradient) at points that move as a minimiser's steps do, and the
-// whole fit of the fixed effects by the phase loop.
+// whole fit of the fixed effects by the phase loop, through the Laplace
+// approximation and through Gauss-Hermite quadrature of 20 nodes, each
+// against one evaluation on doubles of the same joint negative
+// log-likelihood.
 #include <benchmark/benchmark.h>
 
 #include "scratch_main.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "poisson_intercepts_model.hpp"
-#include "model_run_setup.hpp"
+#include "fit_costs.hpp"
 
 namespace {
 
@@ -44,6 +45,45 @@ void write_data(int groups) {
   out << groups << '\n' << per_group << '\n' << xs.str() << ys.str();
 }
 
+// The model's joint negative log-likelihood on doubles, with its data and
+// the point (fixed effects and random effects) taken from a fitted model.
+struct poisson_joint_nll {
+  std::vector<double> x, y, log_y_factorial, u;
+  double b0 = 0, b1 = 0, log_tau = 0;
+
+  void take(model_parameters& m) {
+    x.clear();
+    y.clear();
+    log_y_factorial.clear();
+    u.clear();
+    for (int i = 1; i <= m.ngroups; ++i) {
+      u.push_back(value(m.u(i)));
+      for (int j = 1; j <= m.nobs; ++j) {
+        x.push_back(m.x(i, j));
+        y.push_back(m.y(i, j));
+        log_y_factorial.push_back(m.log_y_factorial(i, j));
+      }
+    }
+    b0 = value(m.b0);
+    b1 = value(m.b1);
+    log_tau = value(m.log_tau);
+  }
+  double operator()() const {
+    const double precision = std::exp(-2.0 * log_tau);
+    const double half_log_two_pi = 0.5 * std::log(2.0 * M_PI);
+    const std::size_t n = u.size() ? x.size() / u.size() : 0;
+    double nll = 0;
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      nll += 0.5 * u[i] * u[i] * precision + log_tau + half_log_two_pi;
+      for (std::size_t k = i * n; k < (i + 1) * n; ++k) {
+        const double eta = b0 + b1 * x[k] + u[i];
+        nll += std::exp(eta) - y[k] * eta + log_y_factorial[k];
+      }
+    }
+    return nll;
+  }
+};
+
 void BM_PoissonOuterEvaluation(benchmark::State& state) {
   write_data(static_cast<int>(state.range(0)));
   model_run_setup setup("poisson_intercepts");
@@ -56,24 +96,21 @@ void BM_PoissonOuterEvaluation(benchmark::State& state) {
   time_outer_evaluations(state, m, x);
 }
 
-void BM_PoissonFit(benchmark::State& state) {
+void time_poisson_fits(benchmark::State& state, const std::vector<std::string>& options) {
   write_data(static_cast<int>(state.range(0)));
-  double b0 = 0.0;
-  int evaluations = 0;
-  for (auto _ : state) {
-    model_run_setup setup("poisson_intercepts");
-    model_parameters m(150000, 1, setup.argv.data());
-    m.iprint = 0;
-    m.minimize();
-    b0 = value(m.b0);
-    evaluations = m.ifn;
-  }
-  benchmark::DoNotOptimize(b0);
-  state.counters["outer_evaluations"] = evaluations;
+  poisson_joint_nll joint;
+  time_fits_against_double_evaluation<model_parameters>(state, "poisson_intercepts", options, joint);
+}
+
+void BM_PoissonFit(benchmark::State& state) { time_poisson_fits(state, {}); }
+
+void BM_PoissonGaussHermiteFit(benchmark::State& state) {
+  time_poisson_fits(state, {"-gh", "20", "-mno", "2100", "-ams", "20000000"});
 }
 
 BENCHMARK(BM_PoissonOuterEvaluation)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoissonFit)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoissonGaussHermiteFit)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

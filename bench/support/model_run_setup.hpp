@@ -1,8 +1,8 @@
 // The set-up of an in-process run of a model program in a benchmark: a
-// fresh parameter registry, one phase, the command line holding only the
-// program's name, and the model's output (the minimiser's table, the inner
-// searches' lines) discarded while it lasts; and the timed loop of outer
-// evaluations. Include after the model's header.
+// fresh parameter registry, one phase, the command line holding the
+// program's name and the options given, and the model's output (the
+// minimiser's table, the inner searches' lines) discarded while it lasts;
+// and the timed loop of outer evaluations. Include after the model's header.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -19,8 +19,9 @@ struct model_run_setup {
   std::vector<char*> argv;
   std::ofstream null_stream{"/dev/null"};
   std::streambuf* saved_cout;
-  explicit model_run_setup(const std::string& program)
+  explicit model_run_setup(const std::string& program, const std::vector<std::string>& options = {})
       : words{program}, saved_cout(std::cout.rdbuf(null_stream.rdbuf())) {
+    words.insert(words.end(), options.begin(), options.end());
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     initial_params::varsptr.~adlist_ptr();

@@ -23,6 +23,7 @@ void short_read(std::size_t wanted, std::size_t got) {
 void spill_file::create(const char* stem, const char* owner) {
   filename_ = temp_file_name("ADTMP1", stem);
   fd_ = create_temp_file(filename_);
+  position_ = 0;
   end_of_blocks_ = 0;
   if (fd_ < 0) ad_fatal("Error trying to open file " + filename_ + " in class " + owner + " \n", 1);
 }
@@ -40,29 +41,27 @@ void spill_file::close() {
 }
 
 void spill_file::rewind_for_writing() {
-  seek(0);
+  position_ = 0;
   end_of_blocks_ = 0;
 }
 
-off_t spill_file::position() const { return ::lseek(fd_, 0, SEEK_CUR); }
-
-void spill_file::seek(off_t offset) const { ::lseek(fd_, offset, SEEK_SET); }
-
-bool spill_file::write_all(const void* data, std::size_t n) const {
-  return transfer_all(::write, fd_, static_cast<const char*>(data), n) == n;
+bool spill_file::write_all(const void* data, std::size_t n) {
+  const std::size_t done = transfer_all_at(::pwrite, fd_, static_cast<const char*>(data), n, position_);
+  position_ += static_cast<off_t>(done);
+  return done == n;
 }
 
 void spill_file::write_error() const { ad_fatal("Error writing to file " + filename_ + "\n", 1); }
 
 void spill_file::write_block(const void* data, int n) {
-  const std::int64_t start = position();
+  const std::int64_t start = position_;
   const std::int32_t count = n;
   if (!(write_all(&count, sizeof count) && write_all(data, static_cast<std::size_t>(n)) &&
         write_all(&start, sizeof start))) {
     write_error();
     return;
   }
-  end_of_blocks_ = position();
+  end_of_blocks_ = position_;
 }
 
 void spill_file::write_bytes(const void* data, int n) {
@@ -71,7 +70,7 @@ void spill_file::write_bytes(const void* data, int n) {
 
 int spill_file::read_block_here(void* data, unsigned int capacity) const {
   std::int32_t count = 0;
-  const std::size_t got = transfer_all(::read, fd_, reinterpret_cast<char*>(&count), sizeof count);
+  const std::size_t got = transfer_all_at(::pread, fd_, reinterpret_cast<char*>(&count), sizeof count, position_);
   if (got == 0) return -1;
   if (got < sizeof count) {
     short_read(sizeof count, got);
@@ -85,7 +84,8 @@ int spill_file::read_block_here(void* data, unsigned int capacity) const {
     return -1;
   }
   const std::size_t n = static_cast<std::size_t>(count);
-  const std::size_t read = transfer_all(::read, fd_, static_cast<char*>(data), n);
+  const std::size_t read =
+      transfer_all_at(::pread, fd_, static_cast<char*>(data), n, position_ + static_cast<off_t>(sizeof count));
   if (read < n) {
     short_read(n, read);
     return -1;
@@ -93,20 +93,22 @@ int spill_file::read_block_here(void* data, unsigned int capacity) const {
   return count;
 }
 
-int spill_file::read_next_block(void* data, unsigned int capacity) const {
+int spill_file::read_next_block(void* data, unsigned int capacity) {
   // The file may hold older blocks beyond the current series.
-  if (position() >= end_of_blocks_) return -1;
+  if (position_ >= end_of_blocks_) return -1;
   const int n = read_block_here(data, capacity);
-  if (n >= 0) ::lseek(fd_, sizeof(std::int64_t), SEEK_CUR);
+  if (n >= 0) {
+    position_ += static_cast<off_t>(sizeof(std::int32_t) + static_cast<std::size_t>(n) + sizeof(std::int64_t));
+  }
   return n;
 }
 
-int spill_file::read_previous_block(void* data, unsigned int capacity) const {
-  const off_t end = position();
+int spill_file::read_previous_block(void* data, unsigned int capacity) {
+  const off_t end = position_;
   if (end <= 0) return -1;
   std::int64_t start = -1;
-  ::lseek(fd_, end - static_cast<off_t>(sizeof start), SEEK_SET);
-  const std::size_t got = transfer_all(::read, fd_, reinterpret_cast<char*>(&start), sizeof start);
+  const std::size_t got = transfer_all_at(::pread, fd_, reinterpret_cast<char*>(&start), sizeof start,
+                                          end - static_cast<off_t>(sizeof start));
   if (got < sizeof start) {
     short_read(sizeof start, got);
     return -1;
@@ -116,8 +118,6 @@ int spill_file::read_previous_block(void* data, unsigned int capacity) const {
     ad_fatal("Error -- the block offsets in file " + filename_ + " are corrupt\n", 1);
     return -1;
   }
-  seek(start);
-  const int n = read_block_here(data, capacity);
-  seek(start);
-  return n;
+  position_ = start;
+  return read_block_here(data, capacity);
 }

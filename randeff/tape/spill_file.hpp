@@ -2,9 +2,12 @@
 // block: a 32-bit byte count n, the n bytes, then the 64-bit file offset of
 // the block's own start, so that a reader at the end of a block can step back
 // to its start. Blocks are written at the current position and read back
-// forwards or backwards, one at a time. The file is one of the run's private
-// temporary files (engine/temp_file.hpp): process-unique name in ADTMP1, mode
-// 0600, never opened through a link, removed at every ending of the run.
+// forwards or backwards, one at a time. The file keeps its current position
+// itself and moves bytes at explicit offsets, so that a list that never
+// spills makes no system call: only a block really written or read touches
+// the file. The file is one of the run's private temporary files
+// (engine/temp_file.hpp): process-unique name in ADTMP1, mode 0600, never
+// opened through a link, removed at every ending of the run.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +27,8 @@ class spill_file {
 
   // Back to the file's start, for a new series of blocks.
   void rewind_for_writing();
-  off_t position() const;
-  void seek(off_t offset) const;
+  off_t position() const { return position_; }
+  void seek(off_t offset) { position_ = offset; }
   // The offset just past the last block written.
   off_t end_of_blocks() const { return end_of_blocks_; }
 
@@ -37,20 +40,23 @@ class spill_file {
   // Reads the block at the current position into data (room for capacity
   // bytes) and moves past it; returns its byte count, or -1 past the last
   // block written.
-  int read_next_block(void* data, unsigned int capacity) const;
+  int read_next_block(void* data, unsigned int capacity);
   // Reads the block that ends at the current position into data and leaves
   // the position at that block's start; returns its byte count, or -1 at the
   // file's start.
-  int read_previous_block(void* data, unsigned int capacity) const;
+  int read_previous_block(void* data, unsigned int capacity);
 
  private:
-  // Reads the block whose byte count starts at the current position.
+  // Reads the block whose byte count starts at the current position; the
+  // position stays.
   int read_block_here(void* data, unsigned int capacity) const;
-  bool write_all(const void* data, std::size_t n) const;
+  // Writes n bytes at the current position and moves past them.
+  bool write_all(const void* data, std::size_t n);
   // "Error writing to file <name>" and the exit hook.
   void write_error() const;
 
   int fd_ = -1;
   std::string filename_;
+  off_t position_ = 0;
   off_t end_of_blocks_ = 0;
 };

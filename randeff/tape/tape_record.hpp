@@ -88,7 +88,8 @@ struct value_item {
   static int bytes(int) { return static_cast<int>(sizeof(T)); }
   static void put(test_smartlist& list, T v) { memcpy(list, &v, static_cast<int>(sizeof v)); }
   static restored take(test_smartlist& list) {
-    T v;
+    // Zero when an overrun was reported and nothing was copied.
+    T v{};
     memcpy(&v, list, static_cast<int>(sizeof v));
     return v;
   }

@@ -50,7 +50,3 @@ void test_smartlist::step_back_into_previous_block(int n) {
   }
   if (read_block()) bptr = recend - n + 1;
 }
-
-void memcpy(test_smartlist& list, const void* src, int n) { list.put(src, n); }
-
-void memcpy(void* dst, test_smartlist& list, int n) { list.get(dst, n); }

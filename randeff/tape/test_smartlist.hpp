@@ -48,7 +48,8 @@ class test_smartlist : public spill_list<char> {
 };
 
 // Appends n bytes from src at bptr: " Trying to write outside list buffer"
-// when they pass the data area's end.
-void memcpy(test_smartlist& list, const void* src, int n);
+// when they pass the data area's end. Inline, so that the fixed-size fields
+// of a record are copied by a few moves rather than a library call.
+inline void memcpy(test_smartlist& list, const void* src, int n) { list.put(src, n); }
 // Copies n bytes at bptr to dst and moves past them, with the same check.
-void memcpy(void* dst, test_smartlist& list, int n);
+inline void memcpy(void* dst, test_smartlist& list, int n) { list.get(dst, n); }
