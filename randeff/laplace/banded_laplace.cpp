@@ -19,6 +19,7 @@
 
 #include "arith/dmatrix_arithmetic.hpp"
 #include "containers/banded_lower_triangular_matrix.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/random_effects_hessian.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "laplace/separable_call_parts.hpp"
@@ -123,7 +124,7 @@ bool laplace_approximation_calculator::shared_effects_mode_and_hessian(function_
   laplace_gradient.initialize();
   banded_dux.initialize();
   separable_function_values->initialize();
-  separable_pass(2, m);
+  separable_pass(separable_pass_code::laplace_terms, m);
   if (quadratic_prior::num_quadratic_prior > 0) {
     quadratic_prior::get_M_calculations();
     quadratic_prior::get_cHessian_contribution(hessian, num_fixed_effects);
@@ -160,7 +161,7 @@ double laplace_approximation_calculator::banded_laplace_approximation(function_m
   banded_x_adjoint.initialize();
   banded_u_adjoint.initialize();
   H.initialize();
-  separable_pass(3, m);
+  separable_pass(separable_pass_code::hessian_adjoint, m);
 
   const dvector w = L.solve(banded_u_adjoint);
   for (int k = 1; k <= nf; ++k) {

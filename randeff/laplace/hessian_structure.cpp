@@ -1,5 +1,5 @@
 // Detection of the structure of the random-effects Hessian. Two evaluations
-// of the model's second-order objective with block_diagonal_flag 5 visit the
+// of the model's second-order objective in the structure-detection pass visit the
 // separable calls without replaying them: the first counts, per parameter,
 // the calls that use it; the second records which calls those are (the
 // calling set) and each call's numbers of random and fixed effects. A random
@@ -21,6 +21,7 @@
 #include "engine/exit_hooks.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "io/text_array_io.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/hessian_structure.hpp"
 #include "laplace/split_calls.hpp"
@@ -186,7 +187,7 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
   bandwidth = 0;
 
   // First evaluation: calls per parameter.
-  separable_pass(5, m);
+  separable_pass(separable_pass_code::structure_detection, m);
   const int calls = num_separable_calls;
   hesstype = 2;
   for (int i = num_fixed_effects + 1; i <= n; ++i) {
@@ -210,7 +211,7 @@ void laplace_approximation_calculator::check_hessian_type2(function_minimizer* m
   local_fe_counts->initialize();
 
   // Second evaluation: which calls those are.
-  separable_pass(5, m);
+  separable_pass(separable_pass_code::structure_detection, m);
   // Only the master of a parallel run writes files.
   if (parallel_rank() == 0) report_calling_set(this);
 

@@ -6,7 +6,7 @@
 //   dv/dx = dv/dx|_(u,H) + (dv/du + a_u) (du/dx) + a_x,  du/dx = -H^-1 d2f/du dx,
 //
 // where a_x, a_u are the partials of sum (dv/dH) H by x and u, from the
-// separable adjoint pass (block_diagonal_flag 3), which replays each call's
+// separable Hessian-adjoint pass, which replays each call's
 // third derivatives seeded with dv/dH. A block-diagonal H is sampled call by
 // call; a banded or full one as a whole (the grouped estimate of a band
 // works on the band written out in full).
@@ -117,7 +117,7 @@ double block_diagonal_objective(laplace_approximation_calculator& calc, const dv
   const int nx = calc.num_fixed_effects;
   const int nu = calc.num_random_effects;
   // The blocks of H at the mode, their cross blocks and the calls' lists.
-  calc.separable_pass(6, pmin);
+  calc.separable_pass(separable_pass_code::hessian_blocks, pmin);
 
   dvector xadjoint(1, nx);
   dvector uadjoint(1, nu);
@@ -132,7 +132,7 @@ double block_diagonal_objective(laplace_approximation_calculator& calc, const dv
   }
 
   calc.is_gradient.initialize();
-  calc.separable_pass(3, pmin);
+  calc.separable_pass(separable_pass_code::hessian_adjoint, pmin);
   // Through the mode: block_diagonal_dux holds -d2f/du dx, so H^-1 times it is du/dx.
   dvector through_model(1, nx);
   through_model = calc.is_gradient;

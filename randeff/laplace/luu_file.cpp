@@ -8,6 +8,7 @@
 #include "analysis/result_files.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "io/binary_array_io.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "model/quadratic_prior.hpp"
 #include "parameters/initial_params.hpp"
@@ -32,7 +33,7 @@ void write_luu_file(function_minimizer& m, const dvector& x) {
   const int nx = c.num_fixed_effects;
   allocate_zeroed(c.hessian, us, us);
   allocate_zeroed(c.banded_dux, us, nx);
-  c.separable_pass(6, &m);
+  c.separable_pass(separable_pass_code::hessian_blocks, &m);
   if (quadratic_prior::num_quadratic_prior > 0) {
     quadratic_prior::get_M_calculations();
     quadratic_prior::get_cHessian_contribution(c.hessian, nx);
@@ -61,7 +62,7 @@ void write_luu_file(function_minimizer& m, const dvector& x) {
 
 void keep_mode_derivatives(function_minimizer& m, const dvector& x) {
   if (m.lapprox->hesstype == 2) {
-    m.lapprox->separable_pass(6, &m);
+    m.lapprox->separable_pass(separable_pass_code::hessian_blocks, &m);
   } else {
     write_luu_file(m, x);
   }

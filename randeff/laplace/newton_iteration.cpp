@@ -15,6 +15,7 @@
 #include "arith/dvector_arithmetic.hpp"
 #include "arith/dvector_reductions.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/inner_search.hpp"
 #include "laplace/random_effects_hessian.hpp"
 #include "laplace/random_effects_values.hpp"
@@ -40,7 +41,7 @@ dvector laplace_approximation_calculator::get_newton_raphson_info_banded(functio
   set_random_effects(uhat);
   random_effects_hessian(*this).initialize();
   grad_u.initialize();
-  separable_pass(1, m);
+  separable_pass(separable_pass_code::newton_step, m);
   if (quadratic_prior::num_quadratic_prior > 0) {
     quadratic_prior::get_M_calculations();
     quadratic_prior::get_cHessian_contribution(hessian, num_fixed_effects);

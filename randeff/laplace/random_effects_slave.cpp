@@ -9,6 +9,7 @@
 #include "engine/gradient_structure.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/minimizer_options.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "laplace/split_calls.hpp"
 #include "parallel/message_transport.hpp"
@@ -70,7 +71,7 @@ void function_minimizer::function_evaluation_block_pvm_slave_random_effects() {
       break;
     }
     if (c.code == random_effects_blocks) {
-      lapprox->separable_pass(6, this);
+      lapprox->separable_pass(separable_pass_code::hessian_blocks, this);
     } else {
       follow_evaluation(*this, c);
     }

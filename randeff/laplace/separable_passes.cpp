@@ -18,6 +18,7 @@
 #include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/not_available_yet.hpp"
 #include "laplace/separable_call_parts.hpp"
@@ -86,22 +87,27 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
     funnel_init_var::funnel_constraints_penalty = nullptr;
   }
   const bool block_diagonal = hesstype == 2;
-  if ((block_diagonal_flag >= 1 && block_diagonal_flag <= 3) && (hesstype < 2 || hesstype > 4)) {
+  if ((block_diagonal_flag >= separable_pass_code::newton_step &&
+       block_diagonal_flag <= separable_pass_code::hessian_adjoint) &&
+      (hesstype < 2 || hesstype > 4)) {
     std::cerr << "Illegal value for hesstype\n";
     ad_exit(1);
     return;
   }
   // After a pass over all calls the counter holds their number.
-  if (block_diagonal_flag == 1 || block_diagonal_flag == 2) ++num_separable_calls;
+  if (block_diagonal_flag == separable_pass_code::newton_step ||
+      block_diagonal_flag == separable_pass_code::laplace_terms) {
+    ++num_separable_calls;
+  }
   switch (block_diagonal_flag) {
-    case 1:
+    case separable_pass_code::newton_step:
       if (block_diagonal) {
         do_separable_stuff_newton_raphson_block_diagonal(f);
       } else {
         do_separable_stuff_newton_raphson_banded(f);
       }
       break;
-    case 2:
+    case separable_pass_code::laplace_terms:
       if (block_diagonal) {
         ++separable_call_number;
         if (saddlepointflag == 2) {
@@ -113,18 +119,18 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
         do_separable_stuff_laplace_approximation_banded(f);
       }
       break;
-    case 3:
+    case separable_pass_code::hessian_adjoint:
       if (block_diagonal) {
         do_separable_stuff_laplace_approximation_importance_sampling_adjoint(f);
       } else {
         do_separable_stuff_laplace_approximation_banded_adjoint(f);
       }
       break;
-    case 5:
+    case separable_pass_code::structure_detection:
       do_separable_stuff_hessian_type_information();
       empty_tape();
       break;
-    case 6:
+    case separable_pass_code::hessian_blocks:
       get_block_diagonal_hessian(f);
       break;
     default:

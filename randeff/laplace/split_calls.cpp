@@ -13,6 +13,7 @@
 #include "containers/d3_array.hpp"
 #include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "parallel/message_transport.hpp"
@@ -175,7 +176,7 @@ bool separable_call_elsewhere() {
   const int k = calc->num_separable_calls + 1;
   if (owner_of_call(k) == parallel_rank()) return false;
   calc->num_separable_calls = k;
-  if (calc->block_diagonal_flag == 2) ++calc->separable_call_number;
+  if (calc->block_diagonal_flag == separable_pass_code::laplace_terms) ++calc->separable_call_number;
   return true;
 }
 

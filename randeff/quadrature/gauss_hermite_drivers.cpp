@@ -23,6 +23,7 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/independent_variables.hpp"
+#include "laplace/estimate_choice.hpp"
 #include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
@@ -201,7 +202,7 @@ double laplace_approximation_calculator::gauss_hermite_integral(const dvector& x
                                                                 dvector& x_gradient,
                                                                 function_minimizer* m) {
   // The blocks H_k and cross blocks at the mode.
-  separable_pass(6, m);
+  separable_pass(separable_pass_code::hessian_blocks, m);
   dvector uadjoint(1, num_random_effects);
   const double v = gh_dimension > 1
                        ? do_gauss_hermite_block_diagonal_multi(x, uhat, x_gradient, uadjoint, m)
@@ -224,7 +225,7 @@ double laplace_approximation_calculator::gauss_hermite_integral(const dvector& x
   }
   // Through the blocks, whose entries depend on the fixed effects and the mode.
   is_gradient.initialize();
-  separable_pass(3, m);
+  separable_pass(separable_pass_code::hessian_adjoint, m);
   laplace_gradient += is_gradient;
   return v;
 }

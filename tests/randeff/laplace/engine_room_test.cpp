@@ -5,6 +5,7 @@
 // line naming the value the run needs, and that value lets it through.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -19,6 +20,13 @@ using namespace laplace_test;
 
 class EngineRoom : public program_test::in_fresh_directory {
  protected:
+  // A run that stops by the exit hook leaves its objects to the system, which
+  // a leak checker of a sanitised build would add to standard error.
+  void SetUp() override {
+    in_fresh_directory::SetUp();
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  }
+
   program_runner::run_result fit(const std::string& dir, const poisson_data& data,
                                  std::vector<std::string> options) {
     options.push_back("-nohess");
@@ -55,10 +63,10 @@ TEST_F(EngineRoom, TooSmallIndependentVariableLimitNamesTheNeed) {
 }
 
 // 5000 random effects take 80000 of the 150000 bytes the program asks for,
-// and their inner search as much again; 1000 of them fit in 20000 bytes,
-// their search not.
+// and the first search for their mode as much again; 1000 of them fit in
+// 20000 bytes, their search not.
 TEST_F(EngineRoom, ArrayMemoryOfTheRandomEffectsIsMadeAndATooSmallUserLimitNamesTheNeed) {
-  EXPECT_EQ(fit("default", simulate({5000, 2, 0.5, 0.3, 0.6, 0.0, 9}), {}).status, 0);
+  EXPECT_EQ(fit("default", simulate({5000, 2, 0.5, 0.3, 0.6, 0.0, 9}), {"-maxfn", "1"}).status, 0);
   const poisson_data data = simulate({1000, 2, 0.5, 0.3, 0.6, 0.0, 9});
   const program_runner::run_result r = fit("small", data, {"-ams", "20000"});
   EXPECT_EQ(r.status, 1);

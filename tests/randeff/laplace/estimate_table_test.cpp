@@ -5,6 +5,7 @@
 // evaluation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,7 +39,15 @@ struct stop_case {
   const char* message;
 };
 
-class EstimateTable : public program_test::in_fresh_directory {};
+// The runs stop by the exit hook, leaving their objects to the system, which
+// a leak checker of a sanitised build would add to standard error.
+class EstimateTable : public program_test::in_fresh_directory {
+ protected:
+  void SetUp() override {
+    in_fresh_directory::SetUp();
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  }
+};
 
 TEST_F(EstimateTable, CombinationsWithoutAnEstimateStopBeforeTheFirstStep) {
   const char* bounded = "can't do importance sampling with bounded random effects at present\n";
