@@ -1,6 +1,6 @@
 // Triangular solves with many right-hand sides, by halves: the solve of one
 // half, the product that takes it out of the other half's right-hand sides,
-// then the solve of the other half. Below a few dozen rows the plain
+// then the solve of the other half. From sixteen rows down the plain
 // substitution runs along the rows of B, each sum in increasing index order.
 #include "linalg/dense_blocks.hpp"
 
@@ -8,7 +8,7 @@ namespace dense_blocks {
 
 namespace {
 
-constexpr int plain_rows = 32;
+constexpr int plain_rows = 16;
 
 // B's row i less l(i, j) times its row j.
 void subtract_row_multiple(view b, int i, double lij, int j) {
