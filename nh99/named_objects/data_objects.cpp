@@ -81,8 +81,9 @@ void check_data_room(cifstream& in, const char* s, long long count) {
   if (count <= 0) return;
   const long long remaining = in.remaining_bytes();
   // Each number takes a byte at least and every one but the last a
-  // separator after it.
-  if (remaining >= 0 && remaining < 2 * count - 1) {
+  // separator after it: remaining < 2 count - 1, in a form that cannot
+  // overflow for the largest counts the bounds give.
+  if (remaining >= 0 && (remaining + 1) / 2 < count) {
     report_data_error(in, s, "the file ends before all data were read");
   }
 }
