@@ -8,11 +8,10 @@
 // known in closed form: the model on which the chains that sample the
 // random effects too (-mcmc2, -mcmc2 -hybrid) are checked. The grand mean
 // is reported, as every chain requires.
-#include <cstdlib>
-
 #include <quillet.hpp>
 #include <randeff.hpp>
 
+#include "model/random_effects_main.hpp"
 #include "model/random_effects_vector.hpp"
 #include "model/separable_calls.hpp"
 
@@ -79,16 +78,4 @@ class model_parameters : public model_data, public function_minimizer {
   }
 };
 
-void ad_boundf(int status) { std::exit(status); }
-
-int main(int argc, char** argv) {
-  ad_set_new_handler();
-  ad_exit = ad_boundf;
-  gradient_structure::set_NO_DERIVATIVES();
-  gradient_structure::set_YES_SAVE_VARIABLES_VALUES();
-  if (arrmblsize == 0) arrmblsize = 150000;
-  model_parameters mp(arrmblsize, argc, argv);
-  mp.iprint = 10;
-  mp.computations(argc, argv);
-  return 0;
-}
+int main(int argc, char** argv) { return random_effects_main<model_parameters>(argc, argv); }
