@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "crossed_effects_model.hpp"
+#include "crossed_marginal.hpp"
 #include "program_runner.hpp"
 
 namespace {
@@ -39,34 +40,6 @@ std::string data_file(const table& y) {
   return std::to_string(rows) + "\n" + std::to_string(cols) + "\n" + rows_text(y);
 }
 
-// -log N(y; mu 1, V) with V(k, l) = s2 [k = l] + sr2 [same row] + sc2 [same column],
-// the cells numbered row by row, by the Cholesky factor of V.
-double marginal_nll(const table& y, const parameters& p) {
-  const int n = rows * cols;
-  const double s2 = std::exp(2.0 * p[1]);
-  const double sr2 = std::exp(2.0 * p[2]);
-  const double sc2 = std::exp(2.0 * p[3]);
-  std::vector<std::vector<double>> L(n, std::vector<double>(n, 0.0));
-  for (int k = 0; k < n; ++k) {
-    for (int l = 0; l <= k; ++l) {
-      double v = (k == l ? s2 : 0.0) + (k / cols == l / cols ? sr2 : 0.0) +
-                 (k % cols == l % cols ? sc2 : 0.0);
-      for (int m = 0; m < l; ++m) v -= L[k][m] * L[l][m];
-      L[k][l] = k == l ? std::sqrt(v) : v / L[l][l];
-    }
-  }
-  // z = L^-1 (y - mu): the quadratic form is z'z.
-  std::vector<double> z(n);
-  double f = 0.5 * n * std::log(2.0 * M_PI);
-  for (int k = 0; k < n; ++k) {
-    double v = y[k / cols][k % cols] - p[0];
-    for (int m = 0; m < k; ++m) v -= L[k][m] * z[m];
-    z[k] = v / L[k][k];
-    f += std::log(L[k][k]) + 0.5 * z[k] * z[k];
-  }
-  return f;
-}
-
 class CrossedEffects : public program_test::with_empty_registries {
  protected:
   void SetUp() override {
@@ -82,7 +55,7 @@ TEST_F(CrossedEffects, HessianIsFullAndObjectiveIsTheMarginalLikelihood) {
   ASSERT_EQ(m.nfixed, 4);
   for (const parameters& p : {parameters{1.0, std::log(0.3), std::log(0.7), std::log(0.4)},
                               parameters{0.2, -0.5, 0.3, -2.0}}) {
-    EXPECT_NEAR(m.objective({p[0], p[1], p[2], p[3]}), marginal_nll(y, p), 1e-8);
+    EXPECT_NEAR(m.objective({p[0], p[1], p[2], p[3]}), crossed_marginal_nll(y, p), 1e-8);
   }
   const laplace_approximation_calculator& c = *m.model->lapprox;
   EXPECT_EQ(c.hesstype, 4);
@@ -109,7 +82,7 @@ TEST_P(CrossedEffectsImportanceSampling, EstimateIsTheMarginalLikelihood) {
   const parameters p = {0.8, -1.0, -0.5, -0.9};
   const std::vector<double> x = {p[0], p[1], p[2], p[3]};
   std::vector<double> g;
-  EXPECT_NEAR(m.objective(x, &g), marginal_nll(y, p), 1e-8);
+  EXPECT_NEAR(m.objective(x, &g), crossed_marginal_nll(y, p), 1e-8);
   EXPECT_EQ(m.model->lapprox->hesstype, 4);
   expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
 }
@@ -132,7 +105,7 @@ TEST_F(CrossedEffects, FitEndsWhereTheDenseLikelihoodIsStationary) {
     parameters up = est, down = est;
     up[i] += h;
     down[i] -= h;
-    EXPECT_NEAR((marginal_nll(y, up) - marginal_nll(y, down)) / (2.0 * h), 0.0, 1e-5)
+    EXPECT_NEAR((crossed_marginal_nll(y, up) - crossed_marginal_nll(y, down)) / (2.0 * h), 0.0, 1e-5)
         << "parameter " << i + 1;
   }
 }

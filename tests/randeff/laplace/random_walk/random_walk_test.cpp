@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "kalman_filter.hpp"
 #include "program_runner.hpp"
 #include "random_walk_model.hpp"
 
@@ -35,26 +36,6 @@ std::vector<double> simulate() {
 }
 
 std::string data_file(const std::vector<double>& y) { return std::to_string(steps) + "\n" + rows_text({y}); }
-
-// The Kalman filter of the state u (u(0) = 0 known) for y(t) - mu: each
-// innovation v with variance S adds (log 2 pi S + v^2 / S) / 2.
-double kalman_nll(const std::vector<double>& y, const parameters& p) {
-  const double q = std::exp(2.0 * p[1]);
-  const double r = std::exp(2.0 * p[2]);
-  double state = 0.0;
-  double variance = 0.0;
-  double f = 0.0;
-  for (double yt : y) {
-    const double predicted = variance + q;
-    const double s = predicted + r;
-    const double v = yt - p[0] - state;
-    f += 0.5 * (std::log(2.0 * M_PI * s) + v * v / s);
-    const double gain = predicted / s;
-    state += gain * v;
-    variance = (1.0 - gain) * predicted;
-  }
-  return f;
-}
 
 // The Kalman likelihood's minimum by Newton's method on central differences.
 parameters kalman_estimates(const std::vector<double>& y) {
