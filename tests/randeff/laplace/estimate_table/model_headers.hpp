@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <type_traits>
 
 #include <quillet.hpp>
