@@ -4,13 +4,13 @@
 // method over all 14 effects to the exact mode, then the log-determinant of
 // the Hessian there), and a fit from the default start, which ends where
 // that approximation is stationary.
-#include "../joint_covariance.hpp"
 #include "../random_effects_fixture.hpp"
 
 #include <quillet.hpp>
 
 #include <filesystem>
 
+#include "crossed_counts_laplace.hpp"
 #include "poisson_crossed_model.hpp"
 #include "program_runner.hpp"
 
@@ -38,54 +38,6 @@ std::string data_file(const table& y) {
   return std::to_string(rows) + "\n" + std::to_string(cols) + "\n" + rows_text(y);
 }
 
-// x = (mu, log_sd_row, log_sd_col); effects 0..7 the rows', 8..13 the columns'.
-double laplace_in_doubles(const table& y, const point& x) {
-  const double vr = std::exp(2.0 * x[1]);
-  const double vc = std::exp(2.0 * x[2]);
-  std::vector<double> u(effects, 0.0);
-  matrix h;
-  const auto mean = [&](int i, int j) { return std::exp(x[0] + u[i] + u[rows + j]); };
-  const auto hessian_and_gradient = [&](std::vector<double>& g) {
-    h.assign(effects, std::vector<double>(effects, 0.0));
-    for (int k = 0; k < effects; ++k) {
-      const double v = k < rows ? vr : vc;
-      h[k][k] = 1.0 / v;
-      g[k] = u[k] / v;
-    }
-    for (int i = 0; i < rows; ++i) {
-      for (int j = 0; j < cols; ++j) {
-        const double m = mean(i, j);
-        g[i] += m - y[i][j];
-        g[rows + j] += m - y[i][j];
-        h[i][i] += m;
-        h[rows + j][rows + j] += m;
-        h[i][rows + j] += m;
-        h[rows + j][i] += m;
-      }
-    }
-  };
-  std::vector<double> g(effects);
-  for (int it = 0; it < 100; ++it) {
-    hessian_and_gradient(g);
-    const matrix hinv = inverse(h);
-    for (int k = 0; k < effects; ++k) {
-      double step = 0.0;
-      for (int l = 0; l < effects; ++l) step += hinv[k][l] * g[l];
-      u[k] -= step;
-    }
-  }
-  hessian_and_gradient(g);
-  double f = rows * x[1] + cols * x[2];
-  for (int k = 0; k < effects; ++k) f += 0.5 * u[k] * u[k] / (k < rows ? vr : vc);
-  for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < cols; ++j) {
-      const double eta = x[0] + u[i] + u[rows + j];
-      f += std::exp(eta) - y[i][j] * eta + std::lgamma(y[i][j] + 1.0);
-    }
-  }
-  return f + 0.5 * log_det_spd(h);
-}
-
 class PoissonCrossed : public program_test::with_empty_registries {
  protected:
   void SetUp() override {
@@ -106,7 +58,7 @@ TEST_F(PoissonCrossed, ObjectiveIsTheLaplaceApproximationFromTheDefaultStart) {
   for (int i = 1; i <= rows; ++i) m.model->a.elem_value(i) = 0.0;
   for (int j = 1; j <= cols; ++j) m.model->b.elem_value(j) = 0.0;
   for (const point& x : {point{0.0, 0.0, 0.0}, point{0.6, -0.8, -1.0}}) {
-    EXPECT_NEAR(m.objective(x), laplace_in_doubles(y, x), 1e-8);
+    EXPECT_NEAR(m.objective(x), (crossed_counts{y, x}.laplace()), 1e-8);
   }
   EXPECT_EQ(m.model->lapprox->hesstype, 4);
 }
@@ -119,7 +71,7 @@ TEST_F(PoissonCrossed, FitFromTheDefaultStartEndsWhereTheApproximationIsStationa
   const std::vector<double> par = r.par_values("poisson_crossed.par");
   ASSERT_EQ(par.size(), 3u + effects);
   const std::vector<double> d = central_differences_of(
-      [&](const point& at) { return laplace_in_doubles(y, at); }, point(par.begin(), par.begin() + 3));
+      [&](const point& at) { return crossed_counts{y, at}.laplace(); }, point(par.begin(), par.begin() + 3));
   for (double slope : d) EXPECT_NEAR(slope, 0.0, 1e-4);
 }
 
