@@ -13,6 +13,7 @@
 
 #include "../joint_covariance.hpp"
 #include "../random_effects_fixture.hpp"
+#include "correlated_counts_laplace.hpp"
 #include "poisson_correlated_model.hpp"
 #include "program_runner.hpp"
 
@@ -40,52 +41,6 @@ std::string data_file(const table& y) {
   return std::to_string(groups) + "\n" + std::to_string(per_group) + "\n" + rows_text(y);
 }
 
-struct laplace_result {
-  double value;
-  std::vector<double> mode;
-  matrix conditional_covariance;  // H^-1 at the mode
-};
-
-// x = (b0, log_tau, atanh_rho). g(u) = sum (exp(b0 + u_i) - y eta + log y!)
-// + u'Q u / 2 + log det M / 2 + (G/2) log 2 pi with Q = M^-1; at its mode,
-// L = g + log det H / 2 - (G/2) log 2 pi, H = Q + diag(n exp(b0 + u_i)).
-laplace_result laplace_in_doubles(const table& y, const point& x) {
-  const double t2 = std::exp(2.0 * x[1]);
-  const double rho = std::tanh(x[2]);
-  matrix m(groups, std::vector<double>(groups));
-  for (int i = 0; i < groups; ++i)
-    for (int k = 0; k < groups; ++k) m[i][k] = t2 * std::pow(rho, std::abs(i - k));
-  const matrix q = inverse(m);
-  std::vector<double> u(groups, 0.0);
-  matrix h;
-  for (int it = 0; it < 100; ++it) {
-    h = q;
-    std::vector<double> grad(groups, 0.0);
-    for (int i = 0; i < groups; ++i) {
-      const double mean = std::exp(x[0] + u[i]);
-      for (double v : y[i]) grad[i] += mean - v;
-      for (int k = 0; k < groups; ++k) grad[i] += q[i][k] * u[k];
-      h[i][i] += per_group * mean;
-    }
-    const matrix hinv = inverse(h);
-    double largest = 0.0;
-    for (int i = 0; i < groups; ++i) {
-      double step = 0.0;
-      for (int k = 0; k < groups; ++k) step += hinv[i][k] * grad[k];
-      u[i] -= step;
-      largest = std::fmax(largest, std::fabs(step));
-    }
-    if (largest < 1e-14) break;
-  }
-  double g = 0.5 * log_det_spd(m);
-  for (int i = 0; i < groups; ++i) {
-    for (double v : y[i]) g += std::exp(x[0] + u[i]) - v * (x[0] + u[i]) + std::lgamma(v + 1.0);
-    for (int k = 0; k < groups; ++k) g += 0.5 * u[i] * q[i][k] * u[k];
-  }
-  for (int i = 0; i < groups; ++i) h[i][i] = q[i][i] + per_group * std::exp(x[0] + u[i]);
-  return {g + 0.5 * log_det_spd(h), u, inverse(h)};
-}
-
 class PoissonWithPrior : public program_test::with_empty_registries {
  protected:
   void SetUp() override {
@@ -101,7 +56,7 @@ const std::vector<point> points = {{0.9, -0.7, 0.5}, {1.3, -1.2, -0.2}};
 TEST_F(PoissonWithPrior, ObjectiveIsTheLaplaceApproximation) {
   model_in_process<model_parameters> m("poisson_correlated");
   ASSERT_EQ(m.nfixed, 3);
-  for (const point& x : points) EXPECT_NEAR(m.objective(x), laplace_in_doubles(y, x).value, 1e-8);
+  for (const point& x : points) EXPECT_NEAR(m.objective(x), correlated_counts_laplace(y, x).value, 1e-8);
 }
 
 TEST_F(PoissonWithPrior, GradientAgreesWithCentralDifferencesOfTheApproximation) {
@@ -110,7 +65,7 @@ TEST_F(PoissonWithPrior, GradientAgreesWithCentralDifferencesOfTheApproximation)
     std::vector<double> g;
     m.objective(x, &g);
     const std::vector<double> d =
-        central_differences_of([&](const point& at) { return laplace_in_doubles(y, at).value; }, x);
+        central_differences_of([&](const point& at) { return correlated_counts_laplace(y, at).value; }, x);
     expect_gradient_matches_differences(g, d, 1e-6);
   }
 }
@@ -123,12 +78,12 @@ TEST_F(PoissonWithPrior, ReportHoldsTheStandardDeviationsOfTheJointCovariance) {
   const std::vector<double> par = r.par_values("poisson_correlated.par");
   ASSERT_EQ(par.size(), 3u + groups);
   const point xhat(par.begin(), par.begin() + 3);
-  const laplace_result at_estimate = laplace_in_doubles(y, xhat);
+  const correlated_counts_result at_estimate = correlated_counts_laplace(y, xhat);
   for (int k = 0; k < groups; ++k) EXPECT_NEAR(par[3 + k], at_estimate.mode[k], 1e-6);
 
   const std::vector<double> expected =
-      joint_standard_deviations([&](const point& x) { return laplace_in_doubles(y, x).value; },
-                                [&](const point& x) { return laplace_in_doubles(y, x).mode; },
+      joint_standard_deviations([&](const point& x) { return correlated_counts_laplace(y, x).value; },
+                                [&](const point& x) { return correlated_counts_laplace(y, x).mode; },
                                 at_estimate.conditional_covariance, xhat);
   expect_report_holds(r.text("poisson_correlated.std"), expected);
 }
@@ -151,7 +106,7 @@ TEST_F(PoissonWithPrior, FitsFromTheDefaultStartOnDataOfItsOwnDesign) {
     const std::vector<double> par = r.par_values("poisson_correlated.par");
     ASSERT_EQ(par.size(), 3u + groups);
     const std::vector<double> d = central_differences_of(
-        [&](const point& at) { return laplace_in_doubles(data, at).value; },
+        [&](const point& at) { return correlated_counts_laplace(data, at).value; },
         point(par.begin(), par.begin() + 3));
     for (double slope : d) EXPECT_NEAR(slope, 0.0, 1e-4) << par[0] << ' ' << par[1] << ' ' << par[2];
   }
