@@ -1,0 +1,95 @@
+// poisson_slopes, block-diagonal with two random effects in each call (and
+// a call with none): the Laplace cells against the approximation at each
+// group's exact mode, Gauss-Hermite integration over node pairs against each
+// group's two-dimensional integral by a trapezoid rule, and importance
+// sampling within four standard errors of that integral. The groups are
+// small (three counts of mean about 0.6) so that the importance weights
+// have a finite variance: the data's curvature stays below the prior's.
+#include "estimate_cells.hpp"
+#include "model_headers.hpp"
+
+#include "../../quadrature/random_slopes/slopes_group.hpp"
+#include "../poisson_data.hpp"
+
+namespace poisson_slopes_cells {
+#include "poisson_slopes_model.hpp"
+}  // namespace poisson_slopes_cells
+
+namespace estimate_table {
+namespace {
+
+using namespace laplace_test;
+
+constexpr int n = 8;
+constexpr int draws = 4000;
+const std::vector<double> x = {-0.5, 0.3, -1.0, -1.0};  // b0, b1, log_sd_u, log_sd_v
+
+poisson_data data() { return simulate({n, 3, -0.5, 0.3, 0.4, 0.3, 13}); }
+
+double objective(const options& args) {
+  write_file("poisson_slopes.dat", data_file(data()));
+  return objective_of<poisson_slopes_cells::model_parameters>("poisson_slopes", args, x);
+}
+
+struct groups_summary {
+  double laplace;
+  double integral;
+  double variance_sum = 0.0;    // sum of the groups' relative variances
+  double joint_variance = 1.0;  // of the product of the groups' weights, less 1 at the end
+};
+
+groups_summary summary() {
+  const poisson_data d = data();
+  const double prior = 0.005 * x[1] * x[1];  // b1's call
+  groups_summary s{prior, prior};
+  for (int i = 0; i < n; ++i) {
+    const slopes_group group{d.x[i], d.y[i], x[0], x[1], x[2], x[3]};
+    const slopes_group::mode_point m = group.mode();
+    // The data's part of the curvature (its trace bounds it) below the
+    // prior's precision in every direction.
+    const double pu = std::exp(-2.0 * x[2]), pv = std::exp(-2.0 * x[3]);
+    EXPECT_LT(m.d[2] - pu + m.d[4] - pv, std::fmin(pu, pv)) << "group " << i + 1 << "'s weights may have no variance";
+    const group_integral q = group.integral();
+    s.laplace += group.laplace();
+    s.integral += q.nll;
+    s.variance_sum += q.relative_variance;
+    s.joint_variance *= 1.0 + q.relative_variance;
+  }
+  s.joint_variance -= 1.0;
+  return s;
+}
+
+reference laplace_value() { return {summary().laplace, 1e-8}; }
+reference integral() { return {summary().integral, 1e-6}; }
+// Each group's weights averaged on their own, and the products of all
+// groups' weights averaged (the grouped estimate).
+reference sampled() {
+  const groups_summary s = summary();
+  return {s.integral, 4.0 * std::sqrt(s.variance_sum / draws)};
+}
+reference sampled_jointly() {
+  const groups_summary s = summary();
+  return {s.integral, 4.0 * std::sqrt(s.joint_variance / draws)};
+}
+
+cell with(options args, std::function<reference()> expected) {
+  return {"poisson_slopes", std::move(args), objective, std::move(expected), ""};
+}
+
+INSTANTIATE_TEST_SUITE_P(PoissonSlopes, ValueCell,
+                         ::testing::Values(with(laplace(), laplace_value), with(sparse(), laplace_value),
+                                           with(quadrature(12), integral), with(sampling(draws), sampled),
+                                           with(grouped_sampling(draws, 4), sampled_jointly),
+                                           with(sparse_sampling(draws), sampled),
+                                           with(quadrature_and_sampling(12, draws), sampled)),
+                         cell_name);
+
+// The sampled cells' tolerance is finer than the Laplace approximation's
+// error, so a sampling option that went unread would show.
+TEST(PoissonSlopesReference, SamplingToleranceIsFinerThanTheLaplaceError) {
+  const groups_summary s = summary();
+  EXPECT_GT(std::fabs(s.laplace - s.integral), 4.0 * std::sqrt(s.joint_variance / draws));
+}
+
+}  // namespace
+}  // namespace estimate_table
