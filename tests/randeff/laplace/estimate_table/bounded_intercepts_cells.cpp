@@ -32,13 +32,13 @@ cell stopping(options args) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoundedIntercepts, ValueCell, ::testing::Values(exact(laplace()), exact(sparse())),
-                         cell_name);
+                         cell_name<cell>);
 
 INSTANTIATE_TEST_SUITE_P(BoundedIntercepts, StoppingCell,
                          ::testing::Values(stopping(sampling(40)), stopping(grouped_sampling(40, 4)),
                                            stopping(quadrature(5)), stopping(sparse_sampling(40)),
                                            stopping(quadrature_and_sampling(5, 40))),
-                         cell_name);
+                         cell_name<cell>);
 
 }  // namespace
 }  // namespace estimate_table

@@ -27,9 +27,9 @@ reference closed_form() { return {laplace_test::correlated_at(laplace_test::simu
 const std::vector<cell> cells = prior_model_cells("correlated_intercepts", objective, closed_form);
 
 INSTANTIATE_TEST_SUITE_P(CorrelatedIntercepts, ValueCell, ::testing::ValuesIn(value_cells(cells)),
-                         cell_name);
+                         cell_name<cell>);
 INSTANTIATE_TEST_SUITE_P(CorrelatedIntercepts, StoppingCell, ::testing::ValuesIn(stopping_cells(cells)),
-                         cell_name);
+                         cell_name<cell>);
 
 }  // namespace
 }  // namespace estimate_table

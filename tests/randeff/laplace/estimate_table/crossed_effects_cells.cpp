@@ -50,12 +50,12 @@ INSTANTIATE_TEST_SUITE_P(CrossedEffects, ValueCell,
                                            exact(grouped_sampling(40, 4)), exact(sparse()),
                                            exact(sparse_sampling(40)),
                                            exact(quadrature_and_sampling(5, 40))),
-                         cell_name);
+                         cell_name<cell>);
 
 INSTANTIATE_TEST_SUITE_P(CrossedEffects, StoppingCell,
                          ::testing::Values(stopping(quadrature(5), "full"),
                                            stopping({"-gh", "5", "-shess"}, "sparse full")),
-                         cell_name);
+                         cell_name<cell>);
 
 }  // namespace
 }  // namespace estimate_table

@@ -56,8 +56,18 @@ struct cell {
   std::string message;
 };
 
+// A path's gradient: the objective's gradient at the model's fixed point
+// against central differences of the same objective (with the same draws).
+struct gradient_cell {
+  std::string model;
+  options args;
+  // Writes the model's data, builds the model with args and checks.
+  std::function<void(const options&)> expect_gradient;
+};
+
 // "linear_mixed -is 40 20261228" as a test name: linear_mixed_is_40_20261228.
-inline std::string cell_name(const ::testing::TestParamInfo<cell>& info) {
+template <class Cell>
+std::string cell_name(const ::testing::TestParamInfo<Cell>& info) {
   std::string name = info.param.model;
   for (const std::string& a : info.param.args) name += "_" + a;
   std::string out;
@@ -72,27 +82,51 @@ inline std::string cell_name(const ::testing::TestParamInfo<cell>& info) {
 }
 
 // A cell as gtest prints it when it fails: its model and options.
-inline void PrintTo(const cell& c, std::ostream* os) {
+template <class Cell>
+void print_cell(const Cell& c, std::ostream* os) {
   *os << c.model;
   for (const std::string& a : c.args) *os << ' ' << a;
 }
+inline void PrintTo(const cell& c, std::ostream* os) { print_cell(c, os); }
+inline void PrintTo(const gradient_cell& c, std::ostream* os) { print_cell(c, os); }
+
+// The program's phase loop reads -shess into a static of the calculator
+// before the first fit; in process it is set for one model and cleared
+// after it.
+class sparse_option {
+ public:
+  explicit sparse_option(const options& args) {
+    laplace_approximation_calculator::sparse_hessian_flag =
+        std::find(args.begin(), args.end(), "-shess") != args.end() ? 1 : 0;
+  }
+  ~sparse_option() { laplace_approximation_calculator::sparse_hessian_flag = 0; }
+  sparse_option(const sparse_option&) = delete;
+  sparse_option& operator=(const sparse_option&) = delete;
+};
 
 // The objective of model class M, built in process from the program name's
-// data file (already written) with the options given, at x. The program's
-// phase loop reads -shess into a static of the calculator before the first
-// fit; here it is set for the one model and cleared after it.
+// data file (already written) with the options given, at x.
 template <class M>
 double objective_of(const std::string& program, const options& args, const std::vector<double>& x) {
-  struct sparse_flag {
-    explicit sparse_flag(bool on) { laplace_approximation_calculator::sparse_hessian_flag = on ? 1 : 0; }
-    ~sparse_flag() { laplace_approximation_calculator::sparse_hessian_flag = 0; }
-  } flag(std::find(args.begin(), args.end(), "-shess") != args.end());
+  const sparse_option sparse(args);
   laplace_test::model_in_process<M> m(program, args);
   return m.objective(x);
 }
 
-// The two kinds of cell; each model's file instantiates the ones it has.
+// The same model's gradient at x against central differences of its objective.
+template <class M>
+void expect_gradient_of(const std::string& program, const options& args, const std::vector<double>& x) {
+  const sparse_option sparse(args);
+  laplace_test::model_in_process<M> m(program, args);
+  std::vector<double> g;
+  m.objective(x, &g);
+  laplace_test::expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
+}
+
+// The kinds of cell; each model's file instantiates the ones it has.
 class ValueCell : public program_test::with_empty_registries, public ::testing::WithParamInterface<cell> {};
 class StoppingCell : public program_test::with_empty_registries, public ::testing::WithParamInterface<cell> {};
+class GradientCell : public program_test::with_empty_registries,
+                     public ::testing::WithParamInterface<gradient_cell> {};
 
 }  // namespace estimate_table

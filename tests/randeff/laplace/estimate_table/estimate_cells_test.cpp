@@ -1,6 +1,7 @@
 // The table's cells (estimate_cells.hpp): a value cell's objective against
 // its independent answer; a stopping cell ends the fit with its message and
-// status 1 before any objective is computed.
+// status 1 before any objective is computed; a gradient cell's gradient
+// against central differences.
 #include "estimate_cells.hpp"
 
 #include <cstdlib>
@@ -18,6 +19,11 @@ TEST_P(ValueCell, ObjectiveIsTheIndependentAnswer) {
 TEST_P(StoppingCell, StopsWithTheMessageNamingTheCombination) {
   const cell& c = GetParam();
   EXPECT_FATAL(c.objective(c.args), 1, c.message);
+}
+
+TEST_P(GradientCell, AgreesWithCentralDifferencesOfTheObjective) {
+  const gradient_cell& c = GetParam();
+  c.expect_gradient(c.args);
 }
 
 }  // namespace estimate_table

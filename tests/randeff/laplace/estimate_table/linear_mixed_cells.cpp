@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(LinearMixed, ValueCell,
                                            exact(grouped_sampling(40, 4)), exact(quadrature(5)),
                                            exact(sparse()), exact(sparse_sampling(40)),
                                            exact(quadrature_and_sampling(5, 40))),
-                         cell_name);
+                         cell_name<cell>);
 
 }  // namespace
 }  // namespace estimate_table

@@ -42,9 +42,9 @@ reference laplace_value() { return {correlated_counts_laplace(counts(), x).value
 const std::vector<cell> cells = prior_model_cells("poisson_correlated", objective, laplace_value);
 
 INSTANTIATE_TEST_SUITE_P(PoissonCorrelated, ValueCell, ::testing::ValuesIn(value_cells(cells)),
-                         cell_name);
+                         cell_name<cell>);
 INSTANTIATE_TEST_SUITE_P(PoissonCorrelated, StoppingCell, ::testing::ValuesIn(stopping_cells(cells)),
-                         cell_name);
+                         cell_name<cell>);
 
 }  // namespace
 }  // namespace estimate_table

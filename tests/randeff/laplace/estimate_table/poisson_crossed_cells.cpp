@@ -34,9 +34,18 @@ table counts() {
   return y;
 }
 
-double objective(const options& args) {
+void write_data() {
   write_file("poisson_crossed.dat", "3\n3\n" + rows_text(counts()));
+}
+
+double objective(const options& args) {
+  write_data();
   return objective_of<poisson_crossed_cells::model_parameters>("poisson_crossed", args, x);
+}
+
+void gradient(const options& args) {
+  write_data();
+  expect_gradient_of<poisson_crossed_cells::model_parameters>("poisson_crossed", args, x);
 }
 
 reference laplace_value() { return {crossed_counts{counts(), x}.laplace(), 1e-8}; }
@@ -71,12 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(with(laplace(), laplace_value), with(sparse(), laplace_value), with(sampling(draws), sampled),
                       with(grouped_sampling(draws, 4), sampled), with(sparse_sampling(draws), sampled),
                       with(quadrature_and_sampling(5, draws), sampled)),
-    cell_name);
+    cell_name<cell>);
 
 INSTANTIATE_TEST_SUITE_P(PoissonCrossed, StoppingCell,
                          ::testing::Values(stopping(quadrature(5), "full"),
                                            stopping({"-gh", "5", "-shess"}, "sparse full")),
-                         cell_name);
+                         cell_name<cell>);
+
+// The sparse Laplace approximation, and sampling with the dense Hessian, the
+// sparse one and in groups of draws.
+INSTANTIATE_TEST_SUITE_P(PoissonCrossed, GradientCell,
+                         ::testing::Values(gradient_cell{"poisson_crossed", sparse(), gradient},
+                                           gradient_cell{"poisson_crossed", sampling(50), gradient},
+                                           gradient_cell{"poisson_crossed", sparse_sampling(50), gradient},
+                                           gradient_cell{"poisson_crossed", grouped_sampling(50, 5), gradient}),
+                         cell_name<gradient_cell>);
 
 class PoissonCrossedSampling : public program_test::with_empty_registries {};
 

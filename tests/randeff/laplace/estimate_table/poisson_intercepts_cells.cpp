@@ -28,9 +28,18 @@ constexpr double log_tau = -1.0;
 
 poisson_data data() { return simulate({n, 4, -0.5, 0.3, 0.4, 0.0, 29}); }
 
-double objective(const options& args) {
+void write_data() {
   write_file("poisson_intercepts.dat", data_file(data()));
+}
+
+double objective(const options& args) {
+  write_data();
   return objective_of<poisson_intercepts_cells::model_parameters>("poisson_intercepts", args, x);
+}
+
+void gradient(const options& args) {
+  write_data();
+  expect_gradient_of<poisson_intercepts_cells::model_parameters>("poisson_intercepts", args, x);
 }
 
 struct groups_summary {
@@ -82,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(PoissonIntercepts, ValueCell,
                                            with(grouped_sampling(draws, 4), sampled_jointly),
                                            with(sparse_sampling(draws), sampled),
                                            with(quadrature_and_sampling(20, draws), sampled)),
-                         cell_name);
+                         cell_name<cell>);
+
+// The quadrature of one random effect a call.
+INSTANTIATE_TEST_SUITE_P(PoissonIntercepts, GradientCell,
+                         ::testing::Values(gradient_cell{"poisson_intercepts", quadrature(5), gradient}),
+                         cell_name<gradient_cell>);
 
 // The Laplace and the sampled estimates differ by far more than the
 // tolerances above, so a sampling option that went unread would show.

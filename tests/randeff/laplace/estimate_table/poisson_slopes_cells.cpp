@@ -26,9 +26,18 @@ const std::vector<double> x = {-0.5, 0.3, -1.0, -1.0};  // b0, b1, log_sd_u, log
 
 poisson_data data() { return simulate({n, 3, -0.5, 0.3, 0.4, 0.3, 13}); }
 
-double objective(const options& args) {
+void write_data() {
   write_file("poisson_slopes.dat", data_file(data()));
+}
+
+double objective(const options& args) {
+  write_data();
   return objective_of<poisson_slopes_cells::model_parameters>("poisson_slopes", args, x);
+}
+
+void gradient(const options& args) {
+  write_data();
+  expect_gradient_of<poisson_slopes_cells::model_parameters>("poisson_slopes", args, x);
 }
 
 struct groups_summary {
@@ -82,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(PoissonSlopes, ValueCell,
                                            with(grouped_sampling(draws, 4), sampled_jointly),
                                            with(sparse_sampling(draws), sampled),
                                            with(quadrature_and_sampling(12, draws), sampled)),
-                         cell_name);
+                         cell_name<cell>);
+
+// Block-diagonal sampling and the quadrature over node pairs.
+INSTANTIATE_TEST_SUITE_P(PoissonSlopes, GradientCell,
+                         ::testing::Values(gradient_cell{"poisson_slopes", sampling(50), gradient},
+                                           gradient_cell{"poisson_slopes", quadrature(5), gradient}),
+                         cell_name<gradient_cell>);
 
 // The sampled cells' tolerance is finer than the Laplace approximation's
 // error, so a sampling option that went unread would show.

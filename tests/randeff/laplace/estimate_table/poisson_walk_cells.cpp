@@ -31,10 +31,19 @@ std::vector<double> counts() {
   return y;
 }
 
-double objective(const options& args) {
+void write_data() {
   const std::vector<double> y = counts();
   write_file("poisson_walk.dat", std::to_string(y.size()) + "\n" + rows_text({y}));
+}
+
+double objective(const options& args) {
+  write_data();
   return objective_of<poisson_walk_cells::model_parameters>("poisson_walk", args, {p[0], p[1]});
+}
+
+void gradient(const options& args) {
+  write_data();
+  expect_gradient_of<poisson_walk_cells::model_parameters>("poisson_walk", args, {p[0], p[1]});
 }
 
 reference laplace_value() { return {laplace_of(counts(), p), 1e-8}; }
@@ -64,14 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(with(laplace(), laplace_value), with(sparse(), laplace_value), with(sampling(draws), sampled),
                       with(grouped_sampling(draws, 4), sampled), with(sparse_sampling(draws), sampled),
                       with(quadrature_and_sampling(5, draws), sampled)),
-    cell_name);
+    cell_name<cell>);
 
 INSTANTIATE_TEST_SUITE_P(
     PoissonWalk, StoppingCell,
     ::testing::Values(cell{"poisson_walk", quadrature(5), objective, nullptr,
                            "Error -- Gauss-Hermite integration is not available for a model with a "
                            "banded random-effects Hessian\n"}),
-    cell_name);
+    cell_name<cell>);
+
+// The banded Laplace approximation and banded sampling.
+INSTANTIATE_TEST_SUITE_P(PoissonWalk, GradientCell,
+                         ::testing::Values(gradient_cell{"poisson_walk", laplace(), gradient},
+                                           gradient_cell{"poisson_walk", sampling(50), gradient}),
+                         cell_name<gradient_cell>);
 
 // The tolerance of the sampled cells is finer than the Laplace
 // approximation's error, so a sampling option that went unread would show.

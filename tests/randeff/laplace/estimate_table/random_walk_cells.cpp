@@ -42,14 +42,14 @@ INSTANTIATE_TEST_SUITE_P(RandomWalk, ValueCell,
                                            exact(grouped_sampling(40, 4)), exact(sparse()),
                                            exact(sparse_sampling(40)),
                                            exact(quadrature_and_sampling(5, 40))),
-                         cell_name);
+                         cell_name<cell>);
 
 INSTANTIATE_TEST_SUITE_P(
     RandomWalk, StoppingCell,
     ::testing::Values(cell{"random_walk", quadrature(5), objective, nullptr,
                            "Error -- Gauss-Hermite integration is not available for a model with a "
                            "banded random-effects Hessian\n"}),
-    cell_name);
+    cell_name<cell>);
 
 }  // namespace
 }  // namespace estimate_table
