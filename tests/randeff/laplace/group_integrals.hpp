@@ -25,7 +25,7 @@ inline double adaptive_simpson(const std::function<double(double)>& f, double a,
                step(m, hi, fmid, frm, fhi, right, 0.5 * t, depth - 1);
       };
   const double fa = f(a), fm = f(0.5 * (a + b)), fb = f(b);
-  return step(a, b, fa, fm, fb, (b - a) / 6.0 * (fa + 4.0 * fm + fb), tol, 50);
+  return step(a, b, fa, fm, fb, (b - a) / 6.0 * (fa + 4.0 * fm + fb), tol, 30);
 }
 
 struct group_integral {
@@ -33,24 +33,30 @@ struct group_integral {
   double relative_variance;  // var(w) / E(w)^2 of the weights w = exp(-g) / q, q = N(uhat, 1 / curvature)
 };
 
-// g's integral over 40 of the curvature's standard deviations either side of
-// its mode uhat. The weights' variance is finite only where g grows faster
-// than a quarter of the curvature's quadratic in both tails; the caller
-// chooses such groups.
+// -log of g's integral over 40 of the curvature's standard deviations either
+// side of its mode uhat.
+inline double group_integral_nll(const std::function<double(double)>& g, double uhat, double curvature) {
+  const double g0 = g(uhat);
+  const double sd = 1.0 / std::sqrt(curvature);
+  return g0 - std::log(adaptive_simpson([&](double u) { return std::exp(g0 - g(u)); }, uhat - 40.0 * sd,
+                                        uhat + 40.0 * sd, 1e-11 * sd));
+}
+
+// The integral with the weights' relative variance, which is finite only
+// where g grows faster than a quarter of the curvature's quadratic in both
+// tails; the caller chooses such groups.
 inline group_integral integrate_group(const std::function<double(double)>& g, double uhat, double curvature) {
   const double g0 = g(uhat);
   const double sd = 1.0 / std::sqrt(curvature);
-  const double a = uhat - 40.0 * sd;
-  const double b = uhat + 40.0 * sd;
-  const double p = adaptive_simpson([&](double u) { return std::exp(g0 - g(u)); }, a, b, 1e-13 * sd);
-  // E(w^2) / E(w)^2 = integral of p^2 / q over the square of the integral of p.
+  const double nll = group_integral_nll(g, uhat, curvature);
+  // E(w^2) / E(w)^2 = the integral of p^2 / q over the square of the integral of p.
   const double p2q = adaptive_simpson(
       [&](double u) {
         const double z = (u - uhat) / sd;
         return std::exp(2.0 * (g0 - g(u)) + 0.5 * z * z);
       },
-      a, b, 1e-13 * sd);
-  return {g0 - std::log(p), std::sqrt(2.0 * M_PI) * sd * p2q / (p * p) - 1.0};
+      uhat - 40.0 * sd, uhat + 40.0 * sd, 1e-11 * sd);
+  return {nll, std::sqrt(2.0 * M_PI) * sd * p2q * std::exp(2.0 * (nll - g0)) - 1.0};
 }
 
 }  // namespace laplace_test

@@ -7,6 +7,7 @@
 // differences of themselves; and the options that ask for them.
 #include "random_effects_fixture.hpp"
 #include "poisson_data.hpp"
+#include "group_integrals.hpp"
 
 #include <quillet.hpp>
 
@@ -24,37 +25,13 @@ namespace {
 
 using namespace laplace_test;
 
-// Adaptive Simpson's rule on [a, b] to the absolute tolerance tol.
-double simpson(const std::function<double(double)>& f, double a, double b, double fa, double fm,
-               double fb, double whole, double tol, int depth) {
-  const double m = 0.5 * (a + b);
-  const double lm = 0.5 * (a + m);
-  const double rm = 0.5 * (m + b);
-  const double flm = f(lm);
-  const double frm = f(rm);
-  const double left = (m - a) / 6.0 * (fa + 4.0 * flm + fm);
-  const double right = (b - m) / 6.0 * (fm + 4.0 * frm + fb);
-  if (depth <= 0 || std::fabs(left + right - whole) <= 15.0 * tol) {
-    return left + right + (left + right - whole) / 15.0;
-  }
-  return simpson(f, a, m, fa, flm, fm, left, 0.5 * tol, depth - 1) +
-         simpson(f, m, b, fm, frm, fb, right, 0.5 * tol, depth - 1);
-}
-
-// -log of the group's integral of exp(-g(u)) du: the integrand scaled by its
-// value at the mode, over 40 of its curvature's standard deviations each way.
-double group_integral_nll(const std::vector<double>& x, const std::vector<double>& y, double b0,
+// -log of the group's integral of exp(-g(u)) du, by adaptive quadrature
+// around its mode.
+double group_nll_integral(const std::vector<double>& x, const std::vector<double>& y, double b0,
                           double b1, double log_tau) {
   const group_mode mode = mode_of_group(x, y, b0, b1, log_tau);
-  const double u = mode.uhat;
-  const double d2 = mode.curvature;
-  const double g0 = group_nll(x, y, b0, b1, log_tau, u);
-  const auto f = [&](double v) { return std::exp(g0 - group_nll(x, y, b0, b1, log_tau, v)); };
-  const double a = u - 40.0 / std::sqrt(d2);
-  const double b = u + 40.0 / std::sqrt(d2);
-  const double fa = f(a), fm = f(0.5 * (a + b)), fb = f(b);
-  const double whole = (b - a) / 6.0 * (fa + 4.0 * fm + fb);
-  return g0 - std::log(simpson(f, a, b, fa, fm, fb, whole, 1e-13, 50));
+  return laplace_test::group_integral_nll([&](double u) { return group_nll(x, y, b0, b1, log_tau, u); },
+                                          mode.uhat, mode.curvature);
 }
 
 // -is n with a fixed seed, and room in the array memory for the calls'
@@ -76,7 +53,7 @@ class ImportanceSampling : public program_test::with_empty_registries,
 
   double quadrature(const std::vector<double>& x, double log_tau) const {
     double f = bound_penalty(log_tau);
-    for (int i = 0; i < groups; ++i) f += group_integral_nll(data.x[i], data.y[i], x[0], x[1], log_tau);
+    for (int i = 0; i < groups; ++i) f += group_nll_integral(data.x[i], data.y[i], x[0], x[1], log_tau);
     return f;
   }
 

@@ -5,6 +5,7 @@
 // own objective, a whole fit asked for with -gh, and the option's messages.
 #include "../laplace/random_effects_fixture.hpp"
 #include "../laplace/poisson_data.hpp"
+#include "../laplace/group_integrals.hpp"
 
 #include <quillet.hpp>
 
@@ -54,35 +55,10 @@ struct group_density {
   }
 };
 
-// Adaptive Simpson quadrature of f over [a, b] to an absolute tolerance.
-double simpson(const std::function<double(double)>& f, double a, double b, double fa, double fm,
-               double fb, double whole, double tol, int depth) {
-  const double m = 0.5 * (a + b);
-  const double lm = 0.5 * (a + m), rm = 0.5 * (m + b);
-  const double flm = f(lm), frm = f(rm);
-  const double left = (m - a) / 6.0 * (fa + 4.0 * flm + fm);
-  const double right = (b - m) / 6.0 * (fm + 4.0 * frm + fb);
-  if (depth == 0 || std::fabs(left + right - whole) <= 15.0 * tol) {
-    return left + right + (left + right - whole) / 15.0;
-  }
-  return simpson(f, a, m, fa, flm, fm, left, tol / 2, depth - 1) +
-         simpson(f, m, b, fm, frm, fb, right, tol / 2, depth - 1);
-}
-
-double adaptive_simpson(const std::function<double(double)>& f, double a, double b, double tol) {
-  const double fa = f(a), fm = f(0.5 * (a + b)), fb = f(b);
-  return simpson(f, a, b, fa, fm, fb, (b - a) / 6.0 * (fa + 4.0 * fm + fb), tol, 30);
-}
-
-// -log of the group's integral of exp(-g): exp(-(g - g(uhat))) integrated
-// over 30 curvature scales either side of the mode.
+// -log of the group's integral of exp(-g), by adaptive quadrature around its mode.
 double group_integral(const group_density& d) {
   const double uhat = d.mode();
-  const double ghat = d.g(uhat);
-  const double s = 1.0 / std::sqrt(d.d2(uhat));
-  const double I = adaptive_simpson([&](double u) { return std::exp(ghat - d.g(u)); },
-                                    uhat - 30.0 * s, uhat + 30.0 * s, 1e-11 * s);
-  return ghat - std::log(I);
+  return group_integral_nll([&](double u) { return d.g(u); }, uhat, d.d2(uhat));
 }
 
 double group_laplace(const group_density& d) {

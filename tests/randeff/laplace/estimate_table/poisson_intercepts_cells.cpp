@@ -7,8 +7,8 @@
 #include "estimate_cells.hpp"
 #include "model_headers.hpp"
 
-#include "../group_integrals.hpp"
 #include "../poisson_data.hpp"
+#include "independent_groups.hpp"
 
 namespace poisson_intercepts_cells {
 #include "poisson_intercepts_model.hpp"
@@ -42,55 +42,25 @@ void gradient(const options& args) {
   expect_gradient_of<poisson_intercepts_cells::model_parameters>("poisson_intercepts", args, x);
 }
 
-struct groups_summary {
-  double laplace = 0.0;
-  double integral = 0.0;
-  double variance_sum = 0.0;   // sum of the groups' relative variances
-  double joint_variance = 1.0; // of the product of the groups' weights, less 1 at the end
-};
-
-groups_summary summary() {
+independent_groups summary() {
   const poisson_data d = data();
-  groups_summary s;
+  independent_groups s;
   for (int i = 0; i < n; ++i) {
     const group_mode m = mode_of_group(d.x[i], d.y[i], x[0], x[1], log_tau);
-    EXPECT_LT(m.curvature, 2.0 * std::exp(-2.0 * log_tau)) << "group " << i + 1 << "'s weights have no variance";
+    // Else the weights' variance is infinite (and its integral would not end).
+    if (m.curvature >= 2.0 * std::exp(-2.0 * log_tau)) {
+      ADD_FAILURE() << "group " << i + 1 << "'s weights have no variance";
+      return s;
+    }
     const auto g = [&](double u) { return group_nll(d.x[i], d.y[i], x[0], x[1], log_tau, u); };
-    const group_integral q = integrate_group(g, m.uhat, m.curvature);
-    s.laplace += g(m.uhat) + 0.5 * std::log(m.curvature) - 0.5 * std::log(2.0 * M_PI);
-    s.integral += q.nll;
-    s.variance_sum += q.relative_variance;
-    s.joint_variance *= 1.0 + q.relative_variance;
+    s.add(g(m.uhat) + 0.5 * std::log(m.curvature) - 0.5 * std::log(2.0 * M_PI), integrate_group(g, m.uhat, m.curvature));
   }
-  s.joint_variance -= 1.0;
   return s;
 }
 
-cell with(options args, std::function<reference()> expected) {
-  return {"poisson_intercepts", std::move(args), objective, std::move(expected), ""};
-}
-
-// The sampled estimate averages each group's weights on its own, so its
-// variance is the sum of the groups' over the number of draws.
-reference laplace_value() { return {summary().laplace, 1e-8}; }
-reference integral() { return {summary().integral, 1e-6}; }
-reference sampled() {
-  const groups_summary s = summary();
-  return {s.integral, 4.0 * std::sqrt(s.variance_sum / draws)};
-}
-// The grouped estimate averages the products of all groups' weights.
-reference sampled_jointly() {
-  const groups_summary s = summary();
-  return {s.integral, 4.0 * std::sqrt(s.joint_variance / draws)};
-}
-
 INSTANTIATE_TEST_SUITE_P(PoissonIntercepts, ValueCell,
-                         ::testing::Values(with(laplace(), laplace_value), with(sparse(), laplace_value),
-                                           with(quadrature(20), integral),
-                                           with(sampling(draws), sampled),
-                                           with(grouped_sampling(draws, 4), sampled_jointly),
-                                           with(sparse_sampling(draws), sampled),
-                                           with(quadrature_and_sampling(20, draws), sampled)),
+                         ::testing::ValuesIn(independent_group_cells("poisson_intercepts", objective, summary, 20,
+                                                                     draws)),
                          cell_name<cell>);
 
 // The quadrature of one random effect a call.
@@ -98,11 +68,8 @@ INSTANTIATE_TEST_SUITE_P(PoissonIntercepts, GradientCell,
                          ::testing::Values(gradient_cell{"poisson_intercepts", quadrature(5), gradient}),
                          cell_name<gradient_cell>);
 
-// The Laplace and the sampled estimates differ by far more than the
-// tolerances above, so a sampling option that went unread would show.
 TEST(PoissonInterceptsReference, SamplingToleranceIsFinerThanTheLaplaceError) {
-  const groups_summary s = summary();
-  EXPECT_GT(std::fabs(s.laplace - s.integral), 4.0 * std::sqrt(s.joint_variance / draws));
+  expect_sampling_tolerance_below_laplace_error(summary(), draws);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "../../quadrature/random_slopes/slopes_group.hpp"
 #include "../poisson_data.hpp"
+#include "independent_groups.hpp"
 
 namespace poisson_slopes_cells {
 #include "poisson_slopes_model.hpp"
@@ -40,17 +41,11 @@ void gradient(const options& args) {
   expect_gradient_of<poisson_slopes_cells::model_parameters>("poisson_slopes", args, x);
 }
 
-struct groups_summary {
-  double laplace;
-  double integral;
-  double variance_sum = 0.0;    // sum of the groups' relative variances
-  double joint_variance = 1.0;  // of the product of the groups' weights, less 1 at the end
-};
-
-groups_summary summary() {
+// b1's prior is a call of its own, with no random effects.
+independent_groups summary() {
   const poisson_data d = data();
-  const double prior = 0.005 * x[1] * x[1];  // b1's call
-  groups_summary s{prior, prior};
+  const double prior = 0.005 * x[1] * x[1];
+  independent_groups s{prior, prior};
   for (int i = 0; i < n; ++i) {
     const slopes_group group{d.x[i], d.y[i], x[0], x[1], x[2], x[3]};
     const slopes_group::mode_point m = group.mode();
@@ -58,39 +53,13 @@ groups_summary summary() {
     // prior's precision in every direction.
     const double pu = std::exp(-2.0 * x[2]), pv = std::exp(-2.0 * x[3]);
     EXPECT_LT(m.d[2] - pu + m.d[4] - pv, std::fmin(pu, pv)) << "group " << i + 1 << "'s weights may have no variance";
-    const group_integral q = group.integral();
-    s.laplace += group.laplace();
-    s.integral += q.nll;
-    s.variance_sum += q.relative_variance;
-    s.joint_variance *= 1.0 + q.relative_variance;
+    s.add(group.laplace(), group.integral());
   }
-  s.joint_variance -= 1.0;
   return s;
 }
 
-reference laplace_value() { return {summary().laplace, 1e-8}; }
-reference integral() { return {summary().integral, 1e-6}; }
-// Each group's weights averaged on their own, and the products of all
-// groups' weights averaged (the grouped estimate).
-reference sampled() {
-  const groups_summary s = summary();
-  return {s.integral, 4.0 * std::sqrt(s.variance_sum / draws)};
-}
-reference sampled_jointly() {
-  const groups_summary s = summary();
-  return {s.integral, 4.0 * std::sqrt(s.joint_variance / draws)};
-}
-
-cell with(options args, std::function<reference()> expected) {
-  return {"poisson_slopes", std::move(args), objective, std::move(expected), ""};
-}
-
 INSTANTIATE_TEST_SUITE_P(PoissonSlopes, ValueCell,
-                         ::testing::Values(with(laplace(), laplace_value), with(sparse(), laplace_value),
-                                           with(quadrature(12), integral), with(sampling(draws), sampled),
-                                           with(grouped_sampling(draws, 4), sampled_jointly),
-                                           with(sparse_sampling(draws), sampled),
-                                           with(quadrature_and_sampling(12, draws), sampled)),
+                         ::testing::ValuesIn(independent_group_cells("poisson_slopes", objective, summary, 12, draws)),
                          cell_name<cell>);
 
 // Block-diagonal sampling and the quadrature over node pairs.
@@ -99,11 +68,8 @@ INSTANTIATE_TEST_SUITE_P(PoissonSlopes, GradientCell,
                                            gradient_cell{"poisson_slopes", quadrature(5), gradient}),
                          cell_name<gradient_cell>);
 
-// The sampled cells' tolerance is finer than the Laplace approximation's
-// error, so a sampling option that went unread would show.
 TEST(PoissonSlopesReference, SamplingToleranceIsFinerThanTheLaplaceError) {
-  const groups_summary s = summary();
-  EXPECT_GT(std::fabs(s.laplace - s.integral), 4.0 * std::sqrt(s.joint_variance / draws));
+  expect_sampling_tolerance_below_laplace_error(summary(), draws);
 }
 
 }  // namespace
