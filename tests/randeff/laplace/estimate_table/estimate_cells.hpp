@@ -2,7 +2,8 @@
 // of method and Hessian layout the options make. A cell either gives the
 // objective at a fixed point of the model, checked against a value computed
 // here without the library, or stops at once with the message that names
-// the combination. Each model's cells are listed in a file of their own (its
+// the combination; and each path with a chain rule of its own has its
+// gradient checked once, on one cell. Each model's cells are listed in a file of their own (its
 // model class lives in a namespace of that file, since every model program
 // names its classes model_data and model_parameters); the tests that read
 // the cells are in estimate_cells_test.cpp.
@@ -25,16 +26,17 @@ using options = std::vector<std::string>;
 
 // The options of the table's columns, with the sample and node counts a cell
 // gives them. The seed is fixed, so a cell's draws are the same in every run.
+inline const std::string draw_seed = "20261228";
 inline options laplace() { return {}; }
-inline options sampling(int n) { return {"-is", std::to_string(n), "20261228"}; }
+inline options sampling(int n) { return {"-is", std::to_string(n), draw_seed}; }
 inline options grouped_sampling(int n, int groups) {
-  return {"-is", std::to_string(n), "20261228", "-isf", std::to_string(groups)};
+  return {"-is", std::to_string(n), draw_seed, "-isf", std::to_string(groups)};
 }
 inline options quadrature(int nodes) { return {"-gh", std::to_string(nodes)}; }
 inline options sparse() { return {"-shess"}; }
-inline options sparse_sampling(int n) { return {"-is", std::to_string(n), "20261228", "-shess"}; }
+inline options sparse_sampling(int n) { return {"-is", std::to_string(n), draw_seed, "-shess"}; }
 inline options quadrature_and_sampling(int nodes, int n) {
-  return {"-gh", std::to_string(nodes), "-is", std::to_string(n), "20261228"};
+  return {"-gh", std::to_string(nodes), "-is", std::to_string(n), draw_seed};
 }
 
 // What a cell's answer must be: a value within a tolerance (a few standard
