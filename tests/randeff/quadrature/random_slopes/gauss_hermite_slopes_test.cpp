@@ -5,7 +5,7 @@
 // tensor trapezoid rule around its mode, and whose gradient is compared with
 // central differences of the calculator's own objective.
 #include "../../laplace/random_effects_fixture.hpp"
-#include "../../laplace/poisson_data.hpp"
+#include "../../laplace/poisson_slopes_fixture.hpp"
 
 #include <quillet.hpp>
 
@@ -19,51 +19,13 @@ namespace {
 
 using namespace laplace_test;
 
-// Group i's negative log joint density g(u, v), its gradient and Hessian.
-struct group_density {
-  const std::vector<double>& x;
-  const std::vector<double>& y;
-  double b0, b1, lsu, lsv;
-
-  double g(double u, double v) const {
-    double s = 0.5 * u * u * std::exp(-2.0 * lsu) + lsu + 0.5 * v * v * std::exp(-2.0 * lsv) + lsv +
-               std::log(2.0 * M_PI);
-    for (std::size_t j = 0; j < x.size(); ++j) {
-      const double eta = b0 + b1 * x[j] + u + v * x[j];
-      s += std::exp(eta) - y[j] * eta + std::lgamma(y[j] + 1.0);
-    }
-    return s;
-  }
-  // Gradient (gu, gv) and Hessian (huu, huv, hvv) at (u, v).
-  void derivatives(double u, double v, double d[5]) const {
-    d[0] = u * std::exp(-2.0 * lsu);
-    d[1] = v * std::exp(-2.0 * lsv);
-    d[2] = std::exp(-2.0 * lsu);
-    d[3] = 0.0;
-    d[4] = std::exp(-2.0 * lsv);
-    for (std::size_t j = 0; j < x.size(); ++j) {
-      const double mu = std::exp(b0 + b1 * x[j] + u + v * x[j]);
-      d[0] += mu - y[j];
-      d[1] += (mu - y[j]) * x[j];
-      d[2] += mu;
-      d[3] += mu * x[j];
-      d[4] += mu * x[j] * x[j];
-    }
-  }
-};
-
 // -log of the group's integral of exp(-g): exp(-(g - g at the mode)) summed
 // by the trapezoid rule on a grid of steps of a tenth of each marginal scale
 // out to 12 scales from the mode (the rule converges geometrically for such
 // smooth, quickly decaying integrands).
-double group_integral(const group_density& d) {
+double group_integral(const slopes_group& d) {
   double u = 0.0, v = 0.0, D[5];
-  for (int it = 0; it < 100; ++it) {
-    d.derivatives(u, v, D);
-    const double det = D[2] * D[4] - D[3] * D[3];
-    u -= (D[4] * D[0] - D[3] * D[1]) / det;
-    v -= (D[2] * D[1] - D[3] * D[0]) / det;
-  }
+  d.mode(u, v);
   d.derivatives(u, v, D);
   const double det = D[2] * D[4] - D[3] * D[3];
   const double su = std::sqrt(D[4] / det), sv = std::sqrt(D[2] / det);
@@ -84,15 +46,7 @@ double marginal_nll(const poisson_data& data, const std::vector<double>& t) {
   return f;
 }
 
-class GaussHermiteSlopes : public program_test::with_empty_registries {
- protected:
-  void SetUp() override {
-    with_empty_registries::SetUp();
-    write_file("poisson_slopes.dat", data_file(data));
-  }
-  const poisson_data data = simulate({12, 4, 0.5, 0.3, 0.6, 0.4, 13});
-  const std::vector<double> x = {0.4, 0.2, -0.4, -0.8};
-};
+class GaussHermiteSlopes : public poisson_slopes_test {};
 
 TEST_F(GaussHermiteSlopes, ObjectiveIsEachGroupsTwoDimensionalIntegralAndItsGradientAgrees) {
   model_in_process<model_parameters> m("poisson_slopes");
