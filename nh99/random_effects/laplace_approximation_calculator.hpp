@@ -199,6 +199,10 @@ class laplace_approximation_calculator {
   void do_separable_stuff(df1b2variable& f);
   void do_separable_stuff_newton_raphson_block_diagonal(df1b2variable& f);
   void do_separable_stuff_laplace_approximation_block_diagonal(df1b2variable& f);
+  // Adds to xu_output, at each call's fixed effects, (H^-1 uv) D with the
+  // call's random-effects block H, its cross block D and uv the call's
+  // entries of xu_input; both vectors are indexed by global parameter number.
+  void do_separable_stuff_x_u_block_diagonal(df1b2variable& f);
   void get_block_diagonal_hessian(df1b2variable& f);
   // 1/2 log det H (or its weighted form) and its derivative by the entries of H.
   dmatrix get_gradient_for_hessian_calcs(const dmatrix& H, double& value);

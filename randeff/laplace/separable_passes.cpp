@@ -20,7 +20,6 @@
 #include "estimation/function_minimizer.hpp"
 #include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
-#include "laplace/not_available_yet.hpp"
 #include "laplace/separable_call_parts.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/determinant.hpp"
@@ -111,10 +110,10 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
       if (block_diagonal) {
         ++separable_call_number;
         if (saddlepointflag == 2) {
-          not_available("The cross-derivative pass of the saddlepoint form (-mm)");
-          return;
+          do_separable_stuff_x_u_block_diagonal(f);
+        } else {
+          do_separable_stuff_laplace_approximation_block_diagonal(f);
         }
-        do_separable_stuff_laplace_approximation_block_diagonal(f);
       } else {
         do_separable_stuff_laplace_approximation_banded(f);
       }

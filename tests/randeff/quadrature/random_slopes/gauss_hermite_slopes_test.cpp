@@ -5,16 +5,14 @@
 // tensor trapezoid rule around its mode, and whose gradient is compared with
 // central differences of the calculator's own objective.
 #include "../../laplace/random_effects_fixture.hpp"
-#include "../../laplace/poisson_data.hpp"
+#include "../../laplace/poisson_slopes_fixture.hpp"
 
 #include <quillet.hpp>
 
-#include <cmath>
 #include <vector>
 
 #include "fatal_expect.hpp"
 #include "poisson_slopes_model.hpp"
-#include "slopes_group.hpp"
 
 namespace {
 
@@ -28,15 +26,7 @@ double marginal_nll(const poisson_data& data, const std::vector<double>& t) {
   return f;
 }
 
-class GaussHermiteSlopes : public program_test::with_empty_registries {
- protected:
-  void SetUp() override {
-    with_empty_registries::SetUp();
-    write_file("poisson_slopes.dat", data_file(data));
-  }
-  const poisson_data data = simulate({12, 4, 0.5, 0.3, 0.6, 0.4, 13});
-  const std::vector<double> x = {0.4, 0.2, -0.4, -0.8};
-};
+class GaussHermiteSlopes : public poisson_slopes_test {};
 
 TEST_F(GaussHermiteSlopes, ObjectiveIsEachGroupsTwoDimensionalIntegralAndItsGradientAgrees) {
   model_in_process<model_parameters> m("poisson_slopes");
