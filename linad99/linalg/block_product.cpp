@@ -4,30 +4,21 @@
 // B strip per step (the classic packed-product layout). Edge tiles are
 // padded with zeros in the strips and only their valid part is written.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "linalg/dense_blocks.hpp"
+#include "linalg/double_pairs.hpp"
 
 namespace dense_blocks {
 
 namespace {
 
-// Two doubles in one register; portable across the compilers that build this.
-typedef double pair __attribute__((vector_size(16)));
-
-constexpr int tile_rows = 4;   // rows of a register tile of C
+constexpr int tile_rows = 6;   // rows of a register tile of C
 constexpr int tile_pairs = 2;  // pairs of columns of a register tile
 constexpr int tile_cols = 2 * tile_pairs;
 constexpr int depth_block = 256;  // k of one pass: a strip of B stays in L1
 constexpr int row_block = 128;    // rows of A in one packed block: it stays in L2
 constexpr int padded_row_block = (row_block + tile_rows - 1) / tile_rows * tile_rows;
-
-inline pair load(const double* p) {
-  pair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 std::vector<double>& packed_a() {
   static std::vector<double> buffer;
@@ -87,8 +78,7 @@ void add_tile(int kb, const double* __restrict ap, const double* __restrict bp, 
     for (int r = 0; r < tile_rows; ++r) {
       double* const row = c + r * ldc;
       for (int q = 0; q < tile_pairs; ++q) {
-        const pair sum = load(row + 2 * q) + acc[r][q];
-        std::memcpy(row + 2 * q, &sum, sizeof sum);
+        store(row + 2 * q, load(row + 2 * q) + acc[r][q]);
       }
     }
     return;
