@@ -143,7 +143,7 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
 
 void laplace_approximation_calculator::do_separable_stuff_newton_raphson_block_diagonal(
     df1b2variable& f) {
-  first_pass(f);
+  hessian_pass(f);
   const call_split c = split_call(num_fixed_effects);
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
@@ -210,7 +210,7 @@ void laplace_approximation_calculator::
 void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable& f) {
   ++num_separable_calls;
   const int k = num_separable_calls;
-  first_pass(f);
+  hessian_pass(f);
   const call_split c = split_call(num_fixed_effects);
   if (c.m > 0 && hesstype != 2) {
     // Random effects shared by calls: the call's terms join the whole Hessian
