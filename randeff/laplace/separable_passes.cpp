@@ -281,6 +281,12 @@ void first_order_calls::end_call(double v) {
   if (values != nullptr && k <= values->indexmax()) (*values)(k) = v;
 }
 
+int second_order_calls::local_number(int g) {
+  const laplace_approximation_calculator* calc = funnel_init_var::lapprox;
+  const bool newton_pass = calc != nullptr && calc->block_diagonal_flag == separable_pass_code::newton_step;
+  return newton_pass && g <= calc->num_fixed_effects ? 0 : g;
+}
+
 void second_order_calls::hand_over(df1b2variable& f) {
   laplace_approximation_calculator* calc = funnel_init_var::lapprox;
   if (calc == nullptr) {
