@@ -26,8 +26,9 @@ constexpr int per_group = 20;
 
 // One outer evaluation at 1000 groups over one double evaluation, as the
 // code before the second-order tape's per-record work was cut measured it
-// (median of 5 repetitions: 130 ms an evaluation against 0.26 ms).
-constexpr double before_ratio_at_1000 = 500;
+// on the shared machine (median of 5 repetitions: 120 ms an evaluation, a
+// ratio of 519; the fit's evaluations 130 ms, 486).
+constexpr double before_ratio_at_1000 = 519;
 
 void write_data(int groups) {
   std::mt19937_64 rng(20261227);
