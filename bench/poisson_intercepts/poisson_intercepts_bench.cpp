@@ -24,6 +24,12 @@ namespace {
 
 constexpr int per_group = 20;
 
+// One outer evaluation at 1000 groups over one double evaluation, as the
+// code before the second-order tape's per-record work was cut measured it
+// on the shared machine (median of 5 repetitions: 120 ms an evaluation, a
+// ratio of 519; the fit's evaluations 130 ms, 486).
+constexpr double before_ratio_at_1000 = 519;
+
 void write_data(int groups) {
   std::mt19937_64 rng(20261227);
   std::normal_distribution<double> normal(0.0, 1.0);
@@ -93,7 +99,11 @@ void BM_PoissonOuterEvaluation(benchmark::State& state) {
   m.build_laplace_calculator(nvar);
   dvector x(1, nvar);
   x.initialize();
-  time_outer_evaluations(state, m, x);
+  const double per_evaluation = time_outer_evaluations(state, m, x);
+  poisson_joint_nll joint;
+  joint.take(m);
+  state.counters["evaluation_over_double"] = per_evaluation / seconds_per_double_evaluation(joint);
+  if (state.range(0) == 1000) state.counters["before_evaluation_over_double"] = before_ratio_at_1000;
 }
 
 void time_poisson_fits(benchmark::State& state, const std::vector<std::string>& options) {

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -44,15 +46,18 @@ struct model_run_setup {
 // Times one Laplace evaluation (objective and gradient) an iteration at x,
 // after one that finds the structure and the first mode; each iteration
 // moves one fixed effect a little, so every evaluation searches its mode
-// from the last one's.
-inline void time_outer_evaluations(benchmark::State& state, function_minimizer& m, dvector& x) {
+// from the last one's. Returns the wall seconds of one timed evaluation.
+inline double time_outer_evaluations(benchmark::State& state, function_minimizer& m, dvector& x) {
+  using clock = std::chrono::steady_clock;
   const int nvar = x.indexmax();
   dvector g(1, nvar);
   m.laplace_objective_and_gradient(x, g);
   int k = 0;
+  const auto start = clock::now();
   for (auto _ : state) {
     x(1 + k % nvar) += (k % 2 == 0 ? 1e-2 : -1e-2);
     ++k;
     benchmark::DoNotOptimize(m.laplace_objective_and_gradient(x, g));
   }
+  return std::chrono::duration<double>(clock::now() - start).count() / std::max(k, 1);
 }

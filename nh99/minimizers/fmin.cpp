@@ -43,7 +43,7 @@ int read_interrupt_answer() {
 
 void onintr(int signal_number) {
   (void)signal_number;
-  std::signal(SIGINT, exit_handler);
+  install_interrupt_handler(exit_handler);
   ctlc_flag = 1;
   prompt_pending = 1;
 }
@@ -52,7 +52,7 @@ void fmm::fmin(double& f, independent_variables& x, dvector& g) {
   if (log_values_switch) print_values(f, x, g);
   tracing_message(traceflag, "A3");
   tracing_message(traceflag, "A4");
-  if (ireturn <= 0) std::signal(SIGINT, onintr);
+  if (ireturn <= 0) install_interrupt_handler(onintr);
   tracing_message(traceflag, "A5");
   if (ireturn <= 0) {
     start(x, g);

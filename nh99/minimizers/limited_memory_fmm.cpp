@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <iostream>
 
 #include "containers/lvector.hpp"
@@ -16,6 +15,7 @@
 #include "minimizers/line_search_steps.hpp"
 #include "minimizers/progress_table.hpp"
 #include "minimizers/quasi_newton_messages.hpp"
+#include "program/signal_handlers.hpp"
 
 namespace {
 
@@ -115,7 +115,7 @@ dvector update1(int n, int iter, int m, const dvector& g, const dmatrix& s_store
 }
 
 void fmmt1::fmin(double& f, independent_variables& x, dvector& g) {
-  if (ctlc_on && ireturn < 1) std::signal(SIGINT, onintr);
+  if (ctlc_on && ireturn < 1) install_interrupt_handler(onintr);
   if (ireturn > 2) {
     derch(f, x, g, n, ireturn);
   } else if (ireturn <= 0) {

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 
@@ -21,6 +22,11 @@
 #define NOT_ADDRESS_SANITIZED __attribute__((no_sanitize_address))
 
 namespace {
+
+// The interrupt handler last installed through this file (lock-free, so a
+// handler may change it).
+std::atomic<void (*)(int)> interrupt_handler{nullptr};
+static_assert(std::atomic<void (*)(int)>::is_always_lock_free, "a handler may change the interrupt handler");
 
 struct handled_signal {
   int number;
@@ -114,4 +120,9 @@ void ad_comm::set_signal_handlers() {
   for (const handled_signal& s : handled_signals) sigaddset(&action.sa_mask, s.number);
   action.sa_flags = SA_ONSTACK | SA_RESTART;
   for (const handled_signal& s : handled_signals) ::sigaction(s.number, &action, nullptr);
+  interrupt_handler = exit_handler;
+}
+
+void install_interrupt_handler(void (*handler)(int)) {
+  if (interrupt_handler.exchange(handler) != handler) ::signal(SIGINT, handler);
 }

@@ -12,3 +12,10 @@
 // every other signal ends it by the signal's own default action, so that the
 // parent sees the run as ended by that signal.
 void exit_handler(int signal_number);
+
+// Makes handler the interrupt handler unless it already is. The minimisers
+// install theirs at the start of every minimisation, and a random-effects
+// fit starts one block minimiser per separable call each evaluation: the
+// handler in place is remembered instead of being installed again by a
+// system call each time. Safe to call from a signal handler.
+void install_interrupt_handler(void (*handler)(int));

@@ -71,6 +71,13 @@ inline void first_pass(const df1b2variable& f) {
   run_pass(1);
 }
 
+// Pass 1 alone, for a Hessian block and gradient: what passes 2 and 3 would
+// need of it is not saved.
+inline void hessian_pass(const df1b2variable& f) {
+  if (f1b2gradlist != nullptr) f1b2gradlist->bars_kept_for_pass2 = 0;
+  first_pass(f);
+}
+
 // Step T: the tape emptied for the next call.
 inline void empty_tape() {
   if (f1b2gradlist != nullptr) clear_tape(*f1b2gradlist);

@@ -142,7 +142,7 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
 
 void laplace_approximation_calculator::do_separable_stuff_newton_raphson_block_diagonal(
     df1b2variable& f) {
-  first_pass(f);
+  hessian_pass(f);
   const call_split c = split_call(num_fixed_effects);
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
@@ -209,7 +209,7 @@ void laplace_approximation_calculator::
 void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable& f) {
   ++num_separable_calls;
   const int k = num_separable_calls;
-  first_pass(f);
+  hessian_pass(f);
   const call_split c = split_call(num_fixed_effects);
   if (c.m > 0 && hesstype != 2) {
     // Random effects shared by calls: the call's terms join the whole Hessian
@@ -278,6 +278,12 @@ void first_order_calls::end_call(double v) {
   const int k = calc->num_separable_calls;
   dvector* values = calc->separable_function_values;
   if (values != nullptr && k <= values->indexmax()) (*values)(k) = v;
+}
+
+int second_order_calls::local_number(int g) {
+  const laplace_approximation_calculator* calc = funnel_init_var::lapprox;
+  const bool newton_pass = calc != nullptr && calc->block_diagonal_flag == separable_pass_code::newton_step;
+  return newton_pass && g <= calc->num_fixed_effects ? 0 : g;
 }
 
 void second_order_calls::hand_over(df1b2variable& f) {

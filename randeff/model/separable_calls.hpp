@@ -137,7 +137,7 @@ class second_order_calls {
     // In a parallel run another process may take this call.
     if (separable_call_elsewhere()) return;
     funnel_init_df1b2variable locals[sizeof...(A)] = {
-        funnel_init_df1b2variable(value_of(args), number_of(args))...};
+        funnel_init_df1b2variable(value_of(args), local_number(number_of(args)))...};
     funnel_init_var::allocate_all();
     call(fn, locals, std::index_sequence_for<A...>{}, args...);
     funnel_init_var::end_call();
@@ -157,6 +157,11 @@ class second_order_calls {
   static int number_of(const P& p) {
     return call_arguments::number_of(p);
   }
+  // The number an argument of global number g records under: 0, a constant,
+  // for a fixed effect in a Newton pass, which needs derivatives by the
+  // random effects alone (every record of the call is then narrower); g
+  // otherwise.
+  static int local_number(int g);
 
   // A plain number passes as itself; a parameter as its local variable.
   template <class P>

@@ -22,6 +22,9 @@ class df1b2function2c;
 class df1b2_gradlist {
  public:
   int ncount = 0;  // records written since the tape was last reset
+  // 0 while a pass 1 that neither pass 2 nor pass 3 follows is run: its
+  // readers then save no bar parts on list2. Back to 1 at the reset.
+  int bars_kept_for_pass2 = 1;
   test_smartlist list;
   fixed_smartlist nlist;
   test_smartlist list2;
@@ -44,7 +47,10 @@ class df1b2_gradlist {
 
   // The tape's own state after the passes; the caller then initialises the
   // six lists before the next recording.
-  void reset() { ncount = 0; }
+  void reset() {
+    ncount = 0;
+    bars_kept_for_pass2 = 1;
+  }
 
   // The writers of the records; each returns 0.
   // A variable's start on the tape ("AZ").

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "df1b2/df1b2variable.hpp"
+#include "engine/exit_hooks.hpp"
 #include "tape/df1b2_gradlist.hpp"
 #include "tape/tape_record.hpp"
 
@@ -96,6 +97,10 @@ void df1b2_gradcalc1() {
       run_backward(t);
       break;
     case 2:
+      if (!t.bars_kept_for_pass2) {
+        ad_fatal("Error -- pass 2 of the second-order tape after a pass 1 that kept nothing for it\n", 1);
+        return;
+      }
       prepare_pass2(t);
       run_forward(t);
       t.list3.set_noreadflag(0);

@@ -23,7 +23,8 @@ void set_dependent_variable(const df1b2variable& f);
 
 // Runs the pass df1b2variable::passnumber names over the whole of
 // f1b2gradlist: passes 1 and 3 from the last record to the first, pass 2
-// from the first to the last, each record through its reader.
+// from the first to the last, each record through its reader. Pass 2 after
+// a pass 1 that kept no bars (bars_kept_for_pass2 0) ends the run.
 void df1b2_gradcalc1();
 
 // The tape's reset and the initialisation of its six lists.

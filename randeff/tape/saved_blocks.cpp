@@ -23,6 +23,7 @@ void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id, 
 }  // namespace
 
 void save_bars(const char* id, const df1b2_header& v) {
+  if (!f1b2gradlist->bars_kept_for_pass2) return;
   const int n = part_bytes();
   save_block(f1b2gradlist->list2, f1b2gradlist->nlist2, id, 2 * n, [&](test_smartlist& list) {
     memcpy(list, v.u_bar, n);

@@ -9,7 +9,8 @@
 
 namespace df1b2_recording {
 
-// Pass 1: v.u_bar[0..nvar) and v.u_dot_bar[0..nvar) as block id on list2.
+// Pass 1: v.u_bar[0..nvar) and v.u_dot_bar[0..nvar) as block id on list2,
+// unless the tape keeps no bars (bars_kept_for_pass2).
 void save_bars(const char* id, const df1b2_header& v);
 
 // Pass 2: the last block left on list2, which must be id.

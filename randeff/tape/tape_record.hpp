@@ -44,6 +44,8 @@
 // directive.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 
@@ -69,17 +71,47 @@ class saved_doubles {
 
 namespace tape_items {
 
+// Copies 8 bytes through a general register, which keeps the compiler from
+// merging neighbouring copies into wider moves.
+inline void copy_word(char* dst, const char* src) {
+  std::uint64_t w;
+  std::memcpy(&w, src, sizeof w);
+  asm("" : "+r"(w));
+  std::memcpy(dst, &w, sizeof w);
+}
+
 struct header_item {
   using restored = df1b2_header;
   static int bytes(int) { return header_copy_bytes; }
   static void put(test_smartlist& list, const df1b2variable& v) {
-    memcpy(list, static_cast<const df1b2_header*>(&v), header_copy_bytes);
+    char* const p = list.take(header_copy_bytes);
+    // An overrun was reported and nothing is written.
+    if (list.bptr != p + header_copy_bytes) return;
+    // Word by word: a new result's pointers were just stored one by one, and
+    // a wider load across two of them could not be forwarded from those
+    // stores, stalling every writer.
+    const char* const h = reinterpret_cast<const char*>(static_cast<const df1b2_header*>(&v));
+    for (std::size_t k = 0; k < index_offset; k += sizeof(std::uint64_t)) copy_word(p + k, h + k);
+    std::memcpy(p + index_offset, &v.ind_index, sizeof v.ind_index);
   }
   static restored take(test_smartlist& list) {
     df1b2_header h;
-    memcpy(&h, list, header_copy_bytes);
+    const char* const p = list.take(header_copy_bytes);
+    // An overrun was reported and nothing was taken.
+    if (list.bptr != p + header_copy_bytes) return h;
+    std::memcpy(static_cast<void*>(&h), p, index_offset);
+    // The index word goes in with the padding after it as one 8-byte store:
+    // the copies of h that follow move those 8 bytes as one load, which a
+    // 4-byte store could not forward, stalling every reader.
+    unsigned char index_word[8] = {};
+    std::memcpy(index_word, p + index_offset, sizeof h.ind_index);
+    std::memcpy(reinterpret_cast<unsigned char*>(static_cast<void*>(&h)) + index_offset, index_word, sizeof index_word);
     return h;
   }
+
+ private:
+  static constexpr std::size_t index_offset = offsetof(df1b2_header, ind_index);
+  static_assert(index_offset + 8 <= sizeof(df1b2_header), "the index word and its padding fill 8 bytes");
 };
 
 template <class T>

@@ -24,6 +24,7 @@
 #include <fvar.hpp>
 
 #include "minimizers/fmm.hpp"
+#include "program/signal_handlers.hpp"
 
 namespace fmin_test {
 
@@ -195,7 +196,7 @@ interrupted_run run_with_interrupt(Minimizer& m, int at, const std::string& answ
   result.quit_flag = m.quit_flag;
   result.ireturn = m.ireturn;
   for (int i = 1; i <= 2; ++i) result.gmax = std::max(result.gmax, std::fabs(g(i)));
-  std::signal(SIGINT, SIG_DFL);
+  install_interrupt_handler(SIG_DFL);
   ctlc_flag = 0;
   return result;
 }

@@ -11,6 +11,7 @@
 #include "fatal_expect.hpp"
 #include "fmin_driver.hpp"
 #include "minimizers/fmm.hpp"
+#include "program/ad_comm.hpp"
 #include "program/minimizer_logs.hpp"
 #include "temp_file_names.hpp"
 
@@ -361,13 +362,30 @@ TEST(FminInterrupt, AnswerQIsReportedWhenPrinting) {
     return rosenbrock(xv, gv);
   });
   const std::string text = out.finish();
-  std::signal(SIGINT, SIG_DFL);
+  install_interrupt_handler(SIG_DFL);
   ctlc_flag = 0;
   EXPECT_EQ(m.quit_flag, 'Q');
   EXPECT_NE(text.find("\npress q to quit or c to invoke derivative checker: "
                       "User initiated interrupt\n - final statistics:\n"),
             std::string::npos)
       << text;
+}
+
+// The prompt is installed once and remembered; when the program's own
+// handlers take the interrupt over, the next minimisation installs it again.
+TEST(FminInterrupt, PromptIsInstalledAgainAfterTheProgramHandlersTakeOver) {
+  EXPECT_EXIT(
+      {
+        fmm m(2);
+        m.iprint = 0;
+        independent_variables x = point({-1.2, 1.0});
+        dvector g(1, 2);
+        double f = 0.0;
+        run(m, x, f, g, rosenbrock);
+        ad_comm::set_signal_handlers();
+        std::exit(run_with_interrupt(2, "q\n").quit_flag == 'Q' ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FminInterrupt, AnswerNStopsWithoutTheInterruptMessage) {

@@ -193,6 +193,22 @@ TEST_F(SingleStartRecord, EachPassSavesAndPopsOneBlock) {
   EXPECT_EQ(v->u_dot[0], 1.0);
 }
 
+TEST_F(SingleStartRecord, PassOneAloneKeepsNoBarsAndPassTwoAfterItStops) {
+  f1b2gradlist->bars_kept_for_pass2 = 0;
+  run(1);
+  // The block's earlier life starts without bars as before, and list2 and
+  // nlist2 hold nothing.
+  EXPECT_EQ(v->u_bar[1], 0.0);
+  EXPECT_EQ(v->u_dot_bar[0], 0.0);
+  EXPECT_EQ(f1b2gradlist->list2.bptr, f1b2gradlist->list2.data);
+  EXPECT_EQ(f1b2gradlist->nlist2.bptr, f1b2gradlist->nlist2.data);
+  EXPECT_FATAL_ENDING(run(2), 1,
+                      "Error -- pass 2 of the second-order tape after a pass 1 that kept nothing for it\n");
+  // The next recording keeps its bars again.
+  clear_tape(*f1b2gradlist);
+  EXPECT_EQ(f1b2gradlist->bars_kept_for_pass2, 1);
+}
+
 TEST_F(SingleStartRecord, IllegalPassNumberStops) {
   EXPECT_FATAL_ENDING(run(4), 1, "illegal value for df1b2variable::pass = 4\n");
   EXPECT_FATAL_ENDING(
