@@ -29,6 +29,7 @@
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
+#include "laplace/compensated_sum.hpp"
 #include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/importance_sampling.hpp"
@@ -214,8 +215,10 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
       initial_df1b2params::cobjfun = 0.0;
       separable_function_values->initialize();
       separable_pass(separable_pass_code::laplace_terms, m);
-      f = initial_df1b2params::cobjfun;
-      for (int i = 1; i <= num_separable_calls; ++i) f += (*separable_function_values)(i);
+      compensated_sum total;
+      total.add(initial_df1b2params::cobjfun);
+      for (int i = 1; i <= num_separable_calls; ++i) total.add((*separable_function_values)(i));
+      f = total.value();
     }
     for (int i = 1; i <= num_fixed_effects; ++i) g(i) = laplace_gradient(i) * scale(i) + x_gradient(i);
   }
