@@ -1,8 +1,9 @@
 // The Laplace calculator's life and its evaluation operator. At fixed
 // effects x the operator sets the model's fixed effects (with their bound
 // penalty), finds the mode uhat of the objective g over the random effects
-// (block quasi-Newton search, then Newton steps on every block; for a banded
-// or full Hessian, banded_laplace.cpp), and runs the Laplace pass over the
+// (block quasi-Newton search, then Newton steps on every block, or Newton
+// steps alone from the last mode where one step solved the last search; for
+// a banded or full Hessian, banded_laplace.cpp), and runs the Laplace pass over the
 // separable calls, which gives
 //
 //   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
@@ -182,7 +183,7 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   // it finds no mode or a pass meets values that are not finite (its steps
   // may have left them far away, or not finite).
   const dvector start = shared_effects ? dvector() : current_random_effects(num_random_effects);
-  if (!shared_effects) {
+  if (!shared_effects && !newton_from_previous_mode(m)) {
     if (ADqd_flag) {
       uhat = get_uhat_quasi_newton_qd(x, m);
       evaluate_function_no_derivatives(uhat, m);
