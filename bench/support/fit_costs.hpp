@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ double seconds_per_double_evaluation(F&& f) {
 // Fits the model program (Model its parameters class) once an iteration,
 // with the options given, and then times joint(), the joint negative
 // log-likelihood on doubles at the point joint.take(model) took from the
-// last fit. The counters: outer evaluations, milliseconds per outer
-// evaluation and per double evaluation, and the ratio of the two.
+// last fit. The counters: outer evaluations, the largest gradient component
+// the fit ended with, milliseconds per outer evaluation and per double
+// evaluation, and the ratio of the two.
 template <class Model, class Joint>
 void time_fits_against_double_evaluation(benchmark::State& state, const std::string& program,
                                          const std::vector<std::string>& options, Joint& joint) {
@@ -62,6 +64,7 @@ void time_fits_against_double_evaluation(benchmark::State& state, const std::str
   const double per_evaluation = per_fit / std::max(evaluations, 1);
   const double per_double = seconds_per_double_evaluation(joint);
   state.counters["outer_evaluations"] = evaluations;
+  state.counters["final_gradient"] = std::fabs(objective_function_value::gmax);
   state.counters["ms_per_evaluation"] = 1e3 * per_evaluation;
   state.counters["ms_per_double_nll"] = 1e3 * per_double;
   state.counters["evaluation_over_double"] = per_evaluation / per_double;

@@ -102,6 +102,13 @@ class laplace_approximation_calculator {
   int num_fixed_effects = 0;
   int num_random_effects = 0;
   int max_newton_steps = 50;  // Newton steps of a search for the mode (-nr N)
+  // How a block-diagonal search for the mode starts: 0 before any mode is
+  // found, and with the block quasi-Newton search; 1 once one is, with
+  // Newton steps from the last mode, for as long as one step finds the next
+  // one (as it does for an objective quadratic in the random effects); -1
+  // after it did not, with the quasi-Newton search, which costs less than
+  // the Newton steps of a curved objective.
+  int newton_from_mode_flag = 0;
   int num_importance_samples = 0;  // 0: no importance sampling
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
@@ -217,6 +224,11 @@ class laplace_approximation_calculator {
   // Newton steps on every block from uhat until the largest gradient
   // component is at most newton_gradient_tolerance; the largest reached.
   double refine_uhat_newton_block_diagonal(function_minimizer* pmin);
+  // With newton_from_mode_flag 1, Newton steps from the random effects the
+  // model holds: true when they found the mode (uhat), else false with the
+  // random effects and uhat back where they were. Either way the flag
+  // becomes -1 unless one step found it.
+  bool newton_from_previous_mode(function_minimizer* pmin);
   // Whether the refinement, which ended with largest, found the mode of a
   // block-diagonal structure (with a message when it did not).
   bool block_diagonal_mode_found(double largest) const;

@@ -4,7 +4,9 @@
 // objective per sweep serves all of them, through the calls' contributions
 // and the rows of the gradient. Its stopping rule (largest gradient component
 // 1e-4) is far too loose for the Laplace gradient, which assumes a zero
-// gradient at the mode, so Newton steps on every block follow.
+// gradient at the mode, so Newton steps on every block follow. Where one
+// Newton step from the last mode finds the new one (an objective quadratic
+// in the random effects), the sweeps are left out.
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -18,6 +20,7 @@
 #include "engine/gradient_structure.hpp"
 #include "engine/independent_variables.hpp"
 #include "engine/reverse_sweep.hpp"
+#include "df1b2/initial_df1b2params.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "laplace/estimate_choice.hpp"
 #include "laplace/inner_search.hpp"
@@ -56,6 +59,99 @@ void dump_gradient(const dvector& gu) {
   result_file<std::ofstream> out("temp1.dat");
   out << gu.indexmax() << ' ' << std::setprecision(15) << gu << '\n';
   out.commit();
+}
+
+// One Newton pass at the model's random effects: newton_step gets each
+// block's step, and the result is the largest gradient component (infinite
+// where a block's Hessian is not positive definite).
+double newton_pass(laplace_approximation_calculator& c, function_minimizer* m) {
+  c.newton_step.initialize();
+  c.max_separable_g = 0.0;
+  c.separable_pass(separable_pass_code::newton_step, m);
+  return c.max_separable_g;
+}
+
+// The largest gradient component at uhat by the random effects' model
+// values, which the Newton pass measures, from one first-order evaluation
+// (its gradient is by uhat, which moves each model value by its slope);
+// infinite when a component is not finite.
+double largest_model_gradient(laplace_approximation_calculator& c, function_minimizer* m) {
+  double f = 0.0;
+  dvector g(1, c.num_random_effects);
+  c.evaluate_function(f, c.uhat, g, m);
+  const dvector slopes = random_effects_slopes(c.uhat);
+  double largest = 0.0;
+  for (int i = 1; i <= c.num_random_effects; ++i) {
+    const double size = std::fabs(g(i) / slopes(i));
+    if (!std::isfinite(size)) return std::numeric_limits<double>::infinity();
+    largest = std::fmax(largest, size);
+  }
+  return largest;
+}
+
+// Newton steps on every block from c.uhat (see refine_uhat_newton_block_diagonal);
+// steps receives the number taken.
+double newton_refinement(laplace_approximation_calculator& c, function_minimizer* m, int& steps) {
+  double best = std::numeric_limits<double>::infinity();  // largest component at c.uhat
+  dvector last_step(1, c.num_random_effects);
+  last_step.initialize();
+  steps = 0;
+  int cuts = 0;
+  // A Newton pass costs some twenty first-order evaluations, and after the
+  // last step its step is never taken: where a first-order evaluation can
+  // say whether a step reached the mode, it does, and the pass runs only
+  // when a further step is needed.
+  const bool cheap_test = !initial_df1b2params::have_bounded_random_effects;
+  double largest = newton_pass(c, m);
+  bool have_step = true;  // c.newton_step is the step from c.uhat
+  for (;;) {
+    if (largest < best) {
+      // Near the mode each step at least halves the largest component
+      // until rounding stops it.
+      const bool at_rounding_floor = best <= mode_gradient_tolerance && largest > 0.5 * best;
+      if (largest <= newton_gradient_tolerance || at_rounding_floor || steps >= c.max_newton_steps) {
+        return largest;
+      }
+      if (!have_step) {
+        have_step = true;
+        // The pass also tests the blocks' Hessians: one that is not positive
+        // definite makes the point a worse one.
+        const double checked = newton_pass(c, m);
+        if (std::isinf(checked)) {
+          largest = checked;
+          continue;
+        }
+      }
+      best = largest;
+      cuts = 0;
+      // The separable calls see the random effects' model values, so the
+      // step is one of model values: c.uhat, the minimiser's variables, moves
+      // by it over each model value's slope (1 unless bounded or scaled).
+      // A bounded effect held at its bound has slope 0: no finite move of
+      // its variable follows the step, so it stays where it is.
+      const dvector slopes = random_effects_slopes(c.uhat);
+      for (int i = 1; i <= c.num_random_effects; ++i) {
+        last_step(i) = slopes(i) != 0.0 ? c.newton_step(i) / slopes(i) : 0.0;
+      }
+      ++steps;
+      c.uhat += last_step;
+    } else {
+      // Worse, or no step to take: the last step halved, and after
+      // max_step_cuts halvings (or at the rounding floor) its start kept.
+      if (steps == 0) return best;
+      if (cuts == max_step_cuts || best <= mode_gradient_tolerance) {
+        c.uhat -= last_step;
+        set_random_effects(c.uhat);
+        return best;
+      }
+      last_step *= 0.5;
+      c.uhat -= last_step;
+      ++cuts;
+    }
+    set_random_effects(c.uhat);
+    have_step = !cheap_test;
+    largest = cheap_test ? largest_model_gradient(c, m) : newton_pass(c, m);
+  }
 }
 
 }  // namespace
@@ -165,51 +261,27 @@ dvector laplace_approximation_calculator::get_uhat_quasi_newton_block_diagonal(
 }
 
 double laplace_approximation_calculator::refine_uhat_newton_block_diagonal(function_minimizer* m) {
-  double best = std::numeric_limits<double>::infinity();  // largest component at uhat
-  dvector last_step(1, num_random_effects);
-  last_step.initialize();
   int steps = 0;
-  int cuts = 0;
-  for (;;) {
-    newton_step.initialize();
-    max_separable_g = 0.0;
-    separable_pass(separable_pass_code::newton_step, m);
-    const double largest = max_separable_g;
-    if (largest < best) {
-      // Near the mode each step at least halves the largest component
-      // until rounding stops it.
-      const bool at_rounding_floor = best <= mode_gradient_tolerance && largest > 0.5 * best;
-      best = largest;
-      cuts = 0;
-      if (largest <= newton_gradient_tolerance || at_rounding_floor || steps >= max_newton_steps) {
-        return largest;
-      }
-      // The separable calls see the random effects' model values, so the
-      // step is one of model values: uhat, the minimiser's variables, moves
-      // by it over each model value's slope (1 unless bounded or scaled).
-      // A bounded effect held at its bound has slope 0: no finite move of
-      // its variable follows the step, so it stays where it is.
-      const dvector slopes = random_effects_slopes(uhat);
-      for (int i = 1; i <= num_random_effects; ++i) {
-        last_step(i) = slopes(i) != 0.0 ? newton_step(i) / slopes(i) : 0.0;
-      }
-      ++steps;
-    } else {
-      // Worse, or no step to take: the last step halved, and after
-      // max_step_cuts halvings (or at the rounding floor) its start kept.
-      if (steps == 0) return best;
-      if (cuts == max_step_cuts || best <= mode_gradient_tolerance) {
-        uhat -= last_step;
-        set_random_effects(uhat);
-        return best;
-      }
-      last_step *= 0.5;
-      uhat -= last_step;
-      set_random_effects(uhat);
-      ++cuts;
-      continue;
-    }
-    uhat += last_step;
-    set_random_effects(uhat);
+  const double largest = newton_refinement(*this, m, steps);
+  if (newton_from_mode_flag == 0 && largest <= mode_gradient_tolerance) newton_from_mode_flag = 1;
+  return largest;
+}
+
+bool laplace_approximation_calculator::newton_from_previous_mode(function_minimizer* m) {
+  // The quasi-Newton search keeps its own start from zero, its dump and its
+  // treatment of bounded effects.
+  if (newton_from_mode_flag != 1 || ADqd_flag || zero_start_flag || dump_requested() ||
+      initial_df1b2params::have_bounded_random_effects) {
+    return false;
   }
+  const dvector start = current_random_effects(num_random_effects);
+  uhat = start;
+  int steps = 0;
+  // A NaN or infinite largest component is no mode either.
+  const bool found = newton_refinement(*this, m, steps) <= mode_gradient_tolerance;
+  if (!found || steps > 1) newton_from_mode_flag = -1;
+  if (found) return true;
+  uhat = start;
+  set_random_effects(start);
+  return false;
 }

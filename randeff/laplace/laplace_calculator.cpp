@@ -1,8 +1,9 @@
 // The Laplace calculator's life and its evaluation operator. At fixed
 // effects x the operator sets the model's fixed effects (with their bound
 // penalty), finds the mode uhat of the objective g over the random effects
-// (block quasi-Newton search, then Newton steps on every block; for a banded
-// or full Hessian, banded_laplace.cpp), and runs the Laplace pass over the
+// (block quasi-Newton search, then Newton steps on every block, or Newton
+// steps alone from the last mode where one step solved the last search; for
+// a banded or full Hessian, banded_laplace.cpp), and runs the Laplace pass over the
 // separable calls, which gives
 //
 //   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
@@ -29,6 +30,7 @@
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
+#include "laplace/compensated_sum.hpp"
 #include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/importance_sampling.hpp"
@@ -181,7 +183,7 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   // it finds no mode or a pass meets values that are not finite (its steps
   // may have left them far away, or not finite).
   const dvector start = shared_effects ? dvector() : current_random_effects(num_random_effects);
-  if (!shared_effects) {
+  if (!shared_effects && !newton_from_previous_mode(m)) {
     if (ADqd_flag) {
       uhat = get_uhat_quasi_newton_qd(x, m);
       evaluate_function_no_derivatives(uhat, m);
@@ -214,8 +216,10 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
       initial_df1b2params::cobjfun = 0.0;
       separable_function_values->initialize();
       separable_pass(separable_pass_code::laplace_terms, m);
-      f = initial_df1b2params::cobjfun;
-      for (int i = 1; i <= num_separable_calls; ++i) f += (*separable_function_values)(i);
+      compensated_sum total;
+      total.add(initial_df1b2params::cobjfun);
+      for (int i = 1; i <= num_separable_calls; ++i) total.add((*separable_function_values)(i));
+      f = total.value();
     }
     for (int i = 1; i <= num_fixed_effects; ++i) g(i) = laplace_gradient(i) * scale(i) + x_gradient(i);
   }

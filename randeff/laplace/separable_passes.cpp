@@ -176,7 +176,9 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
   dvector gx = gradient_part(f, c.s);
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
-    if (!std::isfinite(value(f)) || !is_finite_values(H)) {
+    // The search tests the Hessians where it steps from, not always where
+    // it stops: at a point that is no minimum there is no Laplace value.
+    if (!std::isfinite(value(f)) || !positive_definite_block(H)) {
       block_evaluation_failed = 1;
       empty_tape();
       return;

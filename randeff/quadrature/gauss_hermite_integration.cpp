@@ -11,6 +11,7 @@
 
 #include "containers/multi_index.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/compensated_sum.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -42,11 +43,18 @@ dvariable minus_log_call_integral(gauss_hermite_stuff& gh, int call, int dimensi
   return shift - log(s);
 }
 
+// The calls' terms are recorded added in turn, which gives the derivatives;
+// the value is then moved, by a constant that leaves them as they are, to
+// the compensated sum of the terms.
 dvariable quadrature_sum(laplace_approximation_calculator& calc, int dimension) {
   dvariable v = 0.0;
+  compensated_sum total;
   for (int i = 1; i <= calc.num_separable_calls; ++i) {
-    v += minus_log_call_integral(*calc.gh, i, dimension, (*calc.local_re_counts)(i));
+    const dvariable term = minus_log_call_integral(*calc.gh, i, dimension, (*calc.local_re_counts)(i));
+    v += term;
+    total.add(value(term));
   }
+  v += total.value() - value(v);
   return v;
 }
 

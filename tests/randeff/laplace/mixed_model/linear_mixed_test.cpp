@@ -52,4 +52,24 @@ TEST_F(LinearMixedModel, FitFindsTheClosedFormMaximumLikelihoodEstimates) {
   EXPECT_NEAR(par[3], linear_mixed_reference::conditional_mean(y[0], theta[0], theta[1], theta[2]), 1e-5);
 }
 
+TEST_F(LinearMixedModel, OnlyTheFirstSearchForTheModeSweeps) {
+  // The objective is quadratic in the random effects: from the first mode
+  // on, one Newton step from the last mode finds the next, and no search
+  // after the first runs the quasi-Newton sweeps, which report their
+  // largest gradient component.
+  const program_runner::run_result r = program_runner::run_program(
+      std::filesystem::current_path() / "run", LINEAR_MIXED_PROGRAM, "linear_mixed", {"-nohess"}, "",
+      {{"linear_mixed.dat", data_file(y)}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::size_t sweeps = 0;
+  for (std::size_t at = r.out.find("inner maxg"); at != std::string::npos; at = r.out.find("inner maxg", at + 1)) {
+    ++sweeps;
+  }
+  EXPECT_GE(sweeps, 1u);
+  EXPECT_LE(sweeps, 2u) << r.out;
+  const std::vector<double> theta = linear_mixed_reference::estimates(y);
+  const std::vector<double> par = r.par_values("linear_mixed.par");
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(par[k], theta[k], 1e-5) << k;
+}
+
 }  // namespace
