@@ -5,11 +5,13 @@
 // whole fit of the fixed effects by the phase loop, through the Laplace
 // approximation and through Gauss-Hermite quadrature of 20 nodes, each
 // against one evaluation on doubles of the same joint negative
-// log-likelihood.
+// log-likelihood; and what the default run adds after the fit: the Hessian
+// of the fixed effects and the reports.
 #include <benchmark/benchmark.h>
 
 #include "scratch_main.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "poisson_intercepts_model.hpp"
+#include "counted_laplace_evaluations.hpp"
 #include "fit_costs.hpp"
 
 namespace {
@@ -118,9 +121,48 @@ void BM_PoissonGaussHermiteFit(benchmark::State& state) {
   time_poisson_fits(state, {"-gh", "20", "-mno", "2100", "-ams", "20000000"});
 }
 
+// After one fit, as the default run goes on: the Hessian of the fixed
+// effects (with its outer evaluations counted), then the reports (the
+// gradients of the reported quantities, the covariance, the standard
+// deviations and correlations with their files), each timed on its own.
+void BM_PoissonHessianAndReports(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  write_data(static_cast<int>(state.range(0)));
+  model_run_setup setup("poisson_intercepts");
+  model_parameters m(150000, 1, setup.argv.data());
+  m.iprint = 0;
+  m.minimize();
+  double hessian_seconds = 0;
+  double report_seconds = 0;
+  int evaluations = 0;
+  for (auto _ : state) {
+    const auto start = clock::now();
+    {
+      counted_laplace_evaluations counted;
+      m.hess_routine();
+      evaluations = counted.count();
+    }
+    const auto hessian_done = clock::now();
+    initial_params::sd_phase = 1;
+    m.depvars_routine();
+    m.hess_inv();
+    m.sd_routine();
+    initial_params::sd_phase = 0;
+    const auto end = clock::now();
+    hessian_seconds += std::chrono::duration<double>(hessian_done - start).count();
+    report_seconds += std::chrono::duration<double>(end - hessian_done).count();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["hessian_outer_evaluations"] = evaluations;
+  state.counters["hessian_s"] = hessian_seconds / n;
+  state.counters["reports_s"] = report_seconds / n;
+}
+
 BENCHMARK(BM_PoissonOuterEvaluation)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoissonFit)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PoissonGaussHermiteFit)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoissonHessianAndReports)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,13 @@
 // back at the estimate, what the covariance of fixed and random effects
 // needs: the random effects' Hessian at the mode and the derivatives of the
 // mode by the fixed effects (the calculator's blocks, or the ".luu" file).
+//
+// Every outer evaluation costs an inner search and a Laplace pass, so the
+// routine makes only the four a row that the differences need and one at the
+// estimate after them, which puts the mode back where the reports read it.
+// It makes none at the estimate before the rows: the last phase ended with
+// one there, so the first row's search starts from the estimate's mode as it
+// would after another.
 #include "analysis/hessian/hessian_reports.hpp"
 #include "engine/independent_variables.hpp"
 #include "estimation/function_minimizer.hpp"

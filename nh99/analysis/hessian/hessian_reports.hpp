@@ -18,5 +18,6 @@ void hess_errorreport();
 using hessian_gradient = std::function<void(const independent_variables& x, dvector& g)>;
 // The Hessian file of the active parameters at x from central differences of
 // the gradient (rows by Richardson extrapolation of two step sizes), its
-// hybrid flag and scale vector; x is left as it came, the parameters set from it.
+// hybrid flag and scale vector: four gradients a row, at the perturbed points
+// only; x is left as it came, the parameters set from it.
 void write_hessian_file(independent_variables& x, const hessian_gradient& gradient);

@@ -49,7 +49,6 @@ void write_hessian_file(independent_variables& x, const hessian_gradient& gradie
 
   dvector g1(1, nvar);
   dvector g2(1, nvar);
-  gradient(x, g1);
 
   const double delta = hessian_delta;
   const double eps = hessian_eps;
@@ -97,9 +96,14 @@ void function_minimizer::hess_routine_noparallel() {
   const int nvar = initial_params::nvarcalc();
   independent_variables x(1, nvar);
   initial_params::xinit(x);
-  write_hessian_file(x, [this](const independent_variables& at, dvector& g) {
+  const hessian_gradient gradient = [this](const independent_variables& at, dvector& g) {
     objective_and_gradient(*this, at, g, model_entry::pre_userfunction);
-  });
+  };
+  // One evaluation at the estimate before the rows; its gradient is not used.
+  gradient_structure::set_YES_DERIVATIVES();
+  dvector g(1, nvar);
+  gradient(x, g);
+  write_hessian_file(x, gradient);
 }
 
 void function_minimizer::hess_routine_and_constraint(int iprof, const dvector& g,

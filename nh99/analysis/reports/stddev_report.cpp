@@ -2,12 +2,13 @@
 // the covariance of the unconstrained parameters (from the inverted Hessian)
 // and the gradients of the reported quantities become covariances of the
 // model-scale parameters (through the scale vector) and of the reported
-// quantities. The lower triangle goes row by row through a temporary text
-// file ("quillet.tmp", 6 significant digits) and comes back as correlations;
-// the ".std" report lists values and standard deviations, the ".cor" report
-// adds the correlations and the log-determinant of the model-scale Hessian.
+// quantities. Their lower triangle, kept at 6 significant digits, becomes the
+// correlations; the ".std" report lists values and standard deviations, the
+// ".cor" report adds the correlations and the log-determinant of the
+// model-scale Hessian. A random-effects model's triangle covers every random
+// effect, so its rows are formatted without the stream's per-number work.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
@@ -16,6 +17,7 @@
 
 #include "analysis/profiles/likeprof_params.hpp"
 #include "analysis/reports/covariance_registration.hpp"
+#include "analysis/reports/covariance_triangle.hpp"
 #include "analysis/reports/stddev_params.hpp"
 #include "analysis/result_files.hpp"
 #include "arith/dmatrix_products.hpp"
@@ -59,6 +61,16 @@ bool read_covariance(int nvar, dmatrix& S) {
     return false;
   }
   return true;
+}
+
+// One correlation of a ".cor" row: a blank, then the value in fixed notation
+// with 4 decimals, right-aligned in 7 characters.
+void append_correlation(std::string& line, double v) {
+  char text[352];
+  const char* const end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - text);
+  line.append(length < 7 ? 8 - length : 1, ' ');
+  line.append(text, length);
 }
 
 // The report rows' value and standard deviation.
@@ -134,7 +146,7 @@ void function_minimizer::sd_routine() {
 
   initial_params::set_active_random_effects();
 
-  result_file<std::ofstream> ofs("quillet.tmp");
+  covariance_triangle lower(N);
   const adstring dep_name = result_file_name(".dep");
   cifstream dep_file(dep_name, static_cast<int>(std::ios::in), '#');
   dmatrix B;
@@ -162,14 +174,9 @@ void function_minimizer::sd_routine() {
   const dmatrix& cov = *C;
 
   dvector diag(1, N);
-  dvector tmp(1, N);
   for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= i; ++j) {
-      tmp(j) = cov(i, j) * scale(i) * scale(j);
-      ofs << tmp(j) << ' ';
-    }
-    ofs << '\n';
-    diag(i) = tmp(i);
+    for (int j = 1; j <= i; ++j) lower.set(i, j, cov(i, j) * scale(i) * scale(j));
+    diag(i) = cov(i, i) * scale(i) * scale(i);
   }
 
   if (nvar == nvar1) {
@@ -193,25 +200,17 @@ void function_minimizer::sd_routine() {
       return;
     }
     for (int i = 1; i <= ndvar; ++i) {
-      dvector u(1, n);
-      for (int j = 1; j <= n; ++j) u(j) = (dep(i) * cov(j)) * scale(j);
-      ofs << u << "  ";
-      u = dep(i) * cov;
-      for (int j = 1; j <= i; ++j) {
-        tmp(n + j) = u * dep(j);
-        ofs << tmp(n + j) << ' ';
-      }
-      ofs << '\n';
-      diag(n + i) = tmp(n + i);
+      for (int j = 1; j <= n; ++j) lower.set(n + i, j, (dep(i) * cov(j)) * scale(j));
+      const dvector u = dep(i) * cov;
+      for (int j = 1; j <= i; ++j) lower.set(n + i, n + j, u * dep(j));
+      diag(n + i) = u * dep(i);
       if (diag(n + i) <= 0.0) {
         std::cerr << not_positive_definite << std::endl;
         std::cerr << sort(eigenvalues(cov)) << std::endl;
       }
     }
   }
-  ofs.commit();
 
-  cifstream tmp_file("quillet.tmp", static_cast<int>(std::ios::in), '#');
   const adstring cor_name = program_file_name(".cor");
   const adstring std_name = program_file_name(".std");
   result_file<std::ofstream> ofsd(static_cast<const char*>(cor_name));
@@ -261,15 +260,16 @@ void function_minimizer::sd_routine() {
 
   int lc = 1;  // the label of the current row
   int ic = 1;  // the current row's place among its label's rows
+  dvector tmp(1, N);
+  std::string correlations;
   for (int i = 1; i <= N; ++i) {
-    tmp_file >> tmp(1, i);
     for (int j = 1; j <= i; ++j) {
       if (diag(i) == 0.0 || diag(j) == 0.0) {
         tmp(j) = 0.0;
       } else if (j == i) {
         tmp(i) = 1.0;
       } else {
-        tmp(j) = tmp(j) / (diag(i) * diag(j));
+        tmp(j) = lower(i, j) / (diag(i) * diag(j));
       }
     }
 
@@ -302,17 +302,12 @@ void function_minimizer::sd_routine() {
       for (int j = 1; j <= i && j < row.indexmax(); ++j) row(j + 1) = tmp(j);
     }
 
-    for (int j = 1; j <= i; ++j) {
-      ofsd << ' ' << setfixed() << std::setprecision(4) << std::setw(7) << tmp(j);
-    }
-    ofsd << '\n';
+    correlations.clear();
+    for (int j = 1; j <= i; ++j) append_correlation(correlations, tmp(j));
+    correlations += '\n';
+    ofsd << correlations;
     ofsstd << '\n';
   }
-  tmp_file.close();
   ofsd.commit();
   ofsstd.commit();
-
-  if (std::remove("quillet.tmp") != 0) {
-    std::cerr << "Error trying to delete temporary file " << "quillet.tmp" << '\n';
-  }
 }

@@ -1,9 +1,10 @@
 // The standard-deviation and correlation report on covariance and
 // dependent-variable files written by the test: the exact layout of both
-// reports, labels spread over a vector's rows and padded to the longest, a
-// reported quantity of variance 0, the standard deviation handed to a
-// profiled quantity, the stops on unreadable or inconsistent files, and the
-// full covariance of a model with random effects in the ".bgs" file.
+// reports, labels spread over a vector's rows and padded to the longest,
+// correlations from covariances at 6 significant digits, a reported quantity
+// of variance 0, the standard deviation handed to a profiled quantity, the
+// stops on unreadable or inconsistent files, and the full covariance of a
+// model with random effects in the ".bgs" file.
 #include <gtest/gtest.h>
 
 #include "fatal_expect.hpp"
@@ -59,6 +60,19 @@ TEST_F(StddevReport, VectorLabelRepeatsAndLongLabelsPadTheHeaders) {
   EXPECT_EQ(cor[1], " index   name      value      std dev       1       2       3   ");
   EXPECT_EQ(cor[3], "     2   lengths -2.0000e+00 1.0000e+00   0.5000  1.0000");
   EXPECT_EQ(cor[4], "     3   lengths  3.0000e+01 5.0000e-01   0.0000  0.0000  1.0000");
+}
+
+// The covariance 0.12344996 is 0.12345 at 6 significant digits, whose
+// correlation with unit variances prints as 0.1235 (the full value as 0.1234).
+TEST_F(StddevReport, CorrelationsComeFromCovariancesAtSixSignificantDigits) {
+  vector_model m(2);
+  set_values(m, {1.0, 2.0});
+  write_covariance({{1.0, 0.12344996}, {0.12344996, 1.0}});
+  write_file("quillet.dep", "2  0\n");
+  m.sd_routine();
+  const std::vector<std::string> cor = lines_of(read_file("model.cor"));
+  ASSERT_EQ(cor.size(), 4u);
+  EXPECT_EQ(cor[3], "     2   p  2.0000e+00 1.0000e+00   0.1235  1.0000");
 }
 
 TEST_F(StddevReport, ReportedQuantityOfVarianceZeroHasNoDeviationAndNoCorrelation) {
