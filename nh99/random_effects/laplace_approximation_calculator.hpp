@@ -105,6 +105,10 @@ class laplace_approximation_calculator {
   int num_importance_samples = 0;  // 0: no importance sampling
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
+  // What the structure detection found (the one reader of hesstype beside
+  // the table of estimates): any layout at all, and a block-diagonal one.
+  bool layout_detected() const;
+  bool block_diagonal_layout() const;
   int nr_state_flag = 0;
   // Set when the block search found no mode, or it or a separable pass met
   // values that are not finite (at a random effect's bound, say): the
@@ -224,13 +228,8 @@ class laplace_approximation_calculator {
   void do_separable_stuff_laplace_approximation_importance_sampling_adjoint(df1b2variable& f);
 
   // ---- Gauss-Hermite quadrature of each call's integral (gh set) ----
-  // -log of the integral of exp(-g) over the random effects at the fixed
-  // effects x, by quadrature of each call's integral on nodes centred at the
-  // mode uhat and scaled by the Cholesky factor of the inverse of the call's
-  // Hessian block. x_gradient receives its derivative by x through the
-  // parameters' values alone; laplace_gradient its derivative by the fixed
-  // effects' model values through the mode and the Hessian blocks.
-  double gauss_hermite_integral(const dvector& x, dvector& x_gradient, function_minimizer* pmin);
+  // Nodes centred at the mode uhat and scaled by the Cholesky factor of the
+  // inverse of each call's Hessian block.
   // The quadrature estimate at fixed effects x and random effects u0 (the
   // mode), with the blocks of block_diagonal_hessian: xadjoint(1..n_x) and
   // uadjoint(1..n_u) receive its derivatives by x and u0, and
@@ -243,7 +242,7 @@ class laplace_approximation_calculator {
                                                dvector& xadjoint, dvector& uadjoint,
                                                function_minimizer* pmin);
 
-  // ---- The banded (hesstype 3) and full (hesstype 4) structures ----
+  // ---- The banded and full structures ----
   void allocate_shared_effects_storage();
   // The sparse form of the full Hessian (-shess) over the pairs of random
   // effects that share a call, from separable_re_lists.

@@ -31,7 +31,7 @@
 #include "estimation/model_evaluation.hpp"
 #include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
-#include "laplace/importance_sampling.hpp"
+#include "laplace/integral_estimate.hpp"
 #include "laplace/inner_search.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
@@ -194,21 +194,18 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   }
 
   // The gradient by x: laplace_gradient holds the part by the fixed effects'
-  // model values; the quadrature adds one through the parameters' values
-  // alone (x_gradient).
+  // model values; the estimates off the mode add one through the
+  // parameters' values alone (x_gradient).
   dvector g(1, num_fixed_effects);
   dvector x_gradient(1, num_fixed_effects);
   x_gradient.initialize();
   if (block_evaluation_failed) {
     g.initialize();  // the failure below gives the value and gradient
-  } else if (choice.method == integral_method::importance_sampling ||
-             choice.method == integral_method::grouped_importance_sampling) {
-    f = importance_sampling_objective(*this, x, scale, g, m, failed);
   } else {
-    if (shared_effects) {
+    if (choice.method != integral_method::laplace) {
+      f = integral_estimate(*this, x, x_gradient, m, failed);
+    } else if (shared_effects) {
       f = banded_laplace_approximation(m, failed);
-    } else if (choice.method == integral_method::gauss_hermite) {
-      f = gauss_hermite_integral(x, x_gradient, m);
     } else {
       laplace_gradient.initialize();
       initial_df1b2params::cobjfun = 0.0;

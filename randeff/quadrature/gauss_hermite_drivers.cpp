@@ -10,9 +10,8 @@
 //
 // exact for a Gaussian integrand. The estimate is recorded with the fixed
 // effects, the mode and the entries of the blocks as independent variables,
-// so that one sweep gives its derivatives by all three; the calculator then
-// carries the last two to the fixed effects (through d uhat / dx and the
-// third derivatives of g).
+// so that one sweep gives its derivatives by all three; integral_estimate
+// carries the last two to the fixed effects.
 #include <iostream>
 
 #include <fvar.hpp>
@@ -23,7 +22,6 @@
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
 #include "engine/independent_variables.hpp"
-#include "laplace/estimate_choice.hpp"
 #include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
@@ -32,7 +30,6 @@
 #include "linalg/dvar_cholesky_log_determinant.hpp"
 #include "linalg/dvar_determinant.hpp"
 #include "linalg/dvar_matrix_inverse.hpp"
-#include "linalg/linear_solve.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
 #include "program/ad_comm.hpp"
@@ -196,36 +193,4 @@ double laplace_approximation_calculator::do_gauss_hermite_block_diagonal_multi(
     const dvector& x, const dvector& u0, dvector& xadjoint, dvector& uadjoint,
     function_minimizer* m) {
   return quadrature_estimate(*this, x, u0, xadjoint, uadjoint, m, gh_dimension);
-}
-
-double laplace_approximation_calculator::gauss_hermite_integral(const dvector& x,
-                                                                dvector& x_gradient,
-                                                                function_minimizer* m) {
-  // The blocks H_k and cross blocks at the mode.
-  separable_pass(separable_pass_code::hessian_blocks, m);
-  dvector uadjoint(1, num_random_effects);
-  const double v = gh_dimension > 1
-                       ? do_gauss_hermite_block_diagonal_multi(x, uhat, x_gradient, uadjoint, m)
-                       : do_gauss_hermite_block_diagonal(x, uhat, x_gradient, uadjoint, m);
-  // Through the mode, d uhat_k / dx = -H_k^-1 d2g/du dx, which is H_k^-1
-  // times the kept cross block.
-  laplace_gradient.initialize();
-  const ivector& counts = *local_re_counts;
-  for (int k = counts.indexmin(); k <= counts.indexmax(); ++k) {
-    const int r = counts(k);
-    if (r == 0) continue;
-    const dmatrix& D = (*block_diagonal_dux)(k);
-    dvector a(1, r);
-    for (int j = 1; j <= r; ++j) a(j) = uadjoint((*block_diagonal_re_list)(k, j));
-    const dvector t = solve((*block_diagonal_hessian)(k), a);
-    const ivector& fixed = (*block_diagonal_fe_list)(k);
-    for (int c = fixed.indexmin(); c <= fixed.indexmax(); ++c) {
-      for (int j = 1; j <= r; ++j) laplace_gradient(fixed(c)) += t(j) * D(j, c);
-    }
-  }
-  // Through the blocks, whose entries depend on the fixed effects and the mode.
-  is_gradient.initialize();
-  separable_pass(separable_pass_code::hessian_adjoint, m);
-  laplace_gradient += is_gradient;
-  return v;
 }
