@@ -21,10 +21,9 @@
 #include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/independent_variables.hpp"
-#include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/estimate_variables.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "linalg/dvar_cholesky.hpp"
 #include "linalg/dvar_cholesky_log_determinant.hpp"
@@ -61,16 +60,11 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
   const ivector& counts = *c.local_re_counts;
   const int calls = counts.indexmax();
   const imatrix& re_list = *c.block_diagonal_re_list;
-  const d3_array& blocks = *c.block_diagonal_hessian;
   dvar3_array& vblocks = *c.block_diagonal_vhessian;
   dvar3_array& factors = *c.block_diagonal_ch;
 
   int positions = 0;
-  int ny = nx + nu;
-  for (int i = 1; i <= calls; ++i) {
-    positions += counts(i);
-    ny += counts(i) * counts(i);
-  }
+  for (int i = 1; i <= calls; ++i) positions += counts(i);
   if (positions != nu) {
     fail("error in interface");
     return 0.0;
@@ -80,26 +74,14 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
     return 0.0;
   }
 
-  // The independent variables: x, the mode, the blocks' entries row by row.
-  make_room_for_independent_variables(ny);
-  independent_variables y(1, ny);
-  int k = 0;
-  for (int i = 1; i <= nx; ++i) y(++k) = x(i);
-  for (int e = 1; e <= nu; ++e) y(++k) = u0(e);
-  for (int i = 1; i <= calls; ++i) {
-    for (int a = 1; a <= counts(i); ++a) {
-      for (int b = 1; b <= counts(i); ++b) y(++k) = blocks(i, a, b);
-    }
-  }
+  estimate_variables y(x, u0, block_entries(c));
   reset_gradient_stack();
   gradient_structure::set_YES_DERIVATIVES();
-  const dvar_vector vy(y);
-  k = nx + nu;
+  const dvar_vector vy = y.record();
+  int k = y.entries_start();
   for (int i = 1; i <= calls; ++i) {
     if (counts(i) == 0) continue;
-    for (int a = 1; a <= counts(i); ++a) {
-      for (int b = 1; b <= counts(i); ++b) vblocks(i, a, b) = vy(++k);
-    }
+    k = full_from_entries(vblocks(i), vy, k, counts(i));
     factors(i) = choleski_decomp(inv(vblocks(i)));
   }
 
@@ -151,8 +133,8 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
     }
   }
   const double result = value(v);
-  dvector g(1, ny);
-  gradcalc(ny, g);
+  dvector g(1, y.size());
+  gradcalc(y.size(), g);
 
   // The model back at the mode.
   gradient_structure::set_NO_DERIVATIVES();
@@ -160,15 +142,7 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
   gradient_structure::set_YES_DERIVATIVES();
   c.in_gauss_hermite = 0;
 
-  k = 0;
-  for (int i = 1; i <= nx; ++i) xadjoint(i) = g(++k);
-  for (int e = 1; e <= nu; ++e) uadjoint(e) = g(++k);
-  d3_array& adjoint = *c.block_diagonal_hessian_adjoint;
-  for (int i = 1; i <= calls; ++i) {
-    for (int a = 1; a <= counts(i); ++a) {
-      for (int b = 1; b <= counts(i); ++b) adjoint(i, a, b) = g(++k);
-    }
-  }
+  block_adjoint_from_entries(c, y.split(g, xadjoint, uadjoint));
   return result;
 }
 
