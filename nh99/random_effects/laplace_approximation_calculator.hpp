@@ -251,11 +251,6 @@ class laplace_approximation_calculator {
   // Newton steps from uhat to the mode, which uhat and the model's random
   // effects then hold; failed = 1 (with a message) when it was not found.
   void do_newton_raphson_state_space(function_minimizer* pmin, double, int& failed);
-  // The Laplace value at the fixed effects the model holds, its gradient by
-  // them in laplace_gradient; H at the mode stays in banded_hessian (or
-  // hessian), the weights of its cells in 1/2 log det H in the adjoint.
-  // failed = 1 when no mode was found or H is not positive definite there.
-  double banded_laplace_approximation(function_minimizer* pmin, int& failed);
   // The mode of a banded or full structure by the Newton iteration, from the
   // model's random effects (start keeps them), and at it the Laplace pass:
   // H (the priors' terms included), the calls' values, laplace_gradient and

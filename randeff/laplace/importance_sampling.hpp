@@ -7,7 +7,7 @@
 //
 // Each estimate returns that value and its derivatives with respect to the
 // fixed effects x, the mode u and the entries of H (the adjoint outputs,
-// written through their references); integral_estimate carries them back
+// written through their references); random_effects_estimate carries them back
 // to the fixed effects.
 #pragma once
 

@@ -1,17 +1,14 @@
 // The Laplace calculator's life and its evaluation operator. At fixed
 // effects x the operator sets the model's fixed effects (with their bound
 // penalty), finds the mode uhat of the objective g over the random effects
-// (block quasi-Newton search, then Newton steps on every block; for a banded
-// or full Hessian, banded_laplace.cpp), and runs the Laplace pass over the
-// separable calls, which gives
+// of a block-diagonal Hessian (block quasi-Newton search, then Newton steps
+// on every block) and makes the estimate of the random-effects integral
+// (random_effects_estimate.cpp: the Laplace approximation
 //
 //   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
 //
-// and its gradient through the call's own Hessian blocks and third
-// derivatives (the mode's dependence on x included); with importance
-// samples their estimate, or with -gh the Gauss-Hermite quadrature of each
-// call's integral, replaces the Laplace term. The value is returned in f, the
-// gradient with respect to x as the result.
+// importance sampling or Gauss-Hermite quadrature), with its gradient. The
+// value is returned in f, the gradient with respect to x as the result.
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -31,7 +28,7 @@
 #include "estimation/model_evaluation.hpp"
 #include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
-#include "laplace/integral_estimate.hpp"
+#include "laplace/random_effects_estimate.hpp"
 #include "laplace/inner_search.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
@@ -202,18 +199,7 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   if (block_evaluation_failed) {
     g.initialize();  // the failure below gives the value and gradient
   } else {
-    if (choice.method != integral_method::laplace) {
-      f = integral_estimate(*this, x, x_gradient, m, failed);
-    } else if (shared_effects) {
-      f = banded_laplace_approximation(m, failed);
-    } else {
-      laplace_gradient.initialize();
-      initial_df1b2params::cobjfun = 0.0;
-      separable_function_values->initialize();
-      separable_pass(separable_pass_code::laplace_terms, m);
-      f = initial_df1b2params::cobjfun;
-      for (int i = 1; i <= num_separable_calls; ++i) f += (*separable_function_values)(i);
-    }
+    f = random_effects_estimate(*this, x, x_gradient, m, failed);
     for (int i = 1; i <= num_fixed_effects; ++i) g(i) = laplace_gradient(i) * scale(i) + x_gradient(i);
   }
   f += penalty;

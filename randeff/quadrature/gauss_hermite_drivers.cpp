@@ -10,7 +10,7 @@
 //
 // exact for a Gaussian integrand. The estimate is recorded with the fixed
 // effects, the mode and the entries of the blocks as independent variables,
-// so that one sweep gives its derivatives by all three; integral_estimate
+// so that one sweep gives its derivatives by all three; random_effects_estimate
 // carries the last two to the fixed effects.
 #include <iostream>
 
