@@ -5,7 +5,13 @@
 #include "containers/d3_array.hpp"
 #include "containers/dmatrix.hpp"
 #include "containers/ivector.hpp"
+#include "containers/dvar_matrix.hpp"
+#include "engine/gradient_structure.hpp"
 #include "laplace/fit_room.hpp"
+#include "linalg/dvar_cholesky_log_determinant.hpp"
+#include "linalg/dvar_determinant.hpp"
+#include "parameters/initial_params.hpp"
+#include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 estimate_variables::estimate_variables(const dvector& x, const dvector& u, const dvector& h)
@@ -28,6 +34,12 @@ dvar_vector estimate_variables::record() {
   return dvar_vector(*independent_);
 }
 
+void estimate_variables::put_model_back(int was_off) const {
+  gradient_structure::set_NO_DERIVATIVES();
+  initial_params::reset(point(y_));
+  if (!was_off) gradient_structure::set_YES_DERIVATIVES();
+}
+
 dvector estimate_variables::split(const dvector& g, dvector& xadjoint, dvector& uadjoint) const {
   int at = 0;
   for (int j = 1; j <= nx_; ++j) xadjoint(j) = g(++at);
@@ -35,6 +47,12 @@ dvector estimate_variables::split(const dvector& g, dvector& xadjoint, dvector& 
   dvector hadjoint(1, size() - at);
   for (int j = 1; j <= hadjoint.indexmax(); ++j) hadjoint(j) = g(++at);
   return hadjoint;
+}
+
+dvariable log_det_of(const dvar_matrix& H) {
+  if (!ad_comm::no_ln_det_choleski_flag) return ln_det_choleski(H);
+  int sign = 1;
+  return ln_det(H, sign);
 }
 
 dvector full_entries(const dmatrix& H) {

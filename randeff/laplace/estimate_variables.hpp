@@ -35,6 +35,9 @@ class estimate_variables {
     return p;
   }
   const dvector& values() const { return y_; }
+  // The model's parameters (all active) back at (x, u), nothing recorded;
+  // then the recording on again unless was_off.
+  void put_model_back(int was_off) const;
   // The derivative g by y split into its parts by x and by u; returns the
   // part by h.
   dvector split(const dvector& g, dvector& xadjoint, dvector& uadjoint) const;
@@ -78,7 +81,13 @@ int band_from_entries(Matrix& H, const Vector& h, int at, int n, int bw) {
 
 class banded_symmetric_dmatrix;
 class dmatrix;
+class dvar_matrix;
+class dvariable;
 class laplace_approximation_calculator;
+
+// log det of a full Hessian's variables, recorded: by its Cholesky factor,
+// or without one when the options ask for that (no_ln_det_choleski_flag).
+dvariable log_det_of(const dvar_matrix& H);
 
 // The entries of a full matrix, of a band, and of the calculator's blocks
 // (block_diagonal_hessian, each of its call's local_re_counts rows).

@@ -36,12 +36,9 @@
 #include "laplace/importance_sampling_parts.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/dvar_cholesky.hpp"
-#include "linalg/dvar_cholesky_log_determinant.hpp"
-#include "linalg/dvar_determinant.hpp"
 #include "linalg/dvar_matrix_inverse.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "parameters/initial_params.hpp"
-#include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -202,9 +199,7 @@ double calculate_importance_sample_block_diagonal(const dvector& x, const dvecto
     dvariable ld = 0.0;
     for (int i = 1; i <= b.calls; ++i) {
       if (b.size(i) == 0) continue;
-      const dvar_matrix VH = block_of(b, vy, i);
-      int sign = 1;
-      ld += 0.5 * (ad_comm::no_ln_det_choleski_flag ? ln_det(VH, sign) : ln_det_choleski(VH));
+      ld += 0.5 * log_det_of(block_of(b, vy, i));
     }
     v += value(ld);
     gradcalc(y.size(), gk);
@@ -212,9 +207,7 @@ double calculate_importance_sample_block_diagonal(const dvector& x, const dvecto
   }
 
   // The model back at the mode.
-  gradient_structure::set_NO_DERIVATIVES();
-  initial_params::reset(y.point(y.values()));
-  if (!recording_was_off) gradient_structure::set_YES_DERIVATIVES();
+  y.put_model_back(recording_was_off);
 
   block_adjoint_from_entries(calc, y.split(g, xadjoint, uadjoint));
   return v;

@@ -31,11 +31,8 @@
 #include "laplace/importance_sampling.hpp"
 #include "laplace/importance_sampling_parts.hpp"
 #include "linalg/dvar_cholesky.hpp"
-#include "linalg/dvar_cholesky_log_determinant.hpp"
-#include "linalg/dvar_determinant.hpp"
 #include "linalg/dvar_matrix_inverse.hpp"
 #include "parameters/initial_params.hpp"
-#include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -76,15 +73,11 @@ class full_estimate {
     dvector& xadjoint = const_cast<dvector&>(xadjoint_out);
     dvector& uadjoint = const_cast<dvector&>(uadjoint_out);
     dmatrix& Hadjoint = const_cast<dmatrix&>(Hadjoint_out);
-    int sign = 1;
-    const dvariable log_det = ad_comm::no_ln_det_choleski_flag ? ln_det(VH_, sign) : ln_det_choleski(VH_);
-    v += 0.5 * log_det - nu_ * half_log_two_pi;
+    v += 0.5 * log_det_of(VH_) - nu_ * half_log_two_pi;
     const double result = value(v);
     dvector g(1, y_.size());
     gradcalc(y_.size(), g);
-    gradient_structure::set_NO_DERIVATIVES();
-    initial_params::reset(y_.point(y_.values()));
-    if (!was_off_) gradient_structure::set_YES_DERIVATIVES();
+    y_.put_model_back(was_off_);
     full_from_entries(Hadjoint, y_.split(g, xadjoint, uadjoint), 0, nu_);
     return result;
   }

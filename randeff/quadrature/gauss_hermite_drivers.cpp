@@ -26,12 +26,9 @@
 #include "laplace/estimate_variables.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "linalg/dvar_cholesky.hpp"
-#include "linalg/dvar_cholesky_log_determinant.hpp"
-#include "linalg/dvar_determinant.hpp"
 #include "linalg/dvar_matrix_inverse.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
-#include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -125,12 +122,7 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
   dvariable v = m->do_gauss_hermite_integration();
   for (int i = 1; i <= c.num_separable_calls; ++i) {
     if (counts(i) == 0) continue;
-    if (ad_comm::no_ln_det_choleski_flag) {
-      int sign = 1;
-      v += 0.5 * ln_det(vblocks(i), sign);
-    } else {
-      v += 0.5 * ln_det_choleski(vblocks(i));
-    }
+    v += 0.5 * log_det_of(vblocks(i));
   }
   const double result = value(v);
   dvector g(1, y.size());
