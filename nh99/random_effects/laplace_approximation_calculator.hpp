@@ -106,9 +106,11 @@ class laplace_approximation_calculator {
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
   // What the structure detection found (the one reader of hesstype beside
-  // the table of estimates): any layout at all, and a block-diagonal one.
-  bool layout_detected() const;
-  bool block_diagonal_layout() const;
+  // the table of estimates, choice_of): any layout at all, and a
+  // block-diagonal one. Inline, for the framework's programs that have no
+  // random effects and so no random-effects library.
+  bool layout_detected() const { return hesstype >= 2 && hesstype <= 4; }
+  bool block_diagonal_layout() const { return hesstype == 2; }
   int nr_state_flag = 0;
   // Set when the block search found no mode, or it or a separable pass met
   // values that are not finite (at a random effect's bound, say): the

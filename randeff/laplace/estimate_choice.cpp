@@ -50,12 +50,6 @@ const method_row& row_of(integral_method m) {
 
 }  // namespace
 
-bool laplace_approximation_calculator::layout_detected() const {
-  return hesstype >= 2 && hesstype <= 4;
-}
-
-bool laplace_approximation_calculator::block_diagonal_layout() const { return hesstype == 2; }
-
 estimate_choice choice_of(const laplace_approximation_calculator& calc) {
   estimate_choice c{hessian_layout::block_diagonal, integral_method::laplace};
   if (calc.hesstype == 3) {
