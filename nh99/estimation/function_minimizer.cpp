@@ -131,7 +131,7 @@ int function_minimizer::get_option_number(const char* option, const char* messag
 }
 
 void function_minimizer::pre_userfunction() {
-  const bool separable = lapprox != nullptr && lapprox->hesstype == 2;
+  const bool separable = lapprox != nullptr && lapprox->block_diagonal_layout();
   if (separable) lapprox->num_separable_calls = 0;
   userfunction();
   if (!separable) return;

@@ -112,6 +112,12 @@ class laplace_approximation_calculator {
   int num_importance_samples = 0;  // 0: no importance sampling
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
+  // What the structure detection found (the one reader of hesstype beside
+  // the table of estimates, choice_of): any layout at all, and a
+  // block-diagonal one. Inline, for the framework's programs that have no
+  // random effects and so no random-effects library.
+  bool layout_detected() const { return hesstype >= 2 && hesstype <= 4; }
+  bool block_diagonal_layout() const { return hesstype == 2; }
   int nr_state_flag = 0;
   // Set when the block search found no mode, or it or a separable pass met
   // values that are not finite (at a random effect's bound, say): the
@@ -240,13 +246,8 @@ class laplace_approximation_calculator {
   void do_separable_stuff_laplace_approximation_importance_sampling_adjoint(df1b2variable& f);
 
   // ---- Gauss-Hermite quadrature of each call's integral (gh set) ----
-  // -log of the integral of exp(-g) over the random effects at the fixed
-  // effects x, by quadrature of each call's integral on nodes centred at the
-  // mode uhat and scaled by the Cholesky factor of the inverse of the call's
-  // Hessian block. x_gradient receives its derivative by x through the
-  // parameters' values alone; laplace_gradient its derivative by the fixed
-  // effects' model values through the mode and the Hessian blocks.
-  double gauss_hermite_integral(const dvector& x, dvector& x_gradient, function_minimizer* pmin);
+  // Nodes centred at the mode uhat and scaled by the Cholesky factor of the
+  // inverse of each call's Hessian block.
   // The quadrature estimate at fixed effects x and random effects u0 (the
   // mode), with the blocks of block_diagonal_hessian: xadjoint(1..n_x) and
   // uadjoint(1..n_u) receive its derivatives by x and u0, and
@@ -259,7 +260,7 @@ class laplace_approximation_calculator {
                                                dvector& xadjoint, dvector& uadjoint,
                                                function_minimizer* pmin);
 
-  // ---- The banded (hesstype 3) and full (hesstype 4) structures ----
+  // ---- The banded and full structures ----
   void allocate_shared_effects_storage();
   // The sparse form of the full Hessian (-shess) over the pairs of random
   // effects that share a call, from separable_re_lists.
@@ -268,11 +269,6 @@ class laplace_approximation_calculator {
   // Newton steps from uhat to the mode, which uhat and the model's random
   // effects then hold; failed = 1 (with a message) when it was not found.
   void do_newton_raphson_state_space(function_minimizer* pmin, double, int& failed);
-  // The Laplace value at the fixed effects the model holds, its gradient by
-  // them in laplace_gradient; H at the mode stays in banded_hessian (or
-  // hessian), the weights of its cells in 1/2 log det H in the adjoint.
-  // failed = 1 when no mode was found or H is not positive definite there.
-  double banded_laplace_approximation(function_minimizer* pmin, int& failed);
   // The mode of a banded or full structure by the Newton iteration, from the
   // model's random effects (start keeps them), and at it the Laplace pass:
   // H (the priors' terms included), the calls' values, laplace_gradient and

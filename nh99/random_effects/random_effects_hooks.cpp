@@ -95,7 +95,7 @@ void function_minimizer::set_multinomial_weights(dvector& w) {
 void function_minimizer::begin_funnel_stuff() {
   laplace_approximation_calculator& calc = *lapprox;
   ++calc.num_separable_calls;
-  if (calc.hesstype != 2) return;
+  if (!calc.block_diagonal_layout()) return;
   if (calc.in_gauss_hermite) {
     gh_cell(calc) = objective();
   } else if (evaluating_importance_samples(calc)) {
@@ -109,7 +109,7 @@ void function_minimizer::end_df1b2_funnel_stuff() {
     end_gauss_hermite_stuff();
     return;
   }
-  if (calc.hesstype != 2) return;
+  if (!calc.block_diagonal_layout()) return;
   if (evaluating_importance_samples(calc)) end_get_importance_sampling_comnponent();
   if (calc.dependent_pass_flag) return;
   if (laplace_approximation_calculator::saddlepointflag == 2 && inner_opt_flag == 0) return;

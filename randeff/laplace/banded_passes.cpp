@@ -2,7 +2,7 @@
 // with other calls, so that the random-effects Hessian H is banded or full
 // and only whole-model quantities can be solved: the passes add the call's
 // pieces into the calculator's global H, gradient and cross block, and the
-// Laplace driver (banded_laplace.cpp) factors and solves once per pass. With
+// estimate (random_effects_estimate.cpp) factors and solves once per pass. With
 // e(a) the random-effect number of the call's random effect a:
 //   Newton pass (flag 1):   H += the call's block, grad_u(e) += g_u;
 //   Laplace pass (flag 2):  the call's value, H += block, laplace_gradient

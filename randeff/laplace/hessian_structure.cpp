@@ -82,12 +82,13 @@ void laplace_approximation_calculator::separable_pass(int flag, function_minimiz
   num_separable_calls = 0;
   separable_call_number = 0;
   // Detection reads only which parameters each call uses: nothing is recorded.
-  if (flag == 5) {
+  const bool detection = flag == separable_pass_code::structure_detection;
+  if (detection) {
     df1b2_gradlist::set_no_derivatives();
   } else {
     df1b2_gradlist::set_yes_derivatives();
   }
-  if (flag == 5) quadratic_prior::in_qp_calculations = 1;
+  if (detection) quadratic_prior::in_qp_calculations = 1;
   begin_separable_pass(*this, flag);
   m->pre_user_function();
   end_separable_pass(*this, flag);

@@ -7,8 +7,8 @@
 //
 // Each estimate returns that value and its derivatives with respect to the
 // fixed effects x, the mode u and the entries of H (the adjoint outputs,
-// written through their references). The Laplace calculator's separable
-// adjoint pass carries the Hessian part back to the fixed effects.
+// written through their references); random_effects_estimate carries them back
+// to the fixed effects.
 #pragma once
 
 #include "containers/dmatrix.hpp"
@@ -39,16 +39,6 @@ double calculate_importance_sample_funnel(const dvector& x, const dvector& u0, c
 double calculate_importance_sample_block_diagonal(const dvector& x, const dvector& u0,
                                                   const dvector& xadjoint, const dvector& uadjoint,
                                                   function_minimizer* pmin);
-
-// The calculator's importance-sampling estimate at the fixed effects x the
-// model holds, a block-diagonal Hessian's mode found already, a banded or
-// full one's found here: its value (without the fixed effects' bound penalty)
-// and its gradient g by x. scale(i) is the derivative of fixed effect i's
-// model value by x(i). failed = 1 when no mode was found or the Hessian is
-// not positive definite there.
-double importance_sampling_objective(laplace_approximation_calculator& calc, const dvector& x,
-                                     const dvector& scale, dvector& g, function_minimizer* pmin,
-                                     int& failed);
 
 // -is N [seed], -isf G and -isdiag for the calculator of a fit, and the draws.
 void read_importance_sampling_options(laplace_approximation_calculator& calc);

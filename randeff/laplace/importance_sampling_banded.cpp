@@ -4,7 +4,6 @@
 // j = max(1, i - b + 1) .. i), and the draws mapped by the band Cholesky
 // factor L of H itself, L L' = H: tau_k = L'^-1 eps_k has covariance H^-1.
 // The model keeps the random effects of the last sample.
-#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -17,11 +16,10 @@
 #include "containers/banded_symmetric_matrix.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/independent_variables.hpp"
-#include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "io/text_array_io.hpp"
+#include "laplace/estimate_variables.hpp"
 #include "laplace/importance_sampling.hpp"
 #include "laplace/importance_sampling_parts.hpp"
 #include "linalg/dvar_banded_cholesky.hpp"
@@ -29,8 +27,6 @@
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
-
-int band_start(int i, int bw) { return std::max(1, i - bw + 1); }
 
 // With -pis: the weights of s - d, the samples' values with their normal
 // weights d = |eps|^2 / 2, then the run ends.
@@ -66,25 +62,12 @@ double calculate_importance_sample(const dvector& x, const dvector& u0,
   const int N = calc.num_importance_samples;
   const int was_off = gradient_structure::no_derivatives;
 
-  int ny = nx + nu;
-  for (int i = 1; i <= nu; ++i) ny += i - band_start(i, bw) + 1;
-  make_room_for_independent_variables(ny);
-  independent_variables y(1, ny);
-  for (int j = 1; j <= nx; ++j) y(j) = x(j);
-  for (int j = 1; j <= nu; ++j) y(nx + j) = u0(j);
-  int at = nx + nu;
-  for (int i = 1; i <= nu; ++i) {
-    for (int j = band_start(i, bw); j <= i; ++j) y(++at) = H(i, j);
-  }
-
+  estimate_variables y(x, u0, band_entries(H));
   gradient_structure::set_YES_DERIVATIVES();
   reset_gradient_stack();
-  const dvar_vector vy(y);
+  const dvar_vector vy = y.record();
   banded_symmetric_dvar_matrix VH(1, nu, bw);
-  at = nx + nu;
-  for (int i = 1; i <= nu; ++i) {
-    for (int j = band_start(i, bw); j <= i; ++j) VH(i, j) = vy(++at);
-  }
+  band_from_entries(VH, vy, y.entries_start(), nu, bw);
   int ierr = 0;
   const banded_lower_triangular_dvar_matrix C = choleski_decomp(VH, ierr);
   if (ierr) {
@@ -97,8 +80,7 @@ double calculate_importance_sample(const dvector& x, const dvector& u0,
   dvector d(1, N);
   for (int k = 1; k <= N; ++k) {
     const dvar_vector tau = solve_trans(C, calc.epsilon(k));
-    dvar_vector p(1, nx + nu);
-    for (int j = 1; j <= nx + nu; ++j) p(j) = vy(j);
+    dvar_vector p = y.point(vy);
     for (int i = 1; i <= nu; ++i) p(nx + i) += tau(i);
     d(k) = half_squared_norm(calc.epsilon(k));
     s(k) = objective_at_sample(pmin, p) - d(k);
@@ -111,15 +93,9 @@ double calculate_importance_sample(const dvector& x, const dvector& u0,
   dvariable v = -log_mean_exp_of_negated(s);
   v += 0.5 * ln_det_choleski(VH, ierr) - nu * half_log_two_pi;
   const double result = value(v);
-  dvector g(1, ny);
-  gradcalc(ny, g);
+  dvector g(1, y.size());
+  gradcalc(y.size(), g);
   if (was_off) gradient_structure::set_NO_DERIVATIVES();
-
-  for (int j = 1; j <= nx; ++j) xadjoint(j) = g(j);
-  for (int j = 1; j <= nu; ++j) uadjoint(j) = g(nx + j);
-  at = nx + nu;
-  for (int i = 1; i <= nu; ++i) {
-    for (int j = band_start(i, bw); j <= i; ++j) Hadjoint(i, j) = g(++at);
-  }
+  band_from_entries(Hadjoint, y.split(g, xadjoint, uadjoint), 0, nu, bw);
   return result;
 }

@@ -29,20 +29,16 @@
 #include "containers/d3_array.hpp"
 #include "containers/dvar_matrix.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/independent_variables.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/estimate_variables.hpp"
 #include "laplace/importance_sampling.hpp"
-#include "laplace/fit_room.hpp"
 #include "laplace/importance_sampling_parts.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/dvar_cholesky.hpp"
-#include "linalg/dvar_cholesky_log_determinant.hpp"
-#include "linalg/dvar_determinant.hpp"
 #include "linalg/dvar_matrix_inverse.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "parameters/initial_params.hpp"
-#include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -58,7 +54,6 @@ struct block_layout {
   int nx = 0;
   int nu = 0;
   int calls = 0;
-  int ny = 0;
   ivector size;   // 1..calls: the call's number of random effects
   ivector first;  // 1..calls: the position in y before the call's block
 };
@@ -70,11 +65,11 @@ block_layout layout_of(const laplace_approximation_calculator& calc) {
   b.calls = calc.num_separable_calls;
   b.size.allocate(1, b.calls);
   b.first.allocate(1, b.calls);
-  b.ny = b.nx + b.nu;
+  int at = b.nx + b.nu;
   for (int i = 1; i <= b.calls; ++i) {
     b.size(i) = (*calc.local_re_counts)(i);
-    b.first(i) = b.ny;
-    b.ny += b.size(i) * b.size(i);
+    b.first(i) = at;
+    at += b.size(i) * b.size(i);
   }
   return b;
 }
@@ -91,10 +86,7 @@ dvector call_draws(const laplace_approximation_calculator& calc, int call, int k
 dvar_matrix block_of(const block_layout& b, const dvar_vector& vy, int i) {
   const int m = b.size(i);
   dvar_matrix VH(1, m, 1, m);
-  int at = b.first(i);
-  for (int r = 1; r <= m; ++r) {
-    for (int c = 1; c <= m; ++c) VH(r, c) = vy(++at);
-  }
+  full_from_entries(VH, vy, b.first(i), m);
   return VH;
 }
 
@@ -102,9 +94,8 @@ dvar_matrix block_of(const block_layout& b, const dvar_vector& vy, int i) {
 // (C_i as given, of either kind).
 template <class Vector, class Factors>
 Vector sample_point(const laplace_approximation_calculator& calc, const block_layout& b,
-                    const Vector& y, const Factors& C, int k) {
-  Vector p(1, b.nx + b.nu);
-  for (int j = 1; j <= b.nx + b.nu; ++j) p(j) = y(j);
+                    const estimate_variables& y, const Vector& vy, const Factors& C, int k) {
+  Vector p = y.point(vy);
   for (int i = 1; i <= b.calls; ++i) {
     if (b.size(i) == 0) continue;
     const ivector& re = (*calc.block_diagonal_re_list)(i);
@@ -140,15 +131,7 @@ double calculate_importance_sample_block_diagonal(const dvector& x, const dvecto
   all_parameters_scope all_parameters;
   const int recording_was_off = gradient_structure::no_derivatives;
 
-  dvector y(1, b.ny);
-  for (int j = 1; j <= b.nx; ++j) y(j) = x(j);
-  for (int j = 1; j <= b.nu; ++j) y(b.nx + j) = u0(j);
-  for (int i = 1; i <= b.calls; ++i) {
-    int at = b.first(i);
-    for (int r = 1; r <= b.size(i); ++r) {
-      for (int c = 1; c <= b.size(i); ++c) y(++at) = H(i)(r, c);
-    }
-  }
+  estimate_variables y(x, u0, block_entries(calc));
 
   // First pass: the samples' values, nothing recorded.
   gradient_structure::set_NO_DERIVATIVES();
@@ -160,7 +143,7 @@ double calculate_importance_sample_block_diagonal(const dvector& x, const dvecto
   dmatrix t(1, b.calls, 1, N);
   dvector joint(1, N);
   for (int k = 1; k <= N; ++k) {
-    evaluate_sample(calc, pmin, sample_point(calc, b, y, C, k), k);
+    evaluate_sample(calc, pmin, sample_point(calc, b, y, y.values(), C, k), k);
     joint(k) = 0.0;
     for (int i = 1; i <= b.calls; ++i) {
       t(i, k) = value(values(i, k)) - half_squared_norm(call_draws(calc, i, k));
@@ -190,60 +173,42 @@ double calculate_importance_sample_block_diagonal(const dvector& x, const dvecto
   // Second pass: the gradient, a batch of samples at a time.
   gradient_structure::set_YES_DERIVATIVES();
   reset_gradient_stack();
-  dvector g(1, b.ny);
-  dvector gk(1, b.ny);
+  dvector g(1, y.size());
+  dvector gk(1, y.size());
   g.initialize();
-  make_room_for_independent_variables(b.ny);
   for (int first = 1; first <= N; first += samples_per_sweep) {
     const int last = std::min(N, first + samples_per_sweep - 1);
-    independent_variables yi(1, b.ny);
-    for (int j = 1; j <= b.ny; ++j) yi(j) = y(j);
-    const dvar_vector vy(yi);
+    const dvar_vector vy = y.record();
     std::vector<dvar_matrix> VC(static_cast<std::size_t>(b.calls + 1));
     for (int i = 1; i <= b.calls; ++i) {
       if (b.size(i) > 0) VC[static_cast<std::size_t>(i)] = choleski_decomp(inv(block_of(b, vy, i)));
     }
     dvariable z = 0.0;
     for (int k = first; k <= last; ++k) {
-      evaluate_sample(calc, pmin, sample_point(calc, b, vy, VC, k), k);
+      evaluate_sample(calc, pmin, sample_point(calc, b, y, vy, VC, k), k);
       for (int i = 1; i <= b.calls; ++i) z += w(i, k) * values(i, k);
     }
-    gradcalc(b.ny, gk);
+    gradcalc(y.size(), gk);
     g += gk;
   }
   calc.calculation_stage = 0;
 
   // The log-determinant terms, swept on their own.
   {
-    independent_variables yi(1, b.ny);
-    for (int j = 1; j <= b.ny; ++j) yi(j) = y(j);
-    const dvar_vector vy(yi);
+    const dvar_vector vy = y.record();
     dvariable ld = 0.0;
     for (int i = 1; i <= b.calls; ++i) {
       if (b.size(i) == 0) continue;
-      const dvar_matrix VH = block_of(b, vy, i);
-      int sign = 1;
-      ld += 0.5 * (ad_comm::no_ln_det_choleski_flag ? ln_det(VH, sign) : ln_det_choleski(VH));
+      ld += 0.5 * log_det_of(block_of(b, vy, i));
     }
     v += value(ld);
-    gradcalc(b.ny, gk);
+    gradcalc(y.size(), gk);
     g += gk;
   }
 
   // The model back at the mode.
-  gradient_structure::set_NO_DERIVATIVES();
-  dvector p(1, b.nx + b.nu);
-  for (int j = 1; j <= b.nx + b.nu; ++j) p(j) = y(j);
-  initial_params::reset(p);
-  if (!recording_was_off) gradient_structure::set_YES_DERIVATIVES();
+  y.put_model_back(recording_was_off);
 
-  for (int j = 1; j <= b.nx; ++j) xadjoint(j) = g(j);
-  for (int j = 1; j <= b.nu; ++j) uadjoint(j) = g(b.nx + j);
-  for (int i = 1; i <= b.calls; ++i) {
-    int at = b.first(i);
-    for (int r = 1; r <= b.size(i); ++r) {
-      for (int c = 1; c <= b.size(i); ++c) (*calc.block_diagonal_hessian_adjoint)(i)(r, c) = g(++at);
-    }
-  }
+  block_adjoint_from_entries(calc, y.split(g, xadjoint, uadjoint));
   return v;
 }

@@ -17,7 +17,6 @@
 // the draws' density being the 95/5 mixture of normals of variances 1 and 9.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "arith/dvar_matrix_products.hpp"
 #include "arith/dvar_vector_arithmetic.hpp"
@@ -26,18 +25,14 @@
 #include "fvar.hpp"
 #include "derivatives/funnel.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/independent_variables.hpp"
-#include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/estimate_variables.hpp"
 #include "laplace/importance_sampling.hpp"
 #include "laplace/importance_sampling_parts.hpp"
 #include "linalg/dvar_cholesky.hpp"
-#include "linalg/dvar_cholesky_log_determinant.hpp"
-#include "linalg/dvar_determinant.hpp"
 #include "linalg/dvar_matrix_inverse.hpp"
 #include "parameters/initial_params.hpp"
-#include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -52,35 +47,21 @@ class full_estimate {
         pmin_(pmin),
         nx_(calc_.num_fixed_effects),
         nu_(calc_.num_random_effects),
-        ny_(nx_ + nu_ + nu_ * nu_),
-        y_(1, ny_),
+        y_(x, u0, full_entries(H)),
         was_off_(gradient_structure::no_derivatives) {
-    for (int j = 1; j <= nx_; ++j) y_(j) = x(j);
-    for (int j = 1; j <= nu_; ++j) y_(nx_ + j) = u0(j);
-    int at = nx_ + nu_;
-    for (int r = 1; r <= nu_; ++r) {
-      for (int c = 1; c <= nu_; ++c) y_(++at) = H(r, c);
-    }
     require_unbounded_random_effects();
     gradient_structure::set_YES_DERIVATIVES();
     reset_gradient_stack();
-    make_room_for_independent_variables(ny_);
-    yi_ = std::make_unique<independent_variables>(1, ny_);
-    for (int j = 1; j <= ny_; ++j) (*yi_)(j) = y_(j);
-    vy_ = dvar_vector(*yi_);
+    vy_ = y_.record();
     VH_.allocate(1, nu_, 1, nu_);
-    at = nx_ + nu_;
-    for (int r = 1; r <= nu_; ++r) {
-      for (int c = 1; c <= nu_; ++c) VH_(r, c) = vy_(++at);
-    }
+    full_from_entries(VH_, vy_, y_.entries_start(), nu_);
     C_ = choleski_decomp(inv(VH_));
   }
 
   // f at sample k.
   const prevariable& objective(int k) {
     const dvar_vector tau = C_ * calc_.epsilon(k);
-    dvar_vector p(1, nx_ + nu_);
-    for (int j = 1; j <= nx_ + nu_; ++j) p(j) = vy_(j);
+    dvar_vector p = y_.point(vy_);
     for (int i = 1; i <= nu_; ++i) p(nx_ + i) += tau(i);
     return objective_at_sample(pmin_, p);
   }
@@ -92,23 +73,12 @@ class full_estimate {
     dvector& xadjoint = const_cast<dvector&>(xadjoint_out);
     dvector& uadjoint = const_cast<dvector&>(uadjoint_out);
     dmatrix& Hadjoint = const_cast<dmatrix&>(Hadjoint_out);
-    int sign = 1;
-    const dvariable log_det = ad_comm::no_ln_det_choleski_flag ? ln_det(VH_, sign) : ln_det_choleski(VH_);
-    v += 0.5 * log_det - nu_ * half_log_two_pi;
+    v += 0.5 * log_det_of(VH_) - nu_ * half_log_two_pi;
     const double result = value(v);
-    dvector g(1, ny_);
-    gradcalc(ny_, g);
-    gradient_structure::set_NO_DERIVATIVES();
-    dvector p(1, nx_ + nu_);
-    for (int j = 1; j <= nx_ + nu_; ++j) p(j) = y_(j);
-    initial_params::reset(p);
-    if (!was_off_) gradient_structure::set_YES_DERIVATIVES();
-    for (int j = 1; j <= nx_; ++j) xadjoint(j) = g(j);
-    for (int j = 1; j <= nu_; ++j) uadjoint(j) = g(nx_ + j);
-    int at = nx_ + nu_;
-    for (int r = 1; r <= nu_; ++r) {
-      for (int c = 1; c <= nu_; ++c) Hadjoint(r, c) = g(++at);
-    }
+    dvector g(1, y_.size());
+    gradcalc(y_.size(), g);
+    y_.put_model_back(was_off_);
+    full_from_entries(Hadjoint, y_.split(g, xadjoint, uadjoint), 0, nu_);
     return result;
   }
 
@@ -120,10 +90,8 @@ class full_estimate {
   function_minimizer* pmin_;
   int nx_;
   int nu_;
-  int ny_;
-  dvector y_;
+  estimate_variables y_;
   int was_off_;
-  std::unique_ptr<independent_variables> yi_;
   dvar_vector vy_;
   dvar_matrix VH_;
   dvar_matrix C_;

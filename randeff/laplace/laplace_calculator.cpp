@@ -1,18 +1,15 @@
 // The Laplace calculator's life and its evaluation operator. At fixed
 // effects x the operator sets the model's fixed effects (with their bound
 // penalty), finds the mode uhat of the objective g over the random effects
-// (block quasi-Newton search, then Newton steps on every block, or Newton
-// steps alone from the last mode where one step solved the last search; for
-// a banded or full Hessian, banded_laplace.cpp), and runs the Laplace pass over the
-// separable calls, which gives
+// of a block-diagonal Hessian (block quasi-Newton search, then Newton steps
+// on every block, or Newton steps alone from the last mode where one step
+// solved the last search) and makes the estimate of the random-effects
+// integral (random_effects_estimate.cpp: the Laplace approximation
 //
 //   L(x) = g(x, uhat) + 1/2 log det H - (n_u / 2) log 2 pi,  H = d2g/du2 at uhat,
 //
-// and its gradient through the call's own Hessian blocks and third
-// derivatives (the mode's dependence on x included); with importance
-// samples their estimate, or with -gh the Gauss-Hermite quadrature of each
-// call's integral, replaces the Laplace term. The value is returned in f, the
-// gradient with respect to x as the result.
+// importance sampling or Gauss-Hermite quadrature), with its gradient. The
+// value is returned in f, the gradient with respect to x as the result.
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -30,10 +27,9 @@
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
 #include "estimation/model_evaluation.hpp"
-#include "laplace/compensated_sum.hpp"
 #include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
-#include "laplace/importance_sampling.hpp"
+#include "laplace/random_effects_estimate.hpp"
 #include "laplace/inner_search.hpp"
 #include "laplace/kept_variable_values.hpp"
 #include "laplace/random_effects_scope.hpp"
@@ -196,31 +192,15 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   }
 
   // The gradient by x: laplace_gradient holds the part by the fixed effects'
-  // model values; the quadrature adds one through the parameters' values
-  // alone (x_gradient).
+  // model values; the estimates off the mode add one through the
+  // parameters' values alone (x_gradient).
   dvector g(1, num_fixed_effects);
   dvector x_gradient(1, num_fixed_effects);
   x_gradient.initialize();
   if (block_evaluation_failed) {
     g.initialize();  // the failure below gives the value and gradient
-  } else if (choice.method == integral_method::importance_sampling ||
-             choice.method == integral_method::grouped_importance_sampling) {
-    f = importance_sampling_objective(*this, x, scale, g, m, failed);
   } else {
-    if (shared_effects) {
-      f = banded_laplace_approximation(m, failed);
-    } else if (choice.method == integral_method::gauss_hermite) {
-      f = gauss_hermite_integral(x, x_gradient, m);
-    } else {
-      laplace_gradient.initialize();
-      initial_df1b2params::cobjfun = 0.0;
-      separable_function_values->initialize();
-      separable_pass(separable_pass_code::laplace_terms, m);
-      compensated_sum total;
-      total.add(initial_df1b2params::cobjfun);
-      for (int i = 1; i <= num_separable_calls; ++i) total.add((*separable_function_values)(i));
-      f = total.value();
-    }
+    f = random_effects_estimate(*this, x, x_gradient, m, failed);
     for (int i = 1; i <= num_fixed_effects; ++i) g(i) = laplace_gradient(i) * scale(i) + x_gradient(i);
   }
   f += penalty;

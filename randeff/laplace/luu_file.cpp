@@ -61,7 +61,7 @@ void write_luu_file(function_minimizer& m, const dvector& x) {
 }
 
 void keep_mode_derivatives(function_minimizer& m, const dvector& x) {
-  if (m.lapprox->hesstype == 2) {
+  if (m.lapprox->block_diagonal_layout()) {
     m.lapprox->separable_pass(separable_pass_code::hessian_blocks, &m);
   } else {
     write_luu_file(m, x);

@@ -85,10 +85,10 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
     delete funnel_init_var::funnel_constraints_penalty;
     funnel_init_var::funnel_constraints_penalty = nullptr;
   }
-  const bool block_diagonal = hesstype == 2;
+  const bool block_diagonal = block_diagonal_layout();
   if ((block_diagonal_flag >= separable_pass_code::newton_step &&
        block_diagonal_flag <= separable_pass_code::hessian_adjoint) &&
-      (hesstype < 2 || hesstype > 4)) {
+      !layout_detected()) {
     std::cerr << "Illegal value for hesstype\n";
     ad_exit(1);
     return;
@@ -213,7 +213,7 @@ void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable&
   const int k = num_separable_calls;
   hessian_pass(f);
   const call_split c = split_call(num_fixed_effects);
-  if (c.m > 0 && hesstype != 2) {
+  if (c.m > 0 && !block_diagonal_layout()) {
     // Random effects shared by calls: the call's terms join the whole Hessian
     // and cross block, numbered by random effect and by fixed effect.
     const dmatrix H = hessian_block(c);
@@ -255,7 +255,7 @@ first_order_calls::first_order_calls(objective_function_value& f) : objective_(f
 namespace {
 
 bool sampling(const laplace_approximation_calculator& calc) {
-  return calc.hesstype == 2 && calc.num_importance_samples != 0 &&
+  return calc.block_diagonal_layout() && calc.num_importance_samples != 0 &&
          calc.separable_is_values != nullptr && calc.calculation_stage == 2;
 }
 

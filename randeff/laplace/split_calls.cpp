@@ -31,10 +31,13 @@ bool master_with_slaves() {
 
 // Newton steps, Laplace terms and covariance blocks: the passes whose calls
 // are split.
-bool split_pass(int flag) { return flag == 1 || flag == 2 || flag == 6; }
+bool split_pass(int flag) {
+  return flag == separable_pass_code::newton_step || flag == separable_pass_code::laplace_terms ||
+         flag == separable_pass_code::hessian_blocks;
+}
 
 bool splitting(const laplace_approximation_calculator& calc, int flag) {
-  return processes() > 1 && calc.hesstype == 2 && split_pass(flag);
+  return processes() > 1 && calc.block_diagonal_layout() && split_pass(flag);
 }
 
 int owner_of_call(int k) { return (k - 1) % processes(); }
@@ -159,15 +162,15 @@ void announce_laplace_evaluation(const laplace_approximation_calculator& calc, c
 }
 
 void require_splittable_structure(const laplace_approximation_calculator& calc) {
-  if (!master_with_slaves() || calc.hesstype != 2) return;
-  if (calc.num_importance_samples == 0 && calc.gauss_hermite_points == 0) return;
+  if (!master_with_slaves() || !calc.block_diagonal_layout()) return;
+  if (choice_of(calc).method == integral_method::laplace) return;
   ad_fatal("Error -- a random-effects model with a block-diagonal random-effects Hessian runs "
            "in parallel only by the Laplace approximation\n",
            1);
 }
 
 bool calculator_splits(const laplace_approximation_calculator& calc) {
-  return calc.detection_done_flag == 0 || calc.hesstype == 2;
+  return calc.detection_done_flag == 0 || calc.block_diagonal_layout();
 }
 
 bool separable_call_elsewhere() {
@@ -181,18 +184,19 @@ bool separable_call_elsewhere() {
 }
 
 void begin_separable_pass(const laplace_approximation_calculator& calc, int flag) {
-  if (flag == 6 && master_with_slaves() && calc.hesstype == 2) {
+  if (flag == separable_pass_code::hessian_blocks && master_with_slaves() &&
+      calc.block_diagonal_layout()) {
     send_command_to_slaves(random_effects_blocks, calc.num_fixed_effects, true);
   }
 }
 
 void end_separable_pass(laplace_approximation_calculator& calc, int flag) {
   if (!splitting(calc, flag)) return;
-  if (flag == 1) {
+  if (flag == separable_pass_code::newton_step) {
     combine_newton_steps(calc);
     return;
   }
-  if (flag == 2) {
+  if (flag == separable_pass_code::laplace_terms) {
     combine_laplace_terms(calc);
   } else {
     gather_covariance_blocks(calc);

@@ -10,9 +10,8 @@
 //
 // exact for a Gaussian integrand. The estimate is recorded with the fixed
 // effects, the mode and the entries of the blocks as independent variables,
-// so that one sweep gives its derivatives by all three; the calculator then
-// carries the last two to the fixed effects (through d uhat / dx and the
-// third derivatives of g).
+// so that one sweep gives its derivatives by all three; random_effects_estimate
+// carries the last two to the fixed effects.
 #include <iostream>
 
 #include <fvar.hpp>
@@ -22,20 +21,14 @@
 #include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
 #include "engine/gradient_structure.hpp"
-#include "engine/independent_variables.hpp"
-#include "laplace/estimate_choice.hpp"
-#include "laplace/fit_room.hpp"
 #include "engine/reverse_sweep.hpp"
 #include "estimation/function_minimizer.hpp"
+#include "laplace/estimate_variables.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "linalg/dvar_cholesky.hpp"
-#include "linalg/dvar_cholesky_log_determinant.hpp"
-#include "linalg/dvar_determinant.hpp"
 #include "linalg/dvar_matrix_inverse.hpp"
-#include "linalg/linear_solve.hpp"
 #include "parameters/initial_params.hpp"
 #include "parameters/objective_function_value.hpp"
-#include "program/ad_comm.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -64,16 +57,11 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
   const ivector& counts = *c.local_re_counts;
   const int calls = counts.indexmax();
   const imatrix& re_list = *c.block_diagonal_re_list;
-  const d3_array& blocks = *c.block_diagonal_hessian;
   dvar3_array& vblocks = *c.block_diagonal_vhessian;
   dvar3_array& factors = *c.block_diagonal_ch;
 
   int positions = 0;
-  int ny = nx + nu;
-  for (int i = 1; i <= calls; ++i) {
-    positions += counts(i);
-    ny += counts(i) * counts(i);
-  }
+  for (int i = 1; i <= calls; ++i) positions += counts(i);
   if (positions != nu) {
     fail("error in interface");
     return 0.0;
@@ -83,26 +71,14 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
     return 0.0;
   }
 
-  // The independent variables: x, the mode, the blocks' entries row by row.
-  make_room_for_independent_variables(ny);
-  independent_variables y(1, ny);
-  int k = 0;
-  for (int i = 1; i <= nx; ++i) y(++k) = x(i);
-  for (int e = 1; e <= nu; ++e) y(++k) = u0(e);
-  for (int i = 1; i <= calls; ++i) {
-    for (int a = 1; a <= counts(i); ++a) {
-      for (int b = 1; b <= counts(i); ++b) y(++k) = blocks(i, a, b);
-    }
-  }
+  estimate_variables y(x, u0, block_entries(c));
   reset_gradient_stack();
   gradient_structure::set_YES_DERIVATIVES();
-  const dvar_vector vy(y);
-  k = nx + nu;
+  const dvar_vector vy = y.record();
+  int k = y.entries_start();
   for (int i = 1; i <= calls; ++i) {
     if (counts(i) == 0) continue;
-    for (int a = 1; a <= counts(i); ++a) {
-      for (int b = 1; b <= counts(i); ++b) vblocks(i, a, b) = vy(++k);
-    }
+    k = full_from_entries(vblocks(i), vy, k, counts(i));
     factors(i) = choleski_decomp(inv(vblocks(i)));
   }
 
@@ -146,16 +122,11 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
   dvariable v = m->do_gauss_hermite_integration();
   for (int i = 1; i <= c.num_separable_calls; ++i) {
     if (counts(i) == 0) continue;
-    if (ad_comm::no_ln_det_choleski_flag) {
-      int sign = 1;
-      v += 0.5 * ln_det(vblocks(i), sign);
-    } else {
-      v += 0.5 * ln_det_choleski(vblocks(i));
-    }
+    v += 0.5 * log_det_of(vblocks(i));
   }
   const double result = value(v);
-  dvector g(1, ny);
-  gradcalc(ny, g);
+  dvector g(1, y.size());
+  gradcalc(y.size(), g);
 
   // The model back at the mode.
   gradient_structure::set_NO_DERIVATIVES();
@@ -163,15 +134,7 @@ double quadrature_estimate(laplace_approximation_calculator& c, const dvector& x
   gradient_structure::set_YES_DERIVATIVES();
   c.in_gauss_hermite = 0;
 
-  k = 0;
-  for (int i = 1; i <= nx; ++i) xadjoint(i) = g(++k);
-  for (int e = 1; e <= nu; ++e) uadjoint(e) = g(++k);
-  d3_array& adjoint = *c.block_diagonal_hessian_adjoint;
-  for (int i = 1; i <= calls; ++i) {
-    for (int a = 1; a <= counts(i); ++a) {
-      for (int b = 1; b <= counts(i); ++b) adjoint(i, a, b) = g(++k);
-    }
-  }
+  block_adjoint_from_entries(c, y.split(g, xadjoint, uadjoint));
   return result;
 }
 
@@ -196,36 +159,4 @@ double laplace_approximation_calculator::do_gauss_hermite_block_diagonal_multi(
     const dvector& x, const dvector& u0, dvector& xadjoint, dvector& uadjoint,
     function_minimizer* m) {
   return quadrature_estimate(*this, x, u0, xadjoint, uadjoint, m, gh_dimension);
-}
-
-double laplace_approximation_calculator::gauss_hermite_integral(const dvector& x,
-                                                                dvector& x_gradient,
-                                                                function_minimizer* m) {
-  // The blocks H_k and cross blocks at the mode.
-  separable_pass(separable_pass_code::hessian_blocks, m);
-  dvector uadjoint(1, num_random_effects);
-  const double v = gh_dimension > 1
-                       ? do_gauss_hermite_block_diagonal_multi(x, uhat, x_gradient, uadjoint, m)
-                       : do_gauss_hermite_block_diagonal(x, uhat, x_gradient, uadjoint, m);
-  // Through the mode, d uhat_k / dx = -H_k^-1 d2g/du dx, which is H_k^-1
-  // times the kept cross block.
-  laplace_gradient.initialize();
-  const ivector& counts = *local_re_counts;
-  for (int k = counts.indexmin(); k <= counts.indexmax(); ++k) {
-    const int r = counts(k);
-    if (r == 0) continue;
-    const dmatrix& D = (*block_diagonal_dux)(k);
-    dvector a(1, r);
-    for (int j = 1; j <= r; ++j) a(j) = uadjoint((*block_diagonal_re_list)(k, j));
-    const dvector t = solve((*block_diagonal_hessian)(k), a);
-    const ivector& fixed = (*block_diagonal_fe_list)(k);
-    for (int c = fixed.indexmin(); c <= fixed.indexmax(); ++c) {
-      for (int j = 1; j <= r; ++j) laplace_gradient(fixed(c)) += t(j) * D(j, c);
-    }
-  }
-  // Through the blocks, whose entries depend on the fixed effects and the mode.
-  is_gradient.initialize();
-  separable_pass(separable_pass_code::hessian_adjoint, m);
-  laplace_gradient += is_gradient;
-  return v;
 }

@@ -48,7 +48,7 @@ void function_minimizer::get_bigS(int, int nvar1, int nvar, dmatrix& S, dmatrix&
     }
   }
 
-  const bool separable = lapprox != nullptr && lapprox->hesstype == 2;
+  const bool separable = lapprox != nullptr && lapprox->block_diagonal_layout();
   const double conditional_sign =
       laplace_approximation_calculator::saddlepointflag == 2 ? -1.0 : 1.0;
   dmatrix D(1, us, 1, nvar);
