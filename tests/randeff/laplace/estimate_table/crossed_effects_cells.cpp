@@ -40,9 +40,7 @@ cell exact(options args) {
 }
 
 cell stopping(options args, const char* layout) {
-  return {"crossed_effects", std::move(args), objective, nullptr,
-          std::string("Error -- Gauss-Hermite integration is not available for a model with a ") + layout +
-              " random-effects Hessian\n"};
+  return {"crossed_effects", std::move(args), objective, nullptr, quadrature_unavailable(layout)};
 }
 
 INSTANTIATE_TEST_SUITE_P(CrossedEffects, ValueCell,

@@ -58,6 +58,13 @@ struct cell {
   std::string message;
 };
 
+// The stop of Gauss-Hermite integration on a Hessian of the layout named
+// ("banded", "full", "sparse full"), which it cannot integrate call by call.
+inline std::string quadrature_unavailable(const std::string& layout) {
+  return "Error -- Gauss-Hermite integration is not available for a model with a " + layout +
+         " random-effects Hessian\n";
+}
+
 // A path's gradient: the objective's gradient at the model's fixed point
 // against central differences of the same objective (with the same draws).
 struct gradient_cell {

@@ -70,9 +70,7 @@ cell with(options args, std::function<reference()> expected) {
 }
 
 cell stopping(options args, const char* layout) {
-  return {"poisson_crossed", std::move(args), objective, nullptr,
-          std::string("Error -- Gauss-Hermite integration is not available for a model with a ") + layout +
-              " random-effects Hessian\n"};
+  return {"poisson_crossed", std::move(args), objective, nullptr, quadrature_unavailable(layout)};
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -77,9 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     PoissonWalk, StoppingCell,
-    ::testing::Values(cell{"poisson_walk", quadrature(5), objective, nullptr,
-                           "Error -- Gauss-Hermite integration is not available for a model with a "
-                           "banded random-effects Hessian\n"}),
+    ::testing::Values(cell{"poisson_walk", quadrature(5), objective, nullptr, quadrature_unavailable("banded")}),
     cell_name<cell>);
 
 // The banded Laplace approximation and banded sampling.

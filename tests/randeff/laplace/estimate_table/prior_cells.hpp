@@ -11,11 +11,9 @@ namespace estimate_table {
 inline std::vector<cell> prior_model_cells(const std::string& model, std::function<double(const options&)> objective,
                                            std::function<reference()> laplace_value) {
   const std::string priors = "Importance sampling of a model with quadratic priors is not available yet\n";
-  const std::string quadrature_message =
-      "Error -- Gauss-Hermite integration is not available for a model with a full random-effects Hessian\n";
   std::vector<cell> cells = {{model, laplace(), objective, laplace_value, ""},
                              {model, sparse(), objective, laplace_value, ""},
-                             {model, quadrature(5), objective, nullptr, quadrature_message}};
+                             {model, quadrature(5), objective, nullptr, quadrature_unavailable("full")}};
   for (const options& o : {sampling(40), grouped_sampling(40, 4), sparse_sampling(40), quadrature_and_sampling(5, 40)}) {
     cells.push_back({model, o, objective, nullptr, priors});
   }

@@ -46,9 +46,7 @@ INSTANTIATE_TEST_SUITE_P(RandomWalk, ValueCell,
 
 INSTANTIATE_TEST_SUITE_P(
     RandomWalk, StoppingCell,
-    ::testing::Values(cell{"random_walk", quadrature(5), objective, nullptr,
-                           "Error -- Gauss-Hermite integration is not available for a model with a "
-                           "banded random-effects Hessian\n"}),
+    ::testing::Values(cell{"random_walk", quadrature(5), objective, nullptr, quadrature_unavailable("banded")}),
     cell_name<cell>);
 
 }  // namespace
