@@ -11,8 +11,6 @@
 
 #include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
-#include "laplace/not_available_yet.hpp"
-#include "model/quadratic_prior.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
 namespace {
@@ -79,10 +77,6 @@ void require_available_estimate(const laplace_approximation_calculator& calc) {
   if (initial_df1b2params::have_bounded_random_effects) {
     std::cerr << "can't do importance sampling with bounded random effects at present\n";
     ad_exit(1);
-    return;
-  }
-  if (c.method != integral_method::gauss_hermite && quadratic_prior::num_quadratic_prior > 0) {
-    not_available("Importance sampling of a model with quadratic priors");
   }
 }
 

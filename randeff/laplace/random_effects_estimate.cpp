@@ -121,10 +121,17 @@ double random_effects_estimate(laplace_approximation_calculator& calc, const dve
   // Step 3.
   dvector w;
   calc.laplace_gradient += through_mode_and_hessian(calc, H, L, uadjoint, pmin, w);
-  if (method == integral_method::laplace && quadratic_prior::num_quadratic_prior > 0) {
-    // The dense adjoint is half H's inverse.
-    v += quadratic_prior::get_laplace_contribution(2.0 * calc.hessian_adjoint, w,
-                                                   calc.laplace_gradient, calc.num_fixed_effects);
+  // A prior gives H its precision, which moves with the fixed effects (a
+  // prior makes H full and dense, so its adjoint is the whole matrix).
+  if (quadratic_prior::num_quadratic_prior > 0) {
+    if (method == integral_method::laplace) {
+      // The dense adjoint is half H's inverse.
+      v += quadratic_prior::get_laplace_contribution(2.0 * calc.hessian_adjoint, w,
+                                                     calc.laplace_gradient, calc.num_fixed_effects);
+    } else {
+      quadratic_prior::get_hessian_adjoint_contribution(calc.hessian_adjoint, w, calc.laplace_gradient,
+                                                        calc.num_fixed_effects);
+    }
   }
   return v;
 }

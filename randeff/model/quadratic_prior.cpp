@@ -184,42 +184,57 @@ void quadratic_prior::get_cross_contribution(dmatrix D, int nf) {
   }
 }
 
+double quadratic_prior::add_fixed_effect_derivative(const dmatrix& A, double a_scale,
+                                                    const dvector& w, dvector& gx, int nf,
+                                                    bool with_density) const {
+  const int k = static_cast<int>(numbers_.size());
+  const dvector& u = u_values_;
+  const int n = u.indexmax();
+  dvector wp(1, n);
+  dmatrix ap(1, n, 1, n);
+  for (int a = 1; a <= n; ++a) {
+    const int e = random_effect_number(a, nf);
+    wp(a) = w(e);
+    for (int b = 1; b <= n; ++b) ap(a, b) = a_scale * A(e, random_effect_number(b, nf));
+  }
+  dvector g(1, std::max(k, 1));
+  double density_value = 0.0;
+  {
+    recording_switched on(true);
+    reset_gradient_stack();
+    const dvar_matrix m = covariance_at_arguments();
+    const dvar_matrix q = inv(m);
+    const dvar_vector qu = q * u;
+    dvariable f = -(qu * wp);
+    for (int a = 1; a <= n; ++a) {
+      for (int b = 1; b <= n; ++b) f += ap(a, b) * q(a, b);
+    }
+    if (with_density) {
+      const dvariable density = 0.5 * (qu * u) + 0.5 * ln_det(m);
+      density_value = value(density) + n * half_log_two_pi;
+      f += density;
+    }
+    gradcalc(k, g);
+  }
+  for (int j = 1; j <= k; ++j) {
+    const int num = numbers_[static_cast<std::size_t>(j - 1)];
+    if (num >= 1 && num <= nf) gx(num) += g(j);
+  }
+  return density_value;
+}
+
 double quadratic_prior::get_laplace_contribution(const dmatrix& Hinv, const dvector& v, dvector& gx,
                                                  int nf) {
   double total = 0.0;
   for (int i = 0; i < num_quadratic_prior; ++i) {
-    quadratic_prior& p = *ptr[i];
-    const int k = static_cast<int>(p.numbers_.size());
-    const dvector& u = p.u_values_;
-    const int n = u.indexmax();
-    dvector vp(1, n);
-    dmatrix hp(1, n, 1, n);
-    for (int a = 1; a <= n; ++a) {
-      const int e = p.random_effect_number(a, nf);
-      vp(a) = v(e);
-      for (int b = 1; b <= n; ++b) hp(a, b) = Hinv(e, p.random_effect_number(b, nf));
-    }
-    dvector g(1, std::max(k, 1));
-    {
-      recording_switched on(true);
-      reset_gradient_stack();
-      const dvar_matrix m = p.covariance_at_arguments();
-      const dvar_matrix q = inv(m);
-      const dvar_vector qu = q * u;
-      const dvariable log_det = ln_det(m);
-      const dvariable density = 0.5 * (qu * u) + 0.5 * log_det;
-      dvariable trace = 0.0;
-      for (int a = 1; a <= n; ++a) {
-        for (int b = 1; b <= n; ++b) trace += hp(a, b) * q(a, b);
-      }
-      total += value(density) + n * half_log_two_pi;
-      dvariable f = density + 0.5 * trace - qu * vp;
-      gradcalc(k, g);
-    }
-    for (int j = 1; j <= k; ++j) {
-      const int num = p.numbers_[static_cast<std::size_t>(j - 1)];
-      if (num >= 1 && num <= nf) gx(num) += g(j);
-    }
+    total += ptr[i]->add_fixed_effect_derivative(Hinv, 0.5, v, gx, nf, true);
   }
   return total;
+}
+
+void quadratic_prior::get_hessian_adjoint_contribution(const dmatrix& A, const dvector& w,
+                                                       dvector& gx, int nf) {
+  for (int i = 0; i < num_quadratic_prior; ++i) {
+    ptr[i]->add_fixed_effect_derivative(A, 1.0, w, gx, nf, false);
+  }
 }

@@ -80,6 +80,14 @@ class quadratic_prior {
   // of the approximation's gradient.
   static double get_laplace_contribution(const dmatrix& Hinv, const dvector& v, dvector& gx,
                                          int nf);
+  // The priors' part of the chain rule of an estimate that depends on the
+  // whole random-effects Hessian, with A its adjoint (by random-effect
+  // number, both orders of a pair) and w = H^-1 times the estimate's
+  // derivative by the mode: adds to gx (by fixed-effect number, model scale)
+  // the derivative of sum_ij A_ij Q_ij - w' Q u by the fixed effects. Q
+  // moves with them through M, and the mode through Q u.
+  static void get_hessian_adjoint_contribution(const dmatrix& A, const dvector& w, dvector& gx,
+                                               int nf);
 
  private:
   // The covariance at independents made from the kept arguments (recording on).
@@ -90,6 +98,11 @@ class quadratic_prior {
   // Random effect number of element a (from 1) of u.
   int random_effect_number(int a, int nf) const;
   void recompute_precision();
+  // Adds to gx the derivative by the fixed effects of
+  //   [q] + a_scale sum_ab A(e_a, e_b) Q(a, b) - w(e)' Q u
+  // (q only with_density); returns q.
+  double add_fixed_effect_derivative(const dmatrix& A, double a_scale, const dvector& w,
+                                     dvector& gx, int nf, bool with_density) const;
 
   int xmyindex = 0;
   random_effects_vector* u_ = nullptr;

@@ -1,6 +1,8 @@
 // correlated_intercepts, Gaussian with a quadratic prior (full Hessian): the
-// Laplace cells are exact, the closed-form marginal likelihood; the other
-// methods stop (prior_cells.hpp).
+// Laplace and sampled cells are exact (the sampling density is the random
+// effects' conditional distribution, so every weight is the same), the
+// closed-form marginal likelihood; Gauss-Hermite integration stops
+// (prior_cells.hpp).
 #include "estimate_cells.hpp"
 #include "model_headers.hpp"
 
@@ -24,7 +26,7 @@ double objective(const options& args) {
 
 reference closed_form() { return {laplace_test::correlated_at(laplace_test::simulate_correlated(), x).nll, 1e-8}; }
 
-const std::vector<cell> cells = prior_model_cells("correlated_intercepts", objective, closed_form);
+const std::vector<cell> cells = prior_model_cells("correlated_intercepts", objective, closed_form, closed_form, 40);
 
 INSTANTIATE_TEST_SUITE_P(CorrelatedIntercepts, ValueCell, ::testing::ValuesIn(value_cells(cells)),
                          cell_name<cell>);

@@ -1,7 +1,8 @@
 // The cells the models with a quadratic prior share: the prior couples all
-// their random effects, so their Hessian is full; importance sampling does
-// not take the prior's terms into its sampling density yet and stops, and
-// Gauss-Hermite integration, which needs a block-diagonal Hessian, stops.
+// their random effects, so their Hessian is full and dense (-shess or not);
+// importance sampling takes the prior's precision into its sampling density
+// and its dependence on the fixed effects into the gradient, and Gauss-Hermite
+// integration, which needs a block-diagonal Hessian, stops.
 #pragma once
 
 #include "estimate_cells.hpp"
@@ -9,15 +10,15 @@
 namespace estimate_table {
 
 inline std::vector<cell> prior_model_cells(const std::string& model, std::function<double(const options&)> objective,
-                                           std::function<reference()> laplace_value) {
-  const std::string priors = "Importance sampling of a model with quadratic priors is not available yet\n";
-  std::vector<cell> cells = {{model, laplace(), objective, laplace_value, ""},
-                             {model, sparse(), objective, laplace_value, ""},
-                             {model, quadrature(5), objective, nullptr, quadrature_unavailable("full")}};
-  for (const options& o : {sampling(40), grouped_sampling(40, 4), sparse_sampling(40), quadrature_and_sampling(5, 40)}) {
-    cells.push_back({model, o, objective, nullptr, priors});
-  }
-  return cells;
+                                           std::function<reference()> laplace_value,
+                                           std::function<reference()> sampled_value, int draws) {
+  return {{model, laplace(), objective, laplace_value, ""},
+          {model, sparse(), objective, laplace_value, ""},
+          {model, quadrature(5), objective, nullptr, quadrature_unavailable("full")},
+          {model, sampling(draws), objective, sampled_value, ""},
+          {model, grouped_sampling(draws, 4), objective, sampled_value, ""},
+          {model, sparse_sampling(draws), objective, sampled_value, ""},
+          {model, quadrature_and_sampling(5, draws), objective, sampled_value, ""}};
 }
 
 // The value cells and the stopping cells among them.

@@ -1,8 +1,10 @@
 // A model whose random effects have a quadratic (multivariate normal) prior:
 // the whole random-effects Hessian without a detection evaluation, the
 // Laplace objective against the closed-form marginal likelihood, its
-// gradient against central differences of that, and the ".std" report of a
-// fit against the joint covariance of fixed and random effects.
+// gradient against central differences of that, importance sampling of the
+// same integral, and the ".std" report of a fit against the joint
+// covariance of fixed and random effects.
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <quillet.hpp>
@@ -33,13 +35,46 @@ TEST_F(QuadraticPrior, ObjectiveIsTheExactMarginalLikelihood) {
   for (const point& x : points) EXPECT_NEAR(m.objective(x), correlated_at(y, x).nll, 1e-8);
 }
 
-// Importance sampling does not take the priors' terms into its sampling
-// density yet: a model with priors stops instead of sampling from a wrong one.
-TEST_F(QuadraticPrior, ImportanceSamplingStopsWithAMessage) {
-  model_in_process<model_parameters> m("correlated_intercepts", {"-is", "40"});
-  EXPECT_FATAL(m.objective(points[0]), 1,
-               "Importance sampling of a model with quadratic priors is not available yet\n");
+// Importance sampling draws around the mode from the normal whose precision
+// is the whole random-effects Hessian, the prior's precision included. For
+// this Gaussian model that is the random effects' exact conditional
+// distribution: every sample has the same weight, and the estimate is the
+// marginal likelihood whatever the draws. A prior makes the Hessian full and
+// dense, -shess or not, and the grouped estimate takes the same road.
+class QuadraticPriorSampling : public correlated_intercepts_data,
+                               public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+// The standard error of -log mean_k r_k from the normalised weights w_k of
+// the samples: var(r) / (N mean(r)^2) = sum_k w_k^2 - 1 / N.
+double standard_error(const laplace_approximation_calculator& calc) {
+  const dvector& w = *calc.importance_sampling_weights;
+  double squares = 0.0;
+  for (int k = w.indexmin(); k <= w.indexmax(); ++k) squares += w(k) * w(k);
+  return std::sqrt(std::fmax(0.0, squares - 1.0 / (w.indexmax() - w.indexmin() + 1)));
 }
+
+TEST_P(QuadraticPriorSampling, EstimateIsTheMarginalLikelihoodAndItsGradientIsItsOwn) {
+  model_in_process<model_parameters> m("correlated_intercepts", GetParam());
+  for (const point& x : points) {
+    std::vector<double> g;
+    const double f = m.objective(x, &g);
+    const laplace_approximation_calculator& calc = *m.model->lapprox;
+    ASSERT_EQ(calc.hesstype, 4);
+    EXPECT_EQ(calc.sparse_hessian, nullptr);
+    const double se = standard_error(calc);
+    EXPECT_LT(se, 1e-6);
+    EXPECT_NEAR(f, correlated_at(y, x).nll, 4.0 * se + 1e-8);
+    // The draws are fixed by the seed, so the estimate is a smooth function
+    // of the fixed effects.
+    expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Estimates, QuadraticPriorSampling,
+    ::testing::Values(std::vector<std::string>{"-is", "40", "20261228"},
+                      std::vector<std::string>{"-is", "40", "20261228", "-isf", "4"},
+                      std::vector<std::string>{"-is", "40", "20261228", "-shess"}));
 
 TEST_F(QuadraticPrior, GradientAgreesWithCentralDifferencesOfTheMarginalLikelihood) {
   model_in_process<model_parameters> m("correlated_intercepts");
