@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 
 #include "arith/dvector_arithmetic.hpp"
 #include "arith/dvector_reductions.hpp"
@@ -106,7 +107,13 @@ void laplace_approximation_calculator::do_newton_raphson_state_space(function_mi
         }
       }
       if (fval == fbest) std::cout << " no progress  angle = " << cosine(g2, step) << std::endl;
-      if (fval <= fbest) {
+      // Close to the mode a step changes g by less than its rounding, and
+      // only the gradient tells whether it went the right way; the Laplace
+      // value's log-determinant moves with the mode to first order, so
+      // stopping short there leaves noise in the outer objective.
+      const bool within_rounding = fval - fbest <= 64.0 * std::numeric_limits<double>::epsilon() *
+                                                        std::fmax(1.0, std::fabs(fbest));
+      if (fval <= fbest || (within_rounding && last_gmax < 0.5 * uhat_gmax)) {
         uhat = trial;
         fbest = fval;
         uhat_gmax = last_gmax;
