@@ -13,6 +13,9 @@ namespace dense_blocks {
 
 namespace {
 
+// Six rows by two pairs: twelve accumulators, the two B pairs and one A pair
+// hold fifteen of the sixteen vector registers, so that each B load serves
+// six products (four rows left the kernel short of arithmetic per load).
 constexpr int tile_rows = 6;   // rows of a register tile of C
 constexpr int tile_pairs = 2;  // pairs of columns of a register tile
 constexpr int tile_cols = 2 * tile_pairs;
