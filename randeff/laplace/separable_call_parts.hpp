@@ -35,11 +35,13 @@ struct call_split {
 };
 
 inline call_split split_call(int nf) {
-  const imatrix& plist = *funnel_init_var::plist;
   const int n = funnel_init_var::num_active_parameters;
+  // A call whose arguments are all constants in this pass (a call of fixed
+  // effects alone in a Newton pass) has no parameter list.
+  const imatrix* const plist = n > 0 ? funnel_init_var::plist : nullptr;
   call_split c;
   for (int k = 1; k <= n; ++k) {
-    const int g = plist(k, 1);
+    const int g = (*plist)(k, 1);
     if (g > nf) ++c.m;
     if (g > 0 && g <= nf) ++c.p;
   }
@@ -48,7 +50,7 @@ inline call_split split_call(int nf) {
   int a = 0;
   int b = 0;
   for (int k = 1; k <= n; ++k) {
-    const int g = plist(k, 1);
+    const int g = (*plist)(k, 1);
     if (g > nf) c.r(++a) = k;
     if (g > 0 && g <= nf) c.s(++b) = k;
   }
