@@ -18,18 +18,16 @@ namespace {
 constexpr tape_record initialize_record{"AZ", header, integer};  // v, an int 0
 constexpr tape_record tilde_save_record{"YS", header};           // v
 
-void clear_bars(const df1b2_header& v) {
-  zero_it(v.u_bar, df1b2variable::nvar);
-  zero_it(v.u_dot_bar, df1b2variable::nvar);
-}
+// A block lays its parts out in one run (df1b2variable::lay_out_parts):
+// u_bar, u_dot_bar, then u_tilde, u_dot_tilde, u_bar_tilde, u_dot_bar_tilde.
+// So each pass clears its parts as one span: these records are a third of
+// the tape, and a clearing call per part was a tenth of a replay's cost.
+void clear_bars(const df1b2_header& v) { zero_it(v.u_bar, 2 * df1b2variable::nvar); }
 
 // Saves v's tilde values for pass 3 and clears every part pass 2 writes.
 void close_pass2_life(const df1b2_header& v) {
   save_tildes("WF", v);
-  *v.u_tilde = 0.0;
-  zero_it(v.u_dot_tilde, df1b2variable::nvar);
-  zero_it(v.u_bar_tilde, df1b2variable::nvar);
-  zero_it(v.u_dot_bar_tilde, df1b2variable::nvar);
+  zero_it(v.u_tilde, 1 + 3 * df1b2variable::nvar);
 }
 
 void read_pass1_init_1() {
