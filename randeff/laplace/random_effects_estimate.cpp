@@ -42,10 +42,10 @@ double block_diagonal_laplace(laplace_approximation_calculator& calc, function_m
 // sparse form, which hold each pair once; Z/2 for the dense full matrix).
 double laplace_at_mode(laplace_approximation_calculator& calc, const random_effects_hessian& H,
                        const hessian_factor& L) {
-  double g_at_mode = 0.0;
-  for (int i = 1; i <= calc.num_separable_calls; ++i) g_at_mode += (*calc.separable_function_values)(i);
+  compensated_sum g_at_mode;
+  for (int i = 1; i <= calc.num_separable_calls; ++i) g_at_mode.add((*calc.separable_function_values)(i));
   L.set_log_det_adjoint(H);
-  return g_at_mode + L.half_log_det() -
+  return g_at_mode.value() + L.half_log_det() -
          calc.num_random_effects * separable_call_parts::half_log_two_pi;
 }
 
