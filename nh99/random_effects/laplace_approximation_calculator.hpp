@@ -27,6 +27,7 @@ class df1b2variable;
 class dvar3_array;
 class function_minimizer;
 class laplace_approximation_calculator;
+class mode_block_hessians;
 
 // Gauss-Hermite nodes and weights, and the per-call objective values at the
 // nodes, filled while the calculator's in_gauss_hermite is set.
@@ -109,6 +110,9 @@ class laplace_approximation_calculator {
   // after it did not, with the quasi-Newton search, which costs less than
   // the Newton steps of a curved objective.
   int newton_from_mode_flag = 0;
+  // The calls' Hessian blocks at the last mode, kept by the block-diagonal
+  // Laplace pass for the next search (owned).
+  mode_block_hessians* mode_hessians = nullptr;
   int num_importance_samples = 0;  // 0: no importance sampling
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full
@@ -235,6 +239,13 @@ class laplace_approximation_calculator {
   // random effects and uhat back where they were. Either way the flag
   // becomes -1 unless one step found it.
   bool newton_from_previous_mode(function_minimizer* pmin);
+  // With the blocks of the last mode kept (mode_hessians), steps from the
+  // random effects the model holds with those blocks, corrected by the
+  // gradients' changes, on first-order evaluations alone: true when they
+  // reached a largest gradient component of newton_gradient_tolerance (the
+  // mode, in uhat); else false with the random effects and uhat back where
+  // they were.
+  bool secant_search_from_last_mode(function_minimizer* pmin);
   // Whether the refinement, which ended with largest, found the mode of a
   // block-diagonal structure (with a message when it did not).
   bool block_diagonal_mode_found(double largest) const;

@@ -35,25 +35,37 @@
 #include "program/result_file.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
 
-namespace {
+double model_gradient(laplace_approximation_calculator& c, function_minimizer* m, dvector& g) {
+  double f = 0.0;
+  c.evaluate_function(f, c.uhat, g, m);
+  const dvector slopes = random_effects_slopes(c.uhat);
+  double largest = 0.0;
+  for (int i = 1; i <= c.num_random_effects; ++i) {
+    g(i) /= slopes(i);
+    const double size = std::fabs(g(i));
+    largest = std::isfinite(size) ? std::fmax(largest, size) : std::numeric_limits<double>::infinity();
+  }
+  return largest;
+}
 
-// The Newton steps stop when no component of the gradient exceeds this, when
-// a step near the mode fails to halve the largest component (the rounding
-// floor has been reached), or after the calculator's max_newton_steps steps.
-// A step that leaves a larger component is halved, at most max_step_cuts
-// times, before the search keeps the point it started from.
-constexpr double newton_gradient_tolerance = 1e-12;
-constexpr int max_step_cuts = 10;
-// The block search's convergence test and its per-block evaluation limit.
-constexpr double block_gradient_tolerance = 1e-4;
-constexpr int block_maxfn = 100;
+bool inner_dump_option() { return option_match(ad_comm::argc, ad_comm::argv, "-inner_dump") > -1; }
+
+namespace {
 
 // With -inner_dump each sweep's gradient over the random effects goes to
 // "temp1.dat" in the working directory (rewritten every sweep): the count,
 // a blank and the gradient; only the master of a parallel run writes it.
-bool dump_requested() {
-  return option_match(ad_comm::argc, ad_comm::argv, "-inner_dump") > -1 && parallel_rank() == 0;
-}
+bool dump_requested() { return inner_dump_option() && parallel_rank() == 0; }
+
+// The Newton steps stop at newton_gradient_tolerance, when a step near the
+// mode fails to halve the largest component (the rounding floor has been
+// reached), or after the calculator's max_newton_steps steps. A step that
+// leaves a larger component is halved, at most max_step_cuts times, before
+// the search keeps the point it started from.
+constexpr int max_step_cuts = 10;
+// The block search's convergence test and its per-block evaluation limit.
+constexpr double block_gradient_tolerance = 1e-4;
+constexpr int block_maxfn = 100;
 
 void dump_gradient(const dvector& gu) {
   result_file<std::ofstream> out("temp1.dat");
@@ -71,22 +83,9 @@ double newton_pass(laplace_approximation_calculator& c, function_minimizer* m) {
   return c.max_separable_g;
 }
 
-// The largest gradient component at uhat by the random effects' model
-// values, which the Newton pass measures, from one first-order evaluation
-// (its gradient is by uhat, which moves each model value by its slope);
-// infinite when a component is not finite.
 double largest_model_gradient(laplace_approximation_calculator& c, function_minimizer* m) {
-  double f = 0.0;
   dvector g(1, c.num_random_effects);
-  c.evaluate_function(f, c.uhat, g, m);
-  const dvector slopes = random_effects_slopes(c.uhat);
-  double largest = 0.0;
-  for (int i = 1; i <= c.num_random_effects; ++i) {
-    const double size = std::fabs(g(i) / slopes(i));
-    if (!std::isfinite(size)) return std::numeric_limits<double>::infinity();
-    largest = std::fmax(largest, size);
-  }
-  return largest;
+  return model_gradient(c, m, g);
 }
 
 // Newton steps on every block from c.uhat (see refine_uhat_newton_block_diagonal);
@@ -270,7 +269,7 @@ double laplace_approximation_calculator::refine_uhat_newton_block_diagonal(funct
 bool laplace_approximation_calculator::newton_from_previous_mode(function_minimizer* m) {
   // The quasi-Newton search keeps its own start from zero, its dump and its
   // treatment of bounded effects.
-  if (newton_from_mode_flag != 1 || ADqd_flag || zero_start_flag || dump_requested() ||
+  if (newton_from_mode_flag != 1 || ADqd_flag || zero_start_flag || inner_dump_option() ||
       initial_df1b2params::have_bounded_random_effects) {
     return false;
   }

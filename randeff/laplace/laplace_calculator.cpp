@@ -32,6 +32,7 @@
 #include "laplace/random_effects_estimate.hpp"
 #include "laplace/inner_search.hpp"
 #include "laplace/kept_variable_values.hpp"
+#include "laplace/mode_block_hessians.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "laplace/random_effects_values.hpp"
 #include "laplace/split_calls.hpp"
@@ -51,6 +52,7 @@ void free_owned(T*& p) {
 
 laplace_approximation_calculator::~laplace_approximation_calculator() {
   if (funnel_init_var::lapprox == this) funnel_init_var::lapprox = nullptr;
+  free_owned(mode_hessians);
   free_owned(importance_sampling_values);
   free_owned(importance_sampling_weights);
   free_owned(calling_set);
@@ -179,7 +181,7 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   // it finds no mode or a pass meets values that are not finite (its steps
   // may have left them far away, or not finite).
   const dvector start = shared_effects ? dvector() : current_random_effects(num_random_effects);
-  if (!shared_effects && !newton_from_previous_mode(m)) {
+  if (!shared_effects && !secant_search_from_last_mode(m) && !newton_from_previous_mode(m)) {
     if (ADqd_flag) {
       uhat = get_uhat_quasi_newton_qd(x, m);
       evaluate_function_no_derivatives(uhat, m);
@@ -200,11 +202,17 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   if (block_evaluation_failed) {
     g.initialize();  // the failure below gives the value and gradient
   } else {
+    // The block-diagonal Laplace pass keeps the blocks at this mode.
+    if (!shared_effects) {
+      if (mode_hessians == nullptr) mode_hessians = new mode_block_hessians;
+      mode_hessians->begin();
+    }
     f = random_effects_estimate(*this, x, x_gradient, m, failed);
     for (int i = 1; i <= num_fixed_effects; ++i) g(i) = laplace_gradient(i) * scale(i) + x_gradient(i);
   }
   f += penalty;
   g += penalty_gradient;
+  if ((failed || block_evaluation_failed) && mode_hessians != nullptr) mode_hessians->clear();
   if (block_evaluation_failed && !shared_effects) {
     uhat = start;
     set_random_effects(start);

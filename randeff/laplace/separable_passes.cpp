@@ -20,6 +20,7 @@
 #include "estimation/function_minimizer.hpp"
 #include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
+#include "laplace/mode_block_hessians.hpp"
 #include "laplace/separable_call_parts.hpp"
 #include "linalg/cholesky.hpp"
 #include "linalg/determinant.hpp"
@@ -45,6 +46,14 @@ bool positive_definite_block(const dmatrix& H) {
   int ierr = 0;
   choleski_decomp_error(H, ierr);
   return ierr == 0;
+}
+
+// The call's block at the mode, for the next evaluation's search.
+void keep_mode_hessian(laplace_approximation_calculator& calc, const call_split& c, const dmatrix& H) {
+  if (calc.mode_hessians == nullptr) return;
+  ivector effects(1, c.m);
+  for (int a = 1; a <= c.m; ++a) effects(a) = global_of(c.r(a)) - calc.num_fixed_effects;
+  calc.mode_hessians->keep(calc.separable_call_number, effects, H);
 }
 
 }  // namespace
@@ -183,12 +192,15 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
       empty_tape();
       return;
     }
+    keep_mode_hessian(*this, c, H);
     const dmatrix D = cross_block(c);
     double t = 0.0;
     const dmatrix dH = get_gradient_for_hessian_calcs(H, t);
     initial_df1b2params::cobjfun += t;
     // The log-determinant term's derivatives.
     if (c.p > 0) gx += seeded_block_gradient(c, dH, H, D);
+  } else {
+    keep_mode_hessian(*this, c, dmatrix());
   }
   for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += gx(b);
   empty_tape();

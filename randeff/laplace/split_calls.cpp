@@ -63,17 +63,21 @@ void combine(std::vector<double>& v, std::size_t summed) {
   for (int s = 1; s < processes(); ++s) transport().send(s, message_tag::combined, v.data(), n);
 }
 
-// Each process stepped its own calls' random effects; the others' entries
-// are zero.
-void combine_newton_steps(laplace_approximation_calculator& calc) {
-  dvector& step = calc.newton_step;
+// Each process stepped its own calls' random effects, the others' entries
+// are zero: the steps summed, and the largest of the processes' flags.
+void combine_steps(dvector& step, double& flag) {
   const int n = step.indexmax();
   std::vector<double> v(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) v[static_cast<std::size_t>(i - 1)] = step(i);
-  v[static_cast<std::size_t>(n)] = calc.max_separable_g;
+  v[static_cast<std::size_t>(n)] = flag;
   combine(v, static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) step(i) = v[static_cast<std::size_t>(i - 1)];
-  calc.max_separable_g = v[static_cast<std::size_t>(n)];
+  flag = v[static_cast<std::size_t>(n)];
+}
+
+// The Newton steps and the largest gradient component.
+void combine_newton_steps(laplace_approximation_calculator& calc) {
+  combine_steps(calc.newton_step, calc.max_separable_g);
 }
 
 // The calls' values (each from its own process, zero elsewhere), the
@@ -181,6 +185,17 @@ bool separable_call_elsewhere() {
   calc->num_separable_calls = k;
   if (calc->block_diagonal_flag == separable_pass_code::laplace_terms) ++calc->separable_call_number;
   return true;
+}
+
+int calls_of_this_process(const laplace_approximation_calculator& calc, int calls) {
+  if (!splitting(calc, separable_pass_code::laplace_terms)) return calls;
+  int here = 0;
+  for (int k = 1; k <= calls; ++k) here += owner_of_call(k) == parallel_rank();
+  return here;
+}
+
+void combine_secant_step(const laplace_approximation_calculator& calc, dvector& step, double& flag) {
+  if (splitting(calc, separable_pass_code::laplace_terms)) combine_steps(step, flag);
 }
 
 void begin_separable_pass(const laplace_approximation_calculator& calc, int flag) {

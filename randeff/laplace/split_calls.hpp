@@ -42,6 +42,12 @@ bool calculator_splits(const laplace_approximation_calculator& calc);
 // it had been handed over, and the caller skips it.
 bool separable_call_elsewhere();
 
+// How many of the calls 1..calls the Laplace pass runs on this process.
+int calls_of_this_process(const laplace_approximation_calculator& calc, int calls);
+// Where the Laplace pass splits: step summed over the processes (each holds
+// its own calls' entries, zero elsewhere) and flag the largest of theirs;
+// every process ends with the results.
+void combine_secant_step(const laplace_approximation_calculator& calc, dvector& step, double& flag);
 // Around a separable pass with the given flag: the master announces the pass
 // of the covariance blocks; after it, the parts of the processes are combined.
 void begin_separable_pass(const laplace_approximation_calculator& calc, int flag);

@@ -76,6 +76,29 @@ TEST_F(PoissonIntercepts, GradientAgreesWithCentralDifferencesOfTheObjective) {
   expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
 }
 
+TEST_F(PoissonIntercepts, NearbyEvaluationsFindTheModeFromTheLastOneWithoutSweeping) {
+  // After the first mode, each evaluation a small step away starts from the
+  // last mode and its Hessian blocks: no quasi-Newton sweeps (which report
+  // their largest gradient component), and the same approximation.
+  model_in_process<model_parameters> m("poisson_intercepts");
+  std::vector<double> x = {0.4, 0.2, -0.3};
+  m.objective(x);
+  for (int step = 0; step < 6; ++step) {
+    x[static_cast<std::size_t>(step % 3)] += step % 2 == 0 ? 2e-3 : -1e-3;
+    testing::internal::CaptureStdout();
+    const double f = m.objective(x);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("inner maxg"), std::string::npos) << "step " << step << ":\n" << out;
+    const double log_tau = value(m.model->log_tau);
+    const double expected = marginal_nll(data, x[0], x[1], log_tau) + bound_penalty(log_tau);
+    EXPECT_NEAR(f, expected, 1e-9 * std::fabs(expected)) << "step " << step;
+    for (int i = 1; i <= groups; i += 5) {
+      const group_laplace g = laplace_of_group(data.x[i - 1], data.y[i - 1], x[0], x[1], log_tau);
+      EXPECT_NEAR(m.model->u.elem_value(i), g.uhat, 1e-10) << "step " << step << ", group " << i;
+    }
+  }
+}
+
 // The value and standard deviation of a named row of a ".std" report.
 std::vector<double> std_row(const std::string& text, const std::string& name) {
   std::istringstream in(text);

@@ -1,0 +1,53 @@
+// The Hessian block of every separable call at the last mode, in the random
+// effects' model values, as the Laplace pass found it. The next evaluation's
+// fixed effects are near, and so is its mode: steps with these blocks,
+// corrected by the gradients' changes, reach it from first-order evaluations
+// alone (secant_mode_search.cpp), where Newton steps would record every call
+// again.
+#pragma once
+
+#include <vector>
+
+#include "containers/dmatrix.hpp"
+#include "containers/dvector.hpp"
+#include "containers/ivector.hpp"
+
+class mode_block_hessians {
+ public:
+  // A new set of blocks begins: the ones kept so far no longer count.
+  void begin();
+  // Call k's block H over its random effects (numbers 1..n_u, in H's order);
+  // a call without random effects keeps an empty block.
+  void keep(int k, const ivector& effects, const dmatrix& H);
+  // Nothing is kept (the last pass failed).
+  void clear();
+  // Whether calls blocks were kept since begin(), each over random effects
+  // numbered 1..num_random_effects (in a parallel run a process keeps the
+  // blocks of its own calls).
+  bool complete(int calls, int num_random_effects) const;
+
+  // The step -B^-1 g of every block kept, g the gradient by the model values
+  // (s is zero elsewhere);
+  // false when a block is not positive definite or a step not finite. A
+  // block whose gradient is at most tolerance already takes no step.
+  bool step(const dvector& g, double tolerance, dvector& s) const;
+  // The blocks corrected by the step s and the change y of the gradient it
+  // brought, block by block (the update that keeps a block symmetric and
+  // positive definite where its curvature y's is positive, and keeps it as it
+  // was where that is not).
+  void update(const dvector& s, const dvector& y);
+
+ private:
+  struct block {
+    std::vector<int> effects;  // m numbers
+    std::vector<double> B;     // m x m, by rows
+    int generation = 0;
+    int size() const { return static_cast<int>(effects.size()); }
+    int effect(int a) const { return effects[static_cast<std::size_t>(a)]; }
+    double& at(int a, int c) { return B[static_cast<std::size_t>(a * size() + c)]; }
+    double at(int a, int c) const { return B[static_cast<std::size_t>(a * size() + c)]; }
+  };
+  std::vector<block> blocks_;  // call k at k - 1
+  int generation_ = 0;
+  int kept_ = 0;  // calls kept since begin()
+};

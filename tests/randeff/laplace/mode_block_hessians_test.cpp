@@ -1,0 +1,104 @@
+// The blocks kept at the last mode: which sets of them count, the step each
+// block takes, and the update by a step and its gradient change, which must
+// meet the secant condition B s = y and keep the block symmetric.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "arith/dvector_arithmetic.hpp"
+#include "containers/dmatrix.hpp"
+#include "containers/dvector.hpp"
+#include "containers/ivector.hpp"
+#include "laplace/mode_block_hessians.hpp"
+
+namespace {
+
+ivector numbers(const std::vector<int>& v) {
+  ivector r(1, static_cast<int>(v.size()));
+  for (int a = 1; a <= r.indexmax(); ++a) r(a) = v[static_cast<std::size_t>(a - 1)];
+  return r;
+}
+
+dmatrix square(const std::vector<std::vector<double>>& rows) {
+  const int m = static_cast<int>(rows.size());
+  dmatrix H(1, m, 1, m);
+  for (int a = 1; a <= m; ++a) {
+    for (int b = 1; b <= m; ++b) H(a, b) = rows[static_cast<std::size_t>(a - 1)][static_cast<std::size_t>(b - 1)];
+  }
+  return H;
+}
+
+dvector vector_of(const std::vector<double>& v) {
+  dvector r(1, static_cast<int>(v.size()));
+  for (int a = 1; a <= r.indexmax(); ++a) r(a) = v[static_cast<std::size_t>(a - 1)];
+  return r;
+}
+
+// Random effect 1 in a 1 x 1 block, 2 and 3 in a 2 x 2 one, and a call
+// without random effects.
+void keep_three_calls(mode_block_hessians& kept) {
+  kept.begin();
+  kept.keep(1, numbers({1}), square({{4.0}}));
+  kept.keep(2, numbers({3, 2}), square({{2.0, 0.5}, {0.5, 3.0}}));
+  kept.keep(3, numbers({}), dmatrix());
+}
+
+TEST(ModeBlockHessians, CountOnlyAWholeSetFromTheLastPass) {
+  mode_block_hessians kept;
+  EXPECT_FALSE(kept.complete(3, 3));
+  keep_three_calls(kept);
+  EXPECT_TRUE(kept.complete(3, 3));
+  EXPECT_FALSE(kept.complete(4, 3));  // a call missing
+  EXPECT_FALSE(kept.complete(3, 2));  // an effect beyond the model's
+  kept.begin();
+  kept.keep(1, numbers({1}), square({{4.0}}));
+  EXPECT_FALSE(kept.complete(3, 3));  // the older blocks no longer count
+  keep_three_calls(kept);
+  kept.clear();
+  EXPECT_FALSE(kept.complete(3, 3));
+}
+
+TEST(ModeBlockHessians, EachBlockStepsByItsOwnSolve) {
+  mode_block_hessians kept;
+  keep_three_calls(kept);
+  // Block {3, 2}: [2 .5; .5 3] (s3, s2)' = -(g3, g2)'.
+  const dvector g = vector_of({8.0, 1.0, 2.0});
+  dvector s(1, 3);
+  ASSERT_TRUE(kept.step(g, 1e-12, s));
+  EXPECT_DOUBLE_EQ(s(1), -2.0);
+  EXPECT_NEAR(2.0 * s(3) + 0.5 * s(2), -2.0, 1e-14);
+  EXPECT_NEAR(0.5 * s(3) + 3.0 * s(2), -1.0, 1e-14);
+
+  // A block whose gradient is already at the tolerance stays.
+  ASSERT_TRUE(kept.step(vector_of({1e-13, 1.0, 2.0}), 1e-12, s));
+  EXPECT_EQ(s(1), 0.0);
+
+  // A block that is not positive definite has no step.
+  kept.begin();
+  kept.keep(1, numbers({1}), square({{-1.0}}));
+  EXPECT_FALSE(kept.step(vector_of({1.0}), 1e-12, s));
+}
+
+TEST(ModeBlockHessians, UpdateMeetsTheSecantConditionWhereTheCurvatureIsPositive) {
+  mode_block_hessians kept;
+  keep_three_calls(kept);
+  // The gradients of a quadratic with Hessian A at the blocks' effects:
+  // y = A s, with A(1) = 5 and A{3, 2} = [3 1; 1 2].
+  const dvector s = vector_of({0.1, -0.2, 0.3});
+  const dvector y = vector_of({0.5, 0.3 * 1.0 + (-0.2) * 2.0, 0.3 * 3.0 + (-0.2) * 1.0});
+  kept.update(s, y);
+  // The updated blocks step a gradient y back by -s: B s = y.
+  dvector back(1, 3);
+  ASSERT_TRUE(kept.step(y, 1e-12, back));
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(back(i), -s(i), 1e-14) << i;
+
+  // Curvature y's <= 0 (not convex along s): the blocks stay as they were.
+  mode_block_hessians unchanged;
+  keep_three_calls(unchanged);
+  unchanged.update(s, -1.0 * y);
+  dvector before(1, 3);
+  ASSERT_TRUE(unchanged.step(vector_of({8.0, 1.0, 2.0}), 1e-12, before));
+  EXPECT_DOUBLE_EQ(before(1), -2.0);
+}
+
+}  // namespace
