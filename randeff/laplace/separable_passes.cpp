@@ -48,12 +48,12 @@ bool positive_definite_block(const dmatrix& H) {
   return ierr == 0;
 }
 
-// The call's block at the mode, for the next evaluation's search.
-void keep_mode_hessian(laplace_approximation_calculator& calc, const call_split& c, const dmatrix& H) {
+// Call k's block at the mode, for the next evaluation's search.
+void keep_mode_hessian(laplace_approximation_calculator& calc, int k, const call_split& c, const dmatrix& H) {
   if (calc.mode_hessians == nullptr) return;
   ivector effects(1, c.m);
   for (int a = 1; a <= c.m; ++a) effects(a) = global_of(c.r(a)) - calc.num_fixed_effects;
-  calc.mode_hessians->keep(calc.separable_call_number, effects, H);
+  calc.mode_hessians->keep(k, effects, H);
 }
 
 }  // namespace
@@ -192,7 +192,7 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
       empty_tape();
       return;
     }
-    keep_mode_hessian(*this, c, H);
+    keep_mode_hessian(*this, separable_call_number, c, H);
     const dmatrix D = cross_block(c);
     double t = 0.0;
     const dmatrix dH = get_gradient_for_hessian_calcs(H, t);
@@ -200,7 +200,7 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
     // The log-determinant term's derivatives.
     if (c.p > 0) gx += seeded_block_gradient(c, dH, H, D);
   } else {
-    keep_mode_hessian(*this, c, dmatrix());
+    keep_mode_hessian(*this, separable_call_number, c, dmatrix());
   }
   for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += gx(b);
   empty_tape();
@@ -244,6 +244,7 @@ void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable&
     Fk.initialize();
     Hk.initialize();
     const dmatrix H = hessian_block(c);
+    keep_mode_hessian(*this, k, c, H);
     const dmatrix D = cross_block(c);
     for (int a = 1; a <= c.m; ++a) Rk(a) = global_of(c.r(a)) - num_fixed_effects;
     for (int b = 1; b <= c.p; ++b) Fk(b) = global_of(c.s(b));
@@ -254,6 +255,8 @@ void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable&
       for (int b = 1; b <= c.p; ++b) Dk(a, b) = -D(a, b);
     }
     nr_state_flag = 0;
+  } else if (block_diagonal_layout()) {
+    keep_mode_hessian(*this, k, c, dmatrix());
   }
   empty_tape();
 }

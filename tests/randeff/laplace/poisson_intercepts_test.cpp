@@ -11,6 +11,8 @@
 
 #include <sstream>
 
+#include "laplace/mode_block_hessians.hpp"
+#include "laplace/random_effects_values.hpp"
 #include "poisson_intercepts_model.hpp"
 #include "program_runner.hpp"
 
@@ -76,27 +78,46 @@ TEST_F(PoissonIntercepts, GradientAgreesWithCentralDifferencesOfTheObjective) {
   expect_gradient_matches_differences(g, m.central_differences(x), 1e-6);
 }
 
-TEST_F(PoissonIntercepts, NearbyEvaluationsFindTheModeFromTheLastOneWithoutSweeping) {
-  // After the first mode, each evaluation a small step away starts from the
-  // last mode and its Hessian blocks: no quasi-Newton sweeps (which report
-  // their largest gradient component), and the same approximation.
-  model_in_process<model_parameters> m("poisson_intercepts");
+// After the first mode, each evaluation a small step away starts from the
+// last mode and its Hessian blocks: no quasi-Newton sweeps (which report
+// their largest gradient component), and the estimate and gradient of the
+// ordinary search from the same start, which the evaluation repeats with no
+// blocks kept. One model a test: the registries hold one model's parameters.
+void expect_nearby_evaluations_without_sweeps(const poisson_data& data, const std::vector<std::string>& options) {
+  model_in_process<model_parameters> m("poisson_intercepts", options);
   std::vector<double> x = {0.4, 0.2, -0.3};
   m.objective(x);
   for (int step = 0; step < 6; ++step) {
     x[static_cast<std::size_t>(step % 3)] += step % 2 == 0 ? 2e-3 : -1e-3;
+    const dvector start = current_random_effects(groups);
+    std::vector<double> g;
     testing::internal::CaptureStdout();
-    const double f = m.objective(x);
+    const double f = m.objective(x, &g);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("inner maxg"), std::string::npos) << "step " << step << ":\n" << out;
     const double log_tau = value(m.model->log_tau);
-    const double expected = marginal_nll(data, x[0], x[1], log_tau) + bound_penalty(log_tau);
-    EXPECT_NEAR(f, expected, 1e-9 * std::fabs(expected)) << "step " << step;
     for (int i = 1; i <= groups; i += 5) {
-      const group_laplace g = laplace_of_group(data.x[i - 1], data.y[i - 1], x[0], x[1], log_tau);
-      EXPECT_NEAR(m.model->u.elem_value(i), g.uhat, 1e-10) << "step " << step << ", group " << i;
+      const group_laplace gl = laplace_of_group(data.x[i - 1], data.y[i - 1], x[0], x[1], log_tau);
+      EXPECT_NEAR(m.model->u.elem_value(i), gl.uhat, 1e-10) << "step " << step << ", group " << i;
+    }
+
+    m.model->lapprox->mode_hessians->clear();
+    set_random_effects(start);
+    std::vector<double> g_ordinary;
+    const double f_ordinary = m.objective(x, &g_ordinary);
+    EXPECT_NEAR(f, f_ordinary, 1e-10 * std::fabs(f_ordinary)) << "step " << step;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(g[k], g_ordinary[k], 1e-7 * (1 + std::fabs(g_ordinary[k]))) << "step " << step << ", " << k;
     }
   }
+}
+
+TEST_F(PoissonIntercepts, NearbyLaplaceEvaluationsFindTheModeFromTheLastOneWithoutSweeping) {
+  expect_nearby_evaluations_without_sweeps(data, {});
+}
+
+TEST_F(PoissonIntercepts, NearbyGaussHermiteEvaluationsFindTheModeFromTheLastOneWithoutSweeping) {
+  expect_nearby_evaluations_without_sweeps(data, {"-gh", "20"});
 }
 
 // The value and standard deviation of a named row of a ".std" report.
