@@ -30,15 +30,15 @@ void close_pass2_life(const df1b2_header& v) {
   zero_it(v.u_tilde, 1 + 3 * df1b2variable::nvar);
 }
 
+// Pass 2 has no use for the later life's bar parts, so pass 1 saves none
+// for it: a start record leaves nothing on list2.
 void read_pass1_init_1() {
   const auto [v, unused] = initialize_record.read_backward();
-  save_bars("EF", v);
   clear_bars(v);
 }
 
 void read_pass1_init_2() {
   const auto [v, unused] = initialize_record.read_forward();
-  pop_bars("EF");
   close_pass2_life(v);
 }
 
