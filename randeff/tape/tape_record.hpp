@@ -102,19 +102,22 @@ inline void copy_word(char* dst, const char* src) {
   std::memcpy(dst, &w, sizeof w);
 }
 
+inline char* copy_doubles(char* p, const double* d, int bytes) {
+  std::memcpy(p, d, static_cast<std::size_t>(bytes));
+  return p + bytes;
+}
+
 struct header_item {
   using restored = df1b2_header;
   static int bytes(int) { return header_copy_bytes; }
-  static void put(test_smartlist& list, const df1b2variable& v) {
-    char* const p = list.take(header_copy_bytes);
-    // An overrun was reported and nothing is written.
-    if (list.bptr != p + header_copy_bytes) return;
+  static char* put(char* p, const df1b2variable& v) {
     // Word by word: a new result's pointers were just stored one by one, and
     // a wider load across two of them could not be forwarded from those
     // stores, stalling every writer.
     const char* const h = reinterpret_cast<const char*>(static_cast<const df1b2_header*>(&v));
     for (std::size_t k = 0; k < index_offset; k += sizeof(std::uint64_t)) copy_word(p + k, h + k);
     std::memcpy(p + index_offset, &v.ind_index, sizeof v.ind_index);
+    return p + header_copy_bytes;
   }
   static restored take(test_smartlist& list) {
     df1b2_header h;
@@ -154,7 +157,10 @@ template <class T>
 struct value_item {
   using restored = T;
   static int bytes(int) { return static_cast<int>(sizeof(T)); }
-  static void put(test_smartlist& list, T v) { memcpy(list, &v, static_cast<int>(sizeof v)); }
+  static char* put(char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+    return p + sizeof v;
+  }
   static restored take(test_smartlist& list) {
     // Zero when an overrun was reported and nothing was copied.
     T v{};
@@ -166,7 +172,7 @@ struct value_item {
 struct derivatives_item {
   using restored = saved_doubles;
   static int bytes(int nvar) { return nvar * static_cast<int>(sizeof(double)); }
-  static void put(test_smartlist& list, const double* p) { memcpy(list, p, bytes(df1b2variable::nvar)); }
+  static char* put(char* p, const double* d) { return copy_doubles(p, d, bytes(df1b2variable::nvar)); }
   static restored take(test_smartlist& list) { return saved_doubles(list.take(bytes(df1b2variable::nvar))); }
 };
 
@@ -174,7 +180,7 @@ template <int N>
 struct numbers_item {
   using restored = saved_doubles;
   static int bytes(int) { return N * static_cast<int>(sizeof(double)); }
-  static void put(test_smartlist& list, const double* p) { memcpy(list, p, bytes(0)); }
+  static char* put(char* p, const double* d) { return copy_doubles(p, d, bytes(0)); }
   static restored take(test_smartlist& list) { return saved_doubles(list.take(bytes(0))); }
 };
 
@@ -199,16 +205,23 @@ class tape_record {
   // The record's byte count for the current nvar.
   int length() const { return identifier_length + (0 + ... + Items::bytes(df1b2variable::nvar)); }
 
-  // Appends the record, one argument per item, with its reader.
+  // Appends the record, one argument per item, with its reader. The record's
+  // room is checked once, and the fields are stored in it one after another.
   template <class... Args>
   void write(df1b2_gradlist& tape, void (*reader)(), const Args&... args) const {
     static_assert(sizeof...(Args) == sizeof...(Items), "one argument per item");
     ++tape.ncount;
     test_smartlist& list = tape.list;
-    list.check_buffer_size(length());
+    const int n = length();
+    list.check_buffer_size(n);
     const char* start = list.bptr;
-    memcpy(list, id_, identifier_length);
-    (Items::put(list, args), ...);
+    char* p = list.take(n);
+    // An overrun was reported and nothing is written.
+    if (list.bptr == p + n) {
+      std::memcpy(p, id_, identifier_length);
+      p += identifier_length;
+      ((p = Items::put(p, args)), ...);
+    }
     tape.nlist.bptr->nbytes = adptr_diff(list.bptr, start);
     tape.nlist.bptr->reader = reader;
     ++tape.nlist;
