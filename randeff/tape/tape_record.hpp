@@ -40,11 +40,11 @@
 //                saved_doubles, a view into the list valid during the reader
 //   numbers<N>   N doubles (partial derivatives): saved_doubles likewise
 //   address<T>   a T* (a function object the readers call)
-// Writers pass a df1b2variable for a header (either kind), a double, an int, a const
-// double* to nvar (or N) values and a T* respectively. Records go to the tape the
-// writer is called on, readers replay f1b2gradlist. The vocabulary lives in
-// namespace df1b2_recording, which a file of records opens with a using
-// directive.
+// Writers pass a df1b2variable for a header of either kind, a double, an int,
+// a const double* to nvar (or N) values and a T* respectively. Records go to
+// the tape the writer is called on, readers replay f1b2gradlist. The
+// vocabulary lives in namespace df1b2_recording, which a file of records
+// opens with a using directive.
 #pragma once
 
 #include <cstddef>
@@ -102,6 +102,7 @@ inline void copy_word(char* dst, const char* src) {
   std::memcpy(dst, &w, sizeof w);
 }
 
+// Stores the first bytes of d at p and returns the end of what it stored.
 inline char* copy_doubles(char* p, const double* d, int bytes) {
   std::memcpy(p, d, static_cast<std::size_t>(bytes));
   return p + bytes;
