@@ -5,6 +5,8 @@
 // and z (n doubles each), "EL".
 #include "local/local_tester.hpp"
 
+#include <cstring>
+
 #include "arith/elementary_functions.hpp"
 #include "arith/partial_derivative_passes.hpp"
 #include "arith/df1b2_scalar_arithmetic.hpp"
@@ -22,7 +24,10 @@ namespace {
 struct end_identifier_item {
   using restored = int;
   static int bytes(int) { return 2; }
-  static void put(test_smartlist& list, int) { memcpy(list, "EL", 2); }
+  static char* put(char* p, int) {
+    std::memcpy(p, "EL", 2);
+    return p + 2;
+  }
   static restored take(test_smartlist& list) {
     checkidentiferstring("EL", list);
     return 0;

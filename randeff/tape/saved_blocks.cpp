@@ -8,6 +8,7 @@ namespace df1b2_recording {
 namespace {
 
 int part_bytes() { return df1b2variable::nvar * static_cast<int>(sizeof(double)); }
+int tilde_bytes() { return static_cast<int>(sizeof(double)) + part_bytes(); }
 
 // Appends a block to list and its byte count to counts; fill writes the parts.
 template <class Fill>
@@ -46,16 +47,12 @@ saved_bars pop_bars(const char* id) {
   return bars;
 }
 
-void save_tildes(const char* id, const df1b2_header& v) {
-  const int n = part_bytes();
-  save_block(f1b2gradlist->list3, f1b2gradlist->nlist3, id, static_cast<int>(sizeof(double)) + n,
-             [&](test_smartlist& list) {
-               memcpy(list, v.u_tilde, static_cast<int>(sizeof(double)));
-               memcpy(list, v.u_dot_tilde, n);
-             });
+void save_tildes(const char* id, const double* u_tilde) {
+  const int n = tilde_bytes();
+  save_block(f1b2gradlist->list3, f1b2gradlist->nlist3, id, n, [&](test_smartlist& list) { memcpy(list, u_tilde, n); });
 }
 
-void restore_tildes(const char* id, const df1b2_header& v) {
+void restore_tildes(const char* id, double* u_tilde) {
   test_smartlist& list = f1b2gradlist->list3;
   fixed_smartlist2& counts = f1b2gradlist->nlist3;
   // Pass 3 starts with nlist3 just past its last entry.
@@ -63,8 +60,7 @@ void restore_tildes(const char* id, const df1b2_header& v) {
   list -= *counts.bptr;
   list.saveposition();
   checkidentiferstring(id, list);
-  memcpy(v.u_tilde, list, static_cast<int>(sizeof(double)));
-  memcpy(v.u_dot_tilde, list, part_bytes());
+  memcpy(u_tilde, list, tilde_bytes());
   list.restoreposition();
 }
 

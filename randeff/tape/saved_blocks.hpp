@@ -20,11 +20,13 @@ struct saved_bars {
 };
 saved_bars pop_bars(const char* id);
 
-// Pass 2: v.u_tilde and v.u_dot_tilde[0..nvar) as block id on list3.
-void save_tildes(const char* id, const df1b2_header& v);
+// A variable's tilde values are one run of 1 + nvar doubles in its block:
+// u_tilde, then u_dot_tilde[0..nvar) (df1b2variable::lay_out_parts).
+// Pass 2: the run at u_tilde as block id on list3.
+void save_tildes(const char* id, const double* u_tilde);
 
-// Pass 3: the last block left on list3, which must be id, put back into v's
-// u_tilde and u_dot_tilde.
-void restore_tildes(const char* id, const df1b2_header& v);
+// Pass 3: the last block left on list3, which must be id, put back into the
+// run at u_tilde.
+void restore_tildes(const char* id, double* u_tilde);
 
 }  // namespace df1b2_recording

@@ -31,17 +31,20 @@
 //
 // Items and what a reader gets back for each:
 //   header       a variable's header copy: df1b2_header (its part pointers)
+//   header_in_place  the same bytes: recorded_header, a view into the list
+//                valid during the reader, for a reader that needs only a
+//                part pointer or two
 //   number       a double
 //   integer      an int
 //   derivatives  nvar doubles (a first-derivative vector at recording time):
 //                saved_doubles, a view into the list valid during the reader
 //   numbers<N>   N doubles (partial derivatives): saved_doubles likewise
 //   address<T>   a T* (a function object the readers call)
-// Writers pass a df1b2variable for a header, a double, an int, a const
-// double* to nvar (or N) values and a T* respectively. Records go to the tape the
-// writer is called on, readers replay f1b2gradlist. The vocabulary lives in
-// namespace df1b2_recording, which a file of records opens with a using
-// directive.
+// Writers pass a df1b2variable for a header of either kind, a double, an int,
+// a const double* to nvar (or N) values and a T* respectively. Records go to
+// the tape the writer is called on, readers replay f1b2gradlist. The
+// vocabulary lives in namespace df1b2_recording, which a file of records
+// opens with a using directive.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +72,25 @@ class saved_doubles {
   const char* p_;
 };
 
+// A header copy read where it lies on the list, for a reader that needs only
+// one part pointer: nothing of the copy is taken but the pointer asked for.
+// Valid while the reader runs, as saved_doubles are.
+class recorded_header {
+ public:
+  explicit recorded_header(const char* p) : p_(p) {}
+  double* u_bar() const { return pointer_at(offsetof(df1b2_header, u_bar)); }
+  double* u_tilde() const { return pointer_at(offsetof(df1b2_header, u_tilde)); }
+
+ private:
+  double* pointer_at(std::size_t offset) const {
+    double* q;
+    std::memcpy(&q, p_ + offset, sizeof q);
+    return q;
+  }
+
+  const char* p_;
+};
+
 namespace tape_items {
 
 // Copies 8 bytes through a general register, which keeps the compiler from
@@ -80,19 +102,23 @@ inline void copy_word(char* dst, const char* src) {
   std::memcpy(dst, &w, sizeof w);
 }
 
+// Stores the first bytes of d at p and returns the end of what it stored.
+inline char* copy_doubles(char* p, const double* d, int bytes) {
+  std::memcpy(p, d, static_cast<std::size_t>(bytes));
+  return p + bytes;
+}
+
 struct header_item {
   using restored = df1b2_header;
   static int bytes(int) { return header_copy_bytes; }
-  static void put(test_smartlist& list, const df1b2variable& v) {
-    char* const p = list.take(header_copy_bytes);
-    // An overrun was reported and nothing is written.
-    if (list.bptr != p + header_copy_bytes) return;
+  static char* put(char* p, const df1b2variable& v) {
     // Word by word: a new result's pointers were just stored one by one, and
     // a wider load across two of them could not be forwarded from those
     // stores, stalling every writer.
     const char* const h = reinterpret_cast<const char*>(static_cast<const df1b2_header*>(&v));
     for (std::size_t k = 0; k < index_offset; k += sizeof(std::uint64_t)) copy_word(p + k, h + k);
     std::memcpy(p + index_offset, &v.ind_index, sizeof v.ind_index);
+    return p + header_copy_bytes;
   }
   static restored take(test_smartlist& list) {
     df1b2_header h;
@@ -114,11 +140,28 @@ struct header_item {
   static_assert(index_offset + 8 <= sizeof(df1b2_header), "the index word and its padding fill 8 bytes");
 };
 
+// The same bytes as header_item, read in place.
+struct header_in_place_item : header_item {
+  using restored = recorded_header;
+  static restored take(test_smartlist& list) {
+    const char* const p = list.take(header_copy_bytes);
+    // An overrun was reported and nothing was taken: every pointer is null.
+    if (list.bptr != p + header_copy_bytes) return recorded_header(no_header);
+    return recorded_header(p);
+  }
+
+ private:
+  static constexpr char no_header[header_copy_bytes] = {};
+};
+
 template <class T>
 struct value_item {
   using restored = T;
   static int bytes(int) { return static_cast<int>(sizeof(T)); }
-  static void put(test_smartlist& list, T v) { memcpy(list, &v, static_cast<int>(sizeof v)); }
+  static char* put(char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+    return p + sizeof v;
+  }
   static restored take(test_smartlist& list) {
     // Zero when an overrun was reported and nothing was copied.
     T v{};
@@ -130,7 +173,7 @@ struct value_item {
 struct derivatives_item {
   using restored = saved_doubles;
   static int bytes(int nvar) { return nvar * static_cast<int>(sizeof(double)); }
-  static void put(test_smartlist& list, const double* p) { memcpy(list, p, bytes(df1b2variable::nvar)); }
+  static char* put(char* p, const double* d) { return copy_doubles(p, d, bytes(df1b2variable::nvar)); }
   static restored take(test_smartlist& list) { return saved_doubles(list.take(bytes(df1b2variable::nvar))); }
 };
 
@@ -138,13 +181,14 @@ template <int N>
 struct numbers_item {
   using restored = saved_doubles;
   static int bytes(int) { return N * static_cast<int>(sizeof(double)); }
-  static void put(test_smartlist& list, const double* p) { memcpy(list, p, bytes(0)); }
+  static char* put(char* p, const double* d) { return copy_doubles(p, d, bytes(0)); }
   static restored take(test_smartlist& list) { return saved_doubles(list.take(bytes(0))); }
 };
 
 }  // namespace tape_items
 
 inline constexpr tape_items::header_item header{};
+inline constexpr tape_items::header_in_place_item header_in_place{};
 inline constexpr tape_items::value_item<double> number{};
 inline constexpr tape_items::value_item<int> integer{};
 inline constexpr tape_items::derivatives_item derivatives{};
@@ -162,16 +206,23 @@ class tape_record {
   // The record's byte count for the current nvar.
   int length() const { return identifier_length + (0 + ... + Items::bytes(df1b2variable::nvar)); }
 
-  // Appends the record, one argument per item, with its reader.
+  // Appends the record, one argument per item, with its reader. The record's
+  // room is checked once, and the fields are stored in it one after another.
   template <class... Args>
   void write(df1b2_gradlist& tape, void (*reader)(), const Args&... args) const {
     static_assert(sizeof...(Args) == sizeof...(Items), "one argument per item");
     ++tape.ncount;
     test_smartlist& list = tape.list;
-    list.check_buffer_size(length());
+    const int n = length();
+    list.check_buffer_size(n);
     const char* start = list.bptr;
-    memcpy(list, id_, identifier_length);
-    (Items::put(list, args), ...);
+    char* p = list.take(n);
+    // An overrun was reported and nothing is written.
+    if (list.bptr == p + n) {
+      std::memcpy(p, id_, identifier_length);
+      p += identifier_length;
+      ((p = Items::put(p, args)), ...);
+    }
     tape.nlist.bptr->nbytes = adptr_diff(list.bptr, start);
     tape.nlist.bptr->reader = reader;
     ++tape.nlist;

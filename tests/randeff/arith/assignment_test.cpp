@@ -33,6 +33,8 @@ struct linear_case {
   double value;
   std::vector<double> c;
   int records;
+  // The blocks pass 1 saves on list2: one for each "GV".
+  int bar_blocks = 1;
 };
 
 const std::vector<linear_case> cases{
@@ -97,7 +99,7 @@ const std::vector<linear_case> cases{
        z += x(3);
        return z;
      },
-     -1.75, {0, 1, 1}, 6},
+     -1.75, {0, 1, 1}, 6, 2},
     {"z = 3.0; z += x1; z -= x3",
      [](const init_df1b2vector& x) {
        df1b2variable z;
@@ -106,7 +108,7 @@ const std::vector<linear_case> cases{
        z -= x(3);
        return z;
      },
-     4.25, {1, 0, -1}, 5},
+     4.25, {1, 0, -1}, 5, 0},
     {"w = z = x1 + x2 (chained, a second variable)",
      [](const init_df1b2vector& x) {
        df1b2variable z;
@@ -117,7 +119,7 @@ const std::vector<linear_case> cases{
        w += x(3);
        return w;
      },
-     -0.25, {1, 1, 1}, 8},
+     -0.25, {1, 1, 1}, 8, 2},
     {"f = a, a freed; s in a's block, f += s",
      [](const init_df1b2vector& x) {
        df1b2variable f;
@@ -133,7 +135,7 @@ const std::vector<linear_case> cases{
        f += s;
        return f;
      },
-     -0.5, {1, 1, 0}, 9},
+     -0.5, {1, 1, 0}, 9, 2},
 };
 
 void expect_parts(const three_pass_result& r, const linear_case& c) {
@@ -180,9 +182,11 @@ TEST(AssignmentRecords, ThreePassesGiveTheSamePartsWhenEveryListSpills) {
     SCOPED_TRACE(c.name);
     const three_pass_result r = run_three_passes(x0, c.f, seeds, spilling_tape_sizes());
     expect_parts(r, c);
-    // With three or more records every list writes at least one block.
+    // With three or more records the record lists and list3 and nlist3
+    // write at least one block; list2's data area takes one block of bar
+    // parts and nlist2 one entry, so each writes once it is given more.
     if (c.records >= 5) {
-      EXPECT_EQ(r.lists_spilled, 6);
+      EXPECT_EQ(r.lists_spilled, 4 + (c.bar_blocks > 0) + (c.bar_blocks > 1));
     }
   }
 }

@@ -164,21 +164,18 @@ class SingleStartRecord : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SingleStartRecord, EachPassSavesAndPopsOneBlock) {
+TEST_F(SingleStartRecord, OnlyPassTwoSavesABlock) {
   ASSERT_EQ(f1b2gradlist->ncount, 1);
   run(1);
-  // Pass 1 saves the bar parts ("EF", 2 + 16 nvar bytes), then starts the
-  // block's earlier life with none.
-  const test_smartlist& list2 = f1b2gradlist->list2;
-  EXPECT_EQ(list2.bptr - list2.data, 2 + 16 * 2);
-  EXPECT_EQ(std::string(list2.data, 2), "EF");
-  EXPECT_EQ(f1b2gradlist->nlist2.data[0], 2 + 16 * 2);
+  // Pass 1 saves nothing for pass 2 and starts the block's earlier life
+  // without bars.
+  EXPECT_EQ(f1b2gradlist->list2.bptr, f1b2gradlist->list2.data);
+  EXPECT_EQ(f1b2gradlist->nlist2.bptr, f1b2gradlist->nlist2.data);
   EXPECT_EQ(v->u_bar[1], 0.0);
   EXPECT_EQ(v->u_dot_bar[0], 0.0);
-  // Pass 2 pops it and saves the tilde values ("WF", 10 + 8 nvar bytes),
-  // clearing every part it writes.
+  // Pass 2 saves the tilde values ("WF", 10 + 8 nvar bytes), clearing every
+  // part it writes.
   run(2);
-  EXPECT_EQ(f1b2gradlist->list2.bptr, f1b2gradlist->list2.data);
   const test_smartlist& list3 = f1b2gradlist->list3;
   EXPECT_EQ(list3.bptr - list3.data, 10 + 8 * 2);
   EXPECT_EQ(std::string(list3.data, 2), "WF");
