@@ -57,10 +57,11 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
   first_pass(f);
   const call_split c = split_call(num_fixed_effects);
   add_call_hessian(random_effects_hessian(*this), c, num_fixed_effects);
-  for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += fixed_derivative(c, b);
+  for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += f.u_dot[slot_of(c.s(b))];
   for (int a = 1; a <= c.m; ++a) {
     const int i = random_effect_of(c, a, num_fixed_effects);
-    for (int b = 1; b <= c.p; ++b) banded_dux(i, global_of(c.s(b))) += cross_derivative(c, a, b);
+    const init_df1b2variable& va = local_of(c.r(a));
+    for (int b = 1; b <= c.p; ++b) banded_dux(i, global_of(c.s(b))) += va.u_bar[slot_of(c.s(b))];
   }
   empty_tape();
 }

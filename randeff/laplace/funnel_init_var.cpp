@@ -26,17 +26,19 @@ void check_room(int used) {
   }
 }
 
-// Column 2 of M: a direction of the call for each of its random effects
-// (global number above the calculator's fixed effects), 0 for the others,
-// which are leaves of the call: independents without a first derivative.
-// Every record and replay pass works on one part per direction, and the
-// passes lose nothing by the leaves: pass 1 leaves the derivative of the call
-// by every independent in its u_dot_bar (in each direction alike) and the
-// second derivative by it and a random effect in its u_bar in that random
-// effect's direction. Without a calculator every parameter is a direction.
+// Column 2 of M: the direction of the call each parameter takes, 0 for a
+// leaf of the call, an independent without a first derivative. Every record
+// and replay pass works on one part per direction, and the block-diagonal
+// passes lose nothing when the fixed effects are leaves: pass 1 leaves the
+// derivative of the call by every independent in its u_dot_bar (in each
+// direction alike) and the second derivative by it and a random effect in
+// its u_bar in that random effect's direction. The passes of a banded or
+// full Hessian read the fixed effects' own directions, so there (and before
+// the layout is known, or without a calculator) every parameter takes one.
 int number_directions(imatrix& M, int rows) {
   const laplace_approximation_calculator* calc = funnel_init_var::lapprox;
-  const int nf = calc != nullptr ? calc->num_fixed_effects : 0;
+  const bool fixed_leaves = calc != nullptr && calc->block_diagonal_layout();
+  const int nf = fixed_leaves ? calc->num_fixed_effects : 0;
   int directions = 0;
   for (int k = 1; k <= rows; ++k) M(k, 2) = M(k, 1) > nf ? ++directions : 0;
   return directions;
