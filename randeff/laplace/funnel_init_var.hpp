@@ -4,8 +4,9 @@
 // constant joins the inactive list. allocate_all then makes the call's own
 // calculation: an independent variable for each element of the active
 // arguments (py), the table plist of their global numbers and directions, a
-// pool with a direction for each random effect among them alone, and each
-// argument's second-order value (a share of its independent, or a constant).
+// pool with a direction for each of them that takes one (the fixed effects
+// of a block-diagonal Hessian's call take none), and each argument's
+// second-order value (a share of its independent, or a constant).
 // end_call gives it all back and brings the outer pool back.
 // The statics describe the current call to the Laplace calculator's passes.
 #pragma once

@@ -58,8 +58,8 @@ inline call_split split_call(int nf) {
 }
 
 inline int global_of(int k) { return (*funnel_init_var::plist)(k, 1); }
-// The part of a random effect's direction in each variable's parts; fixed
-// effects are leaves of the call and have none.
+// The part of a parameter's direction in each variable's parts; the fixed
+// effects of a block-diagonal Hessian's call are leaves and have none.
 inline int slot_of(int k) { return (*funnel_init_var::plist)(k, 2) - 1; }
 inline init_df1b2variable& local_of(int k) { return (*funnel_init_var::py)(k); }
 
@@ -96,7 +96,8 @@ inline dmatrix hessian_block(const call_split& c) {
   return H;
 }
 
-// D(a, b) = d2f / du_a dx_b: the leaf x_b's u_bar in u_a's direction.
+// D(a, b) = d2f / du_a dx_b: x_b's u_bar in u_a's direction, whether x_b
+// has a direction of its own or not.
 inline double cross_derivative(const call_split& c, int a, int b) {
   return local_of(c.s(b)).u_bar[slot_of(c.r(a))];
 }

@@ -2,9 +2,10 @@
 // block_diagonal_flag. The call was recorded on its own calculation, whose
 // independents are its local parameters (funnel_init_var::py, with global
 // numbers and directions in plist); here its tape is replayed and emptied.
-// Only the call's random effects r(1..m) have directions, its fixed effects
-// s(1..p) are leaves: pass 1 gives the block H = d2f/du2, the cross block
-// D = d2f/du dx and the gradients g_u, g_x. Seeding the bar-tilde
+// In a block-diagonal Hessian only the call's random effects r(1..m) have
+// directions, its fixed effects s(1..p) are leaves: pass 1 gives the block
+// H = d2f/du2, the cross block D = d2f/du dx and the gradients g_u, g_x
+// all the same. Seeding the bar-tilde
 // parts with the derivative of 1/2 log det H by the entries of H, passes 2
 // and 3 give the derivative of that term by every local parameter.
 #include <cmath>
