@@ -60,7 +60,6 @@ void funnel_init_df1b2vector::set_value(const init_df1b2vector& y, const int& ii
 void funnel_init_df1b2vector::set_index(imatrix& M, int& ii) {
   for (int i = p->indexmin(); i <= p->indexmax(); ++i) {
     M(ii, 1) = global_number((*p)(i));
-    M(ii, 2) = ii;
     ++ii;
   }
 }
@@ -110,7 +109,6 @@ void funnel_init_df1b2matrix::set_value(const init_df1b2vector& y, const int& ii
 void funnel_init_df1b2matrix::set_index(imatrix& M, int& ii) {
   each_element([&](df1b2variable&, const df1b2variable& source) {
     M(ii, 1) = global_number(source);
-    M(ii, 2) = ii;
     ++ii;
   });
 }

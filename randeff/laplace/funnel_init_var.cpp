@@ -4,6 +4,7 @@
 #include "df1b2/init_df1b2variable.hpp"
 #include "df1b2/pool_table.hpp"
 #include "engine/exit_hooks.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 
 init_df1b2vector* funnel_init_var::py = nullptr;
 imatrix* funnel_init_var::plist = nullptr;
@@ -25,6 +26,24 @@ void check_room(int used) {
   }
 }
 
+// Column 2 of M: the direction of the call each parameter takes, 0 for a
+// leaf of the call, an independent without a first derivative. Every record
+// and replay pass works on one part per direction, and the block-diagonal
+// passes lose nothing when the fixed effects are leaves: pass 1 leaves the
+// derivative of the call by every independent in its u_dot_bar (in each
+// direction alike) and the second derivative by it and a random effect in
+// its u_bar in that random effect's direction. The passes of a banded or
+// full Hessian read the fixed effects' own directions, so there (and before
+// the layout is known, or without a calculator) every parameter takes one.
+int number_directions(imatrix& M, int rows) {
+  const laplace_approximation_calculator* calc = funnel_init_var::lapprox;
+  const bool fixed_leaves = calc != nullptr && calc->block_diagonal_layout();
+  const int nf = fixed_leaves ? calc->num_fixed_effects : 0;
+  int directions = 0;
+  for (int k = 1; k <= rows; ++k) M(k, 2) = M(k, 1) > nf ? ++directions : 0;
+  return directions;
+}
+
 }  // namespace
 
 void funnel_init_var::add_to_list() {
@@ -43,21 +62,30 @@ void funnel_init_var::allocate_all() {
   num_active_parameters = num_vars;
   num_inactive_vars = num_inactive_listed;
 
-  // A call without independents still records on a pool of one direction.
+  delete plist;
+  plist = nullptr;
+  int directions = 0;
+  if (num_vars > 0) {
+    plist = new imatrix(1, num_vars, 1, 2);
+    int ii = 1;
+    for (int i = 0; i < num_listed; ++i) list[i]->set_index(*plist, ii);
+    directions = number_directions(*plist, num_vars);
+  }
+
+  // A call without directions still records on a pool of one: pass 1 then
+  // gives the first derivatives alone.
   df1b2variable::save_adpool_pointer();
-  select_adpool(num_vars > 0 ? num_vars : 1);
+  select_adpool(directions > 0 ? directions : 1);
 
   delete py;
   py = new init_df1b2vector;
-  delete plist;
-  plist = nullptr;
   if (num_vars > 0) {
     py->allocate(1, num_vars);
-    plist = new imatrix(1, num_vars, 1, 2);
+    // Numbered by direction (0: none) before xinit's values set their first
+    // derivatives.
+    for (int k = 1; k <= num_vars; ++k) (*py)(k).index = (*plist)(k, 2);
   }
   int ii = 1;
-  for (int i = 0; i < num_listed; ++i) list[i]->set_index(*plist, ii);
-  ii = 1;
   for (int i = 0; i < num_listed; ++i) list[i]->xinit(*py, ii);
   // The independents carry their values now; the arguments share them.
   const df1b2variable no_penalty(static_cast<const newadkludge*>(nullptr));
@@ -107,7 +135,6 @@ void funnel_init_df1b2variable::set_value(const init_df1b2vector& y, const int& 
 
 void funnel_init_df1b2variable::set_index(imatrix& M, int& ii) {
   M(ii, 1) = global_number_;
-  M(ii, 2) = ii;
   ++ii;
 }
 

@@ -2,10 +2,12 @@
 // the call becomes a funnel variable: one that stands for a parameter the
 // calculator numbers (a fixed or a random effect) joins the active list, a
 // constant joins the inactive list. allocate_all then makes the call's own
-// calculation: a pool for as many independent variables as the active
-// arguments take (py), the table plist of their global numbers and local
-// slots, and each argument's second-order value (a share of its independent,
-// or a constant). end_call gives it all back and brings the outer pool back.
+// calculation: an independent variable for each element of the active
+// arguments (py), the table plist of their global numbers and directions, a
+// pool with a direction for each of them that takes one (the fixed effects
+// of a block-diagonal Hessian's call take none), and each argument's
+// second-order value (a share of its independent, or a constant).
+// end_call gives it all back and brings the outer pool back.
 // The statics describe the current call to the Laplace calculator's passes.
 #pragma once
 
@@ -19,7 +21,8 @@ class laplace_approximation_calculator;
 class funnel_init_var {
  public:
   // The call being recorded: its independents, per local parameter (row) its
-  // global number (column 1; 0 takes no part) and local slot (column 2).
+  // global number (column 1; 0 takes no part) and its direction (column 2:
+  // 1..nvar for a random effect, 0 for a leaf without one).
   static init_df1b2vector* py;
   static imatrix* plist;
   static int num_vars;               // the call's independent variables
@@ -39,7 +42,7 @@ class funnel_init_var {
   virtual void xinit(init_df1b2vector& y, int& ii) = 0;
   // Takes the object's second-order values from y from ii on, advancing ii.
   virtual void set_value(const init_df1b2vector& y, const int& ii, const df1b2variable& pen) = 0;
-  // Rows ii.. of M: global number and local slot of each element.
+  // Rows ii.. of M: the global number of each element.
   virtual void set_index(imatrix& M, int& ii) = 0;
   // Elements the object takes among the call's independents.
   virtual int nvar_calc() = 0;

@@ -58,8 +58,10 @@ inline call_split split_call(int nf) {
 }
 
 inline int global_of(int k) { return (*funnel_init_var::plist)(k, 1); }
+// The part of a parameter's direction in each variable's parts; the fixed
+// effects of a block-diagonal Hessian's call are leaves and have none.
 inline int slot_of(int k) { return (*funnel_init_var::plist)(k, 2) - 1; }
-inline init_df1b2variable& local_of(int k) { return (*funnel_init_var::py)((*funnel_init_var::plist)(k, 2)); }
+inline init_df1b2variable& local_of(int k) { return (*funnel_init_var::py)(k); }
 
 inline void run_pass(int pass) {
   df1b2variable::passnumber = pass;
@@ -94,10 +96,16 @@ inline dmatrix hessian_block(const call_split& c) {
   return H;
 }
 
+// D(a, b) = d2f / du_a dx_b: x_b's u_bar in u_a's direction, whether x_b
+// has a direction of its own or not.
+inline double cross_derivative(const call_split& c, int a, int b) {
+  return local_of(c.s(b)).u_bar[slot_of(c.r(a))];
+}
+
 inline dmatrix cross_block(const call_split& c) {
   dmatrix D(1, c.m, 1, c.p);
   for (int a = 1; a <= c.m; ++a) {
-    for (int b = 1; b <= c.p; ++b) D(a, b) = local_of(c.r(a)).u_bar[slot_of(c.s(b))];
+    for (int b = 1; b <= c.p; ++b) D(a, b) = cross_derivative(c, a, b);
   }
   return D;
 }
@@ -117,9 +125,21 @@ inline bool is_finite_values(const dmatrix& H) {
   return true;
 }
 
-inline dvector gradient_part(const df1b2variable& f, const ivector& list) {
-  dvector g(list.indexmin(), list.indexmax());
-  for (int a = list.indexmin(); a <= list.indexmax(); ++a) g(a) = f.u_dot[slot_of(list(a))];
+// g_u from f's first derivatives in the random effects' directions.
+inline dvector random_gradient(const df1b2variable& f, const call_split& c) {
+  dvector g(1, c.m);
+  for (int a = 1; a <= c.m; ++a) g(a) = f.u_dot[slot_of(c.r(a))];
+  return g;
+}
+
+// g_x from the reverse sweep of pass 1, which leaves df/dx_b in the leaf's
+// u_dot_bar (f's u_dot_bar is seeded 1 in every direction; there is always
+// at least one).
+inline double fixed_derivative(const call_split& c, int b) { return local_of(c.s(b)).u_dot_bar[0]; }
+
+inline dvector fixed_gradient(const call_split& c) {
+  dvector g(1, c.p);
+  for (int b = 1; b <= c.p; ++b) g(b) = fixed_derivative(c, b);
   return g;
 }
 

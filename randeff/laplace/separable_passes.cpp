@@ -1,10 +1,11 @@
 // What each separable call contributes, by the calculator's
 // block_diagonal_flag. The call was recorded on its own calculation, whose
 // independents are its local parameters (funnel_init_var::py, with global
-// numbers and slots in plist); here its tape is replayed and emptied. Pass 1
-// gives the call's Hessian in its local parameters; the call's random effects
-// r(1..m) and fixed effects s(1..p) split it into the block H = d2f/du2, the
-// cross block D = d2f/du dx and the gradients g_u, g_x. Seeding the bar-tilde
+// numbers and directions in plist); here its tape is replayed and emptied.
+// In a block-diagonal Hessian only the call's random effects r(1..m) have
+// directions, its fixed effects s(1..p) are leaves: pass 1 gives the block
+// H = d2f/du2, the cross block D = d2f/du dx and the gradients g_u, g_x
+// all the same. Seeding the bar-tilde
 // parts with the derivative of 1/2 log det H by the entries of H, passes 2
 // and 3 give the derivative of that term by every local parameter.
 #include <cmath>
@@ -155,7 +156,7 @@ void laplace_approximation_calculator::do_separable_stuff_newton_raphson_block_d
   const call_split c = split_call(num_fixed_effects);
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
-    const dvector gu = gradient_part(f, c.r);
+    const dvector gu = random_gradient(f, c);
     nr_state_flag = 0;
     // A block that is not positive definite (or not finite) has no Newton
     // step towards a mode: an infinite largest component tells the search,
@@ -182,7 +183,7 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
   (*separable_function_values)(separable_call_number) = value(f);
   first_pass(f);
   const call_split c = split_call(num_fixed_effects);
-  dvector gx = gradient_part(f, c.s);
+  dvector gx = fixed_gradient(c);
   if (c.m > 0) {
     const dmatrix H = hessian_block(c);
     // The search tests the Hessians where it steps from, not always where

@@ -2,7 +2,9 @@
 // written with scalar arguments: the same table of global numbers and local
 // slots, the same independents, and the same value and first derivatives of
 // a function of the arguments. Constants (sources standing for no parameter
-// element) take no independents and carry no derivatives.
+// element) take no independents and carry no derivatives. With a calculator
+// of a block-diagonal Hessian the call's fixed effects are leaves without
+// directions, and pass 1 still gives every block the Laplace passes read.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,8 @@
 #include "containers/index_type.hpp"
 #include "containers/ivector.hpp"
 #include "laplace/funnel_init_containers.hpp"
+#include "laplace/separable_call_parts.hpp"
+#include "random_effects/laplace_approximation_calculator.hpp"
 #include "three_passes.hpp"
 
 namespace {
@@ -178,6 +182,60 @@ TEST(FunnelArguments, ConstantMatrixArgumentTakesNoIndependents) {
     EXPECT_DOUBLE_EQ(f.u_dot[0], 1.5);
   }
   funnel_init_var::end_call();
+}
+
+// f = exp(x1 u) + x2 v^2 + c u with fixed effects x1, x2 (global numbers 1
+// and 2), random effects u, v (3 and 4) and a constant c, against the
+// formula. A block-diagonal Hessian's calls take directions for their random
+// effects alone; a banded one's for every parameter; pass 1 gives the same
+// blocks either way.
+TEST(FunnelArguments, PassOneGivesEveryBlockWhetherFixedEffectsAreLeavesOrNot) {
+  struct layout {
+    int hesstype;
+    int nvar;
+    std::vector<int> directions;  // of x1, u, x2, v
+  };
+  for (const layout& l : {layout{2, 2, {0, 1, 0, 2}}, layout{3, 4, {1, 2, 3, 4}}}) {
+    SCOPED_TRACE(l.hesstype);
+    df1b2_test_calculation calculation(1);
+    laplace_approximation_calculator calc{2, 2, 1, 4, nullptr};
+    calc.hesstype = l.hesstype;
+    funnel_init_var::lapprox = &calc;
+    const double x1 = 0.4, u = 0.3, x2 = -0.7, v = 1.1, c = 2.0;
+    {
+      funnel_init_df1b2variable fx1(x1, 1), fu(u, 3), fx2(x2, 2), fv(v, 4), fc(c, 0);
+      funnel_init_var::allocate_all();
+      EXPECT_EQ(df1b2variable::nvar, l.nvar);
+      for (int k = 1; k <= 4; ++k) EXPECT_EQ((*funnel_init_var::plist)(k, 2), l.directions[k - 1]) << k;
+      for (int j = 0; j < l.nvar; ++j) EXPECT_EQ(fx2.u_dot[j], j + 1 == l.directions[2] ? 1.0 : 0.0) << j;
+      {
+        df1b2variable f = exp(fx1 * fu) + fx2 * fv * fv + fc * fu;
+        separable_call_parts::first_pass(f);
+        const separable_call_parts::call_split split = separable_call_parts::split_call(2);
+        const dvector gu = separable_call_parts::random_gradient(f, split);
+        const dvector gx = separable_call_parts::fixed_gradient(split);
+        const dmatrix H = separable_call_parts::hessian_block(split);
+        const dmatrix D = separable_call_parts::cross_block(split);
+        const double e = std::exp(x1 * u);
+        const double tol = 1e-13;
+        EXPECT_NEAR(gu(1), x1 * e + c, tol);
+        EXPECT_NEAR(gu(2), 2.0 * x2 * v, tol);
+        EXPECT_NEAR(gx(1), u * e, tol);
+        EXPECT_NEAR(gx(2), v * v, tol);
+        EXPECT_NEAR(H(1, 1), x1 * x1 * e, tol);
+        EXPECT_NEAR(H(1, 2), 0.0, tol);
+        EXPECT_NEAR(H(2, 1), 0.0, tol);
+        EXPECT_NEAR(H(2, 2), 2.0 * x2, tol);
+        EXPECT_NEAR(D(1, 1), e * (1.0 + x1 * u), tol);
+        EXPECT_NEAR(D(1, 2), 0.0, tol);
+        EXPECT_NEAR(D(2, 1), 0.0, tol);
+        EXPECT_NEAR(D(2, 2), 2.0 * v, tol);
+        separable_call_parts::empty_tape();
+      }
+      funnel_init_var::end_call();
+    }
+    funnel_init_var::lapprox = nullptr;
+  }
 }
 
 }  // namespace
