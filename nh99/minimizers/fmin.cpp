@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "derivatives/derivative_checker.hpp"
@@ -180,8 +181,13 @@ fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
   // point is finite.
   if (!is_finite_evaluation(f1, w + 1, n)) f1 = failed_trial_value;
   const bool failed = f1 == failed_trial_value;
-  if (!failed && f1 <= fbest) {
-    fbest = f1;
+  // An objective summed from many terms is exact only to some units in its
+  // last place, and near a minimum a step's decrease falls below that: a
+  // trial no higher than the base beyond it is judged by its gradient, as a
+  // lower one is, and may be the best point.
+  const double rounding = 16.0 * std::numeric_limits<double>::epsilon() * std::fabs(f);
+  if (!failed && f1 <= fbest + rounding) {
+    fbest = std::fmin(fbest, f1);
     for (int i = 1; i <= n; ++i) {
       x.elem(i) = x_trial.elem(i);
       g_best.elem(i) = w[i];
@@ -232,7 +238,7 @@ fmm::block fmm::trial_values(double& f, independent_variables& x, dvector& g) {
   for (int i = 1; i <= n; ++i) gys += w[i] * s[i];
 
   bool interpolate;
-  if (failed || f1 > f + fslack) {
+  if (failed || f1 > f + fslack + rounding) {
     interpolate = true;
   } else {
     const double r = std::fabs(gys / gso);
