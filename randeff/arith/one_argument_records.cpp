@@ -2,11 +2,14 @@
 // function object whose derivatives the readers evaluate at x.u in each
 // pass, "HU" holds f', f'' and f''' as the caller computed them. Both save z's
 // bar parts in pass 1 ("DU" and "JE") and follow the pass rules of
-// partial_derivative_passes.hpp.
+// partial_derivative_passes.hpp. The results made here are started by
+// their records (tape/result_start.hpp); the tape's writers serve results
+// that "AZ" started.
 #include "arith/explicit_partials.hpp"
 #include "arith/function_objects.hpp"
 #include "arith/partial_derivative_passes.hpp"
 #include "tape/main_tape.hpp"
+#include "tape/result_start.hpp"
 
 using namespace df1b2_recording;
 
@@ -22,34 +25,41 @@ constexpr tape_record object_record{"CX", header, header, address<df1b2function1
 constexpr tape_record values_record{"HU", header, header, numbers<3>, number, derivatives};
 // x, z, (a, b, c), x.u, x.u_dot
 
-template <int pass>
+template <int pass, bool starts>
 void replay_object_record() {
   const auto [x, z, pf, xu, xd] = read_record<pass>(object_record);
   // Only pass 2 uses the third derivative.
   const double p[3] = {pf->df(xu), pf->d2f(xu), pass == 2 ? pf->d3f(xu) : 0.0};
+  before_result_pass<starts, pass>(z);
   partials_pass<pass>(recorded_operands<1>{{x}, {xd}}, z, unpack_partials<1>(p), "DU");
+  after_result_pass<starts, pass>(z);
 }
-void ad_read_pass1() {
-  replay_pass(replay_object_record<1>, replay_object_record<2>, replay_object_record<3>);
+// With starts, the record also starts z.
+template <bool starts>
+void ad_read_object() {
+  replay_pass(replay_object_record<1, starts>, replay_object_record<2, starts>, replay_object_record<3, starts>);
 }
 // The reader of write_pass1x: the same passes under an entry of its own.
 void ad_read_pass1x() {
-  replay_pass(replay_object_record<1>, replay_object_record<2>, replay_object_record<3>);
+  replay_pass(replay_object_record<1, false>, replay_object_record<2, false>, replay_object_record<3, false>);
 }
 
-template <int pass>
+template <int pass, bool starts>
 void replay_values_record() {
   const auto [x, z, p, xu, xd] = read_record<pass>(values_record);
+  before_result_pass<starts, pass>(z);
   partials_pass<pass>(recorded_operands<1>{{x}, {xd}}, z, unpack_partials<1>(p), "JE");
+  after_result_pass<starts, pass>(z);
 }
-void ad_read_pass1_der_values() {
-  replay_pass(replay_values_record<1>, replay_values_record<2>, replay_values_record<3>);
+template <bool starts>
+void ad_read_values() {
+  replay_pass(replay_values_record<1, starts>, replay_values_record<2, starts>, replay_values_record<3, starts>);
 }
 
 }  // namespace
 
 int df1b2_gradlist::write_pass1(const df1b2variable* px, df1b2variable* pz, df1b2function1* pf) {
-  object_record.write(*this, ad_read_pass1, *px, *pz, pf, *px->u, px->u_dot);
+  object_record.write(*this, ad_read_object<false>, *px, *pz, pf, *px->u, px->u_dot);
   return 0;
 }
 
@@ -60,7 +70,7 @@ int df1b2_gradlist::write_pass1x(const df1b2variable* px, df1b2variable* pz, df1
 
 int df1b2_gradlist::write_pass1(const df1b2variable* px, df1b2variable* pz, double df, double d2f, double d3f) {
   const double p[3] = {df, d2f, d3f};
-  values_record.write(*this, ad_read_pass1_der_values, *px, *pz, p, *px->u, px->u_dot);
+  values_record.write(*this, ad_read_values<false>, *px, *pz, p, *px->u, px->u_dot);
   return 0;
 }
 
@@ -68,18 +78,23 @@ df1b2function1::df1b2function1(function f, function df, function d2f, function d
     : f(f), df(df), d2f(d2f), d3f(d3f), funname(name) {}
 
 df1b2variable df1b2function1::operator()(const df1b2variable& x) {
-  df1b2variable z;
+  df1b2variable z{started_by_its_record{}};
   const double a = df(*x.u);
   *z.u = f(*x.u);
   for (int j = 0; j < df1b2variable::nvar; ++j) z.u_dot[j] = a * x.u_dot[j];
-  if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1(&x, &z, this);
+  if (!df1b2_gradlist::no_derivatives) {
+    object_record.write(recording_tape(), ad_read_object<true>, x, z, this, *x.u, x.u_dot);
+  }
   return z;
 }
 
 df1b2variable unary_result(const df1b2variable& x, double value, double d1, double d2, double d3) {
-  df1b2variable z;
+  df1b2variable z{started_by_its_record{}};
   *z.u = value;
   for (int j = 0; j < df1b2variable::nvar; ++j) z.u_dot[j] = d1 * x.u_dot[j];
-  if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1(&x, &z, d1, d2, d3);
+  if (!df1b2_gradlist::no_derivatives) {
+    const double p[3] = {d1, d2, d3};
+    values_record.write(recording_tape(), ad_read_values<true>, x, z, p, *x.u, x.u_dot);
+  }
   return z;
 }

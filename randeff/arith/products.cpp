@@ -3,8 +3,12 @@
 // The product record keeps both operands' values and first derivatives,
 // which its passes need; the constant records keep the operand's too,
 // though their passes use only c. Every pass 1 saves z's bar parts ("QK").
+// The operators' results are started by their records
+// (tape/result_start.hpp); the tape's writers serve results that "AZ"
+// started.
 #include "arith/df1b2_scalar_arithmetic.hpp"
 #include "tape/main_tape.hpp"
+#include "tape/result_start.hpp"
 #include "tape/saved_blocks.hpp"
 #include "tape/tape_record.hpp"
 
@@ -39,8 +43,10 @@ void read_pass2_1_prod() {
   }
 }
 
+template <bool starts>
 void read_pass2_2_prod() {
   const auto [x, y, z, xu, yu, xd, yd] = product_record.read_forward();
+  before_result_pass<starts, 2>(z);
   const saved_bars saved = pop_bars("QK");
   double x_tilde = 0.0;
   double y_tilde = 0.0;
@@ -62,6 +68,7 @@ void read_pass2_2_prod() {
   *y.u_tilde += y_tilde;
 }
 
+template <bool starts>
 void read_pass2_3_prod() {
   const auto [x, y, z, xu, yu, xd, yd] = product_record.read_backward();
   const double zt = *z.u_tilde;
@@ -78,13 +85,19 @@ void read_pass2_3_prod() {
   *z.u_tilde = 0.0;
   *x.u_tilde += x_tilde;
   *y.u_tilde += y_tilde;
+  after_result_pass<starts, 3>(z);
 }
 
-void ad_read_pass2_prod() { replay_pass(read_pass2_1_prod, read_pass2_2_prod, read_pass2_3_prod); }
+// Readers of z = x y; with starts, the record also starts z.
+template <bool starts>
+void ad_read_product() {
+  replay_pass(read_pass2_1_prod, read_pass2_2_prod<starts>, read_pass2_3_prod<starts>);
+}
 
 // The passes of z = c x for either placement of c in the record.
-template <int pass>
+template <int pass, bool starts>
 void replay_constant_product(double c, const df1b2_header& x, const df1b2_header& z) {
+  before_result_pass<starts, pass>(z);
   if constexpr (pass == 1) {
     save_bars("QK", z);
     for (int i = 0; i < nvar(); ++i) {
@@ -107,29 +120,33 @@ void replay_constant_product(double c, const df1b2_header& x, const df1b2_header
     }
     *z.u_tilde = 0.0;
   }
+  after_result_pass<starts, pass>(z);
 }
 
-template <int pass>
+template <int pass, bool starts>
 void replay_constant_first() {
   const auto [c, x, z, xu, xd] = read_record<pass>(constant_first_record);
-  replay_constant_product<pass>(c, x, z);
+  replay_constant_product<pass, starts>(c, x, z);
 }
-void ad_read_pass2_prodc1() {
-  replay_pass(replay_constant_first<1>, replay_constant_first<2>, replay_constant_first<3>);
+template <bool starts>
+void ad_read_constant_first() {
+  replay_pass(replay_constant_first<1, starts>, replay_constant_first<2, starts>, replay_constant_first<3, starts>);
 }
 
-template <int pass>
+template <int pass, bool starts>
 void replay_constant_second() {
   const auto [x, c, z, xu, xd] = read_record<pass>(constant_second_record);
-  replay_constant_product<pass>(c, x, z);
+  replay_constant_product<pass, starts>(c, x, z);
 }
-void ad_read_pass2_prodc2() {
-  replay_pass(replay_constant_second<1>, replay_constant_second<2>, replay_constant_second<3>);
+template <bool starts>
+void ad_read_constant_second() {
+  replay_pass(replay_constant_second<1, starts>, replay_constant_second<2, starts>,
+              replay_constant_second<3, starts>);
 }
 
-// z.u = c x.u, z.u_dot = c x.u_dot.
+// z.u = c x.u, z.u_dot = c x.u_dot, z to be started by its record.
 df1b2variable scaled(double c, const df1b2variable& x) {
-  df1b2variable z;
+  df1b2variable z{started_by_its_record{}};
   *z.u = c * *x.u;
   for (int i = 0; i < nvar(); ++i) z.u_dot[i] = c * x.u_dot[i];
   return z;
@@ -138,39 +155,45 @@ df1b2variable scaled(double c, const df1b2variable& x) {
 }  // namespace
 
 int df1b2_gradlist::write_pass1_prod(const df1b2variable* px, const df1b2variable* py, df1b2variable* pz) {
-  product_record.write(*this, ad_read_pass2_prod, *px, *py, *pz, *px->u, *py->u, px->u_dot, py->u_dot);
+  product_record.write(*this, ad_read_product<false>, *px, *py, *pz, *px->u, *py->u, px->u_dot, py->u_dot);
   return 0;
 }
 
 int df1b2_gradlist::write_pass1_prod(double c, const df1b2variable* px, df1b2variable* pz) {
-  constant_first_record.write(*this, ad_read_pass2_prodc1, c, *px, *pz, *px->u, px->u_dot);
+  constant_first_record.write(*this, ad_read_constant_first<false>, c, *px, *pz, *px->u, px->u_dot);
   return 0;
 }
 
 int df1b2_gradlist::write_pass1_prod(const df1b2variable* px, double c, df1b2variable* pz) {
-  constant_second_record.write(*this, ad_read_pass2_prodc2, *px, c, *pz, *px->u, px->u_dot);
+  constant_second_record.write(*this, ad_read_constant_second<false>, *px, c, *pz, *px->u, px->u_dot);
   return 0;
 }
 
 df1b2variable operator*(const df1b2variable& x, const df1b2variable& y) {
-  df1b2variable z;
+  df1b2variable z{started_by_its_record{}};
   const double xu = *x.u;
   const double yu = *y.u;
   *z.u = xu * yu;
   for (int i = 0; i < nvar(); ++i) z.u_dot[i] = yu * x.u_dot[i] + xu * y.u_dot[i];
-  if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1_prod(&x, &y, &z);
+  if (!df1b2_gradlist::no_derivatives) {
+    product_record.write(recording_tape(), ad_read_product<true>, x, y, z, xu, yu, x.u_dot, y.u_dot);
+  }
   return z;
 }
 
 df1b2variable operator*(double c, const df1b2variable& x) {
   df1b2variable z = scaled(c, x);
-  if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1_prod(c, &x, &z);
+  if (!df1b2_gradlist::no_derivatives) {
+    constant_first_record.write(recording_tape(), ad_read_constant_first<true>, c, x, z, *x.u, x.u_dot);
+  }
   return z;
 }
 
 df1b2variable operator*(const df1b2variable& x, double c) {
   df1b2variable z = scaled(c, x);
-  if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1_prod(&x, c, &z);
+  if (!df1b2_gradlist::no_derivatives) {
+    constant_second_record.write(recording_tape(), ad_read_constant_second<true>, x, c, z, *x.u, x.u_dot);
+  }
   return z;
 }
 

@@ -40,6 +40,10 @@ df1b2variable::df1b2variable(double x) : ptr(nullptr), ncopies(nullptr) {
   if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1_initialize(this);
 }
 
+df1b2variable::df1b2variable(started_by_its_record) : ptr(nullptr), ncopies(nullptr) {
+  if (!noallocate) allocate_block();
+}
+
 df1b2variable::df1b2variable(adkludge1*) : ptr(nullptr), ncopies(nullptr) {
   // The spare double marks a block that carries no record.
   if (allocate_block()) ptr[blocksize - 1] = 8219.4;

@@ -29,6 +29,9 @@ class adpool;
 class adkludge1;
 class newadkludge;
 class do_naught_kludge {};
+// Tag of the constructor of a result whose start the record that computes it
+// writes (tape/result_start.hpp).
+class started_by_its_record {};
 
 // The part pointers of a variable (into its block) and its index word: what a
 // tape record copies as the variable's header (header_copy_bytes bytes), and
@@ -97,6 +100,9 @@ class df1b2variable : public df1b2_header {
   // A block holding the value x, and its initialisation record unless
   // recording is off; noallocate does not apply.
   df1b2variable(double x);
+  // A block and no initialisation record: the next record must be the
+  // operation that computes this variable, and its readers start it.
+  explicit df1b2variable(started_by_its_record);
   // A block, recorded nowhere (independent variables are made this way).
   explicit df1b2variable(adkludge1*);
   // No block.

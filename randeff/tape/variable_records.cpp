@@ -7,11 +7,21 @@
 // hands the block back to the earlier one as that life left it: pass 1 starts
 // the earlier life's adjoints from zero, and pass 2 saves the earlier life's
 // tilde values, which pass 3 puts back once the later life is replayed.
+// A result computed by the very next record starts without "AZ", and that
+// record's readers do the same (tape/result_start.hpp).
 #include "tape/part_clearing.hpp"
+#include "tape/result_start.hpp"
 #include "tape/saved_blocks.hpp"
 #include "tape/tape_record.hpp"
 
 using namespace df1b2_recording;
+
+void df1b2_recording::open_later_life(double* u_tilde, int parts) {
+  save_tildes("WF", u_tilde);
+  zero_it(u_tilde, parts);
+}
+
+void df1b2_recording::close_later_life(double* u_tilde) { restore_tildes("WF", u_tilde); }
 
 namespace {
 
@@ -26,11 +36,7 @@ constexpr tape_record tilde_save_record{"YS", header_in_place};           // v
 void clear_bars(const recorded_header& v) { zero_it(v.u_bar(), 2 * df1b2variable::nvar); }
 
 // Saves v's tilde values for pass 3 and clears every part pass 2 writes.
-void close_pass2_life(const recorded_header& v) {
-  double* const u_tilde = v.u_tilde();
-  save_tildes("WF", u_tilde);
-  zero_it(u_tilde, 1 + 3 * df1b2variable::nvar);
-}
+void close_pass2_life(const recorded_header& v) { open_later_life(v.u_tilde(), 1 + 3 * df1b2variable::nvar); }
 
 // Pass 2 has no use for the later life's bar parts, so pass 1 saves none
 // for it: a start record leaves nothing on list2.
@@ -46,7 +52,7 @@ void read_pass1_init_2() {
 
 void read_pass1_init_3() {
   const auto [v, unused] = initialize_record.read_backward();
-  restore_tildes("WF", v.u_tilde());
+  close_later_life(v.u_tilde());
 }
 
 void ad_read_pass1_initialize() { replay_pass(read_pass1_init_1, read_pass1_init_2, read_pass1_init_3); }
@@ -63,7 +69,7 @@ void read_tilde_values_2() {
 
 void read_tilde_values_3() {
   const auto [v] = tilde_save_record.read_backward();
-  restore_tildes("WF", v.u_tilde());
+  close_later_life(v.u_tilde());
 }
 
 void ad_read_write_tilde_values() { replay_pass(read_tilde_values_1, read_tilde_values_2, read_tilde_values_3); }

@@ -1,5 +1,6 @@
-// What the scalar operations of the second-order type write: the start of
-// their result and one record of the layout's length and identifier, nothing
+// What the scalar operations of the second-order type write: one record of
+// the layout's length and identifier, after the start of the result unless
+// that record starts it (the arithmetic and one-argument families), nothing
 // with derivatives off, and no record for an absolute value that keeps its
 // argument.
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct record_case {
   operation op;
   const char* id;
   int bytes;  // for nvar 2
+  bool record_starts_result = true;
 };
 
 const int n = 2;
@@ -47,14 +49,14 @@ const std::vector<record_case> record_cases{
     {"exp", [](auto& x, auto&) { return exp(x); }, "HU", 2 + 2 * H + 32 + 8 * n},
     {"square", [](auto& x, auto&) { return square(x); }, "HU", 2 + 2 * H + 32 + 8 * n},
     {"mfexp", [](auto& x, auto&) { return mfexp(x); }, "HU", 2 + 2 * H + 32 + 8 * n},
-    {"power object", [](auto& x, auto& y) { return ADf1b2_pow(x, y); }, "BY", 2 + 3 * H + 24 + 16 * n},
+    {"power object", [](auto& x, auto& y) { return ADf1b2_pow(x, y); }, "BY", 2 + 3 * H + 24 + 16 * n, false},
     {"explicit two-argument partials",
      [](auto& x, auto& y) { return binary_result(x, y, 1.0, {{1, 2, 3, 4, 5, 6, 7, 8, 9}}); }, "UZ",
-     2 + 3 * H + 88 + 16 * n},
+     2 + 3 * H + 88 + 16 * n, false},
     {"constant argument, variable first", [](auto& x, auto&) { return scaled_product(x, 3.0); }, "BY",
-     2 + 2 * H + 24 + 8 * n},
+     2 + 2 * H + 24 + 8 * n, false},
     {"constant argument, constant first", [](auto&, auto& y) { return scaled_product(3.0, y); }, "BY",
-     2 + 2 * H + 24 + 8 * n},
+     2 + 2 * H + 24 + 8 * n, false},
 };
 
 // x = 1.5 and y = 2.0 with first derivatives (1, -2) and (0.5, 3).
@@ -75,16 +77,21 @@ class ScalarRecords : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ScalarRecords, EachOperationWritesItsResultsStartAndOneRecordOfItsLayout) {
+TEST_F(ScalarRecords, EachOperationWritesOneRecordOfItsLayoutAfterItsResultsStartIfItNeedsOne) {
   for (const record_case& c : record_cases) {
     SCOPED_TRACE(c.name);
     const char* const start = f1b2gradlist->list.bptr;
     const int records = f1b2gradlist->ncount;
     const df1b2variable z = c.op(x, y);
     const char* const end = f1b2gradlist->list.bptr;
-    EXPECT_EQ(f1b2gradlist->ncount, records + 2);
-    EXPECT_EQ(end - start, initialize_bytes + c.bytes);
-    EXPECT_EQ(id_at(start), "AZ");
+    if (c.record_starts_result) {
+      EXPECT_EQ(f1b2gradlist->ncount, records + 1);
+      EXPECT_EQ(end - start, c.bytes);
+    } else {
+      EXPECT_EQ(f1b2gradlist->ncount, records + 2);
+      EXPECT_EQ(end - start, initialize_bytes + c.bytes);
+      EXPECT_EQ(id_at(start), "AZ");
+    }
     EXPECT_EQ(id_at(end - c.bytes), c.id);
   }
 }

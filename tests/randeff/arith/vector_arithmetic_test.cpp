@@ -264,7 +264,7 @@ TEST_F(VectorForms, VectorMinusConstantIsElementMinusConstant) {
 TEST_F(VectorForms, ElementwiseFormsWriteOnlyTheirElementsRecords) {
   const int before = f1b2gradlist->ncount;
   const df1b2vector z = v * 2.0;
-  EXPECT_EQ(f1b2gradlist->ncount, before + 4);  // the start and the product of each element
+  EXPECT_EQ(f1b2gradlist->ncount, before + 2);  // the product of each element, which starts it
 }
 
 TEST_F(VectorForms, EmptyRangesGiveEmptyResultsAndNoRecords) {
