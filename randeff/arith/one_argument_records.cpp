@@ -56,21 +56,33 @@ void ad_read_values() {
   replay_pass(replay_values_record<1, starts>, replay_values_record<2, starts>, replay_values_record<3, starts>);
 }
 
+// The records of z = f(x) with the reader the writer chose: the tape's
+// writers record results that "AZ" started, the operators results their
+// records start.
+void write_object(df1b2_gradlist& t, void (*reader)(), const df1b2variable& x, const df1b2variable& z,
+                  df1b2function1* pf) {
+  object_record.write(t, reader, x, z, pf, *x.u, x.u_dot);
+}
+void write_values(df1b2_gradlist& t, void (*reader)(), const df1b2variable& x, const df1b2variable& z,
+                  double d1, double d2, double d3) {
+  const double p[3] = {d1, d2, d3};
+  values_record.write(t, reader, x, z, p, *x.u, x.u_dot);
+}
+
 }  // namespace
 
 int df1b2_gradlist::write_pass1(const df1b2variable* px, df1b2variable* pz, df1b2function1* pf) {
-  object_record.write(*this, ad_read_object<false>, *px, *pz, pf, *px->u, px->u_dot);
+  write_object(*this, ad_read_object<false>, *px, *pz, pf);
   return 0;
 }
 
 int df1b2_gradlist::write_pass1x(const df1b2variable* px, df1b2variable* pz, df1b2function1* pf) {
-  object_record.write(*this, ad_read_pass1x, *px, *pz, pf, *px->u, px->u_dot);
+  write_object(*this, ad_read_pass1x, *px, *pz, pf);
   return 0;
 }
 
 int df1b2_gradlist::write_pass1(const df1b2variable* px, df1b2variable* pz, double df, double d2f, double d3f) {
-  const double p[3] = {df, d2f, d3f};
-  values_record.write(*this, ad_read_values<false>, *px, *pz, p, *px->u, px->u_dot);
+  write_values(*this, ad_read_values<false>, *px, *pz, df, d2f, d3f);
   return 0;
 }
 
@@ -82,9 +94,7 @@ df1b2variable df1b2function1::operator()(const df1b2variable& x) {
   const double a = df(*x.u);
   *z.u = f(*x.u);
   for (int j = 0; j < df1b2variable::nvar; ++j) z.u_dot[j] = a * x.u_dot[j];
-  if (!df1b2_gradlist::no_derivatives) {
-    object_record.write(recording_tape(), ad_read_object<true>, x, z, this, *x.u, x.u_dot);
-  }
+  if (!df1b2_gradlist::no_derivatives) write_object(recording_tape(), ad_read_object<true>, x, z, this);
   return z;
 }
 
@@ -92,9 +102,6 @@ df1b2variable unary_result(const df1b2variable& x, double value, double d1, doub
   df1b2variable z{started_by_its_record{}};
   *z.u = value;
   for (int j = 0; j < df1b2variable::nvar; ++j) z.u_dot[j] = d1 * x.u_dot[j];
-  if (!df1b2_gradlist::no_derivatives) {
-    const double p[3] = {d1, d2, d3};
-    values_record.write(recording_tape(), ad_read_values<true>, x, z, p, *x.u, x.u_dot);
-  }
+  if (!df1b2_gradlist::no_derivatives) write_values(recording_tape(), ad_read_values<true>, x, z, d1, d2, d3);
   return z;
 }

@@ -144,6 +144,22 @@ void ad_read_constant_second() {
               replay_constant_second<3, starts>);
 }
 
+// The records of z = x y, c x and x c with the reader the writer chose: the
+// tape's writers record results that "AZ" started, the operators results
+// their records start.
+void write_product(df1b2_gradlist& t, void (*reader)(), const df1b2variable& x, const df1b2variable& y,
+                   const df1b2variable& z) {
+  product_record.write(t, reader, x, y, z, *x.u, *y.u, x.u_dot, y.u_dot);
+}
+void write_constant_first(df1b2_gradlist& t, void (*reader)(), double c, const df1b2variable& x,
+                          const df1b2variable& z) {
+  constant_first_record.write(t, reader, c, x, z, *x.u, x.u_dot);
+}
+void write_constant_second(df1b2_gradlist& t, void (*reader)(), const df1b2variable& x, double c,
+                           const df1b2variable& z) {
+  constant_second_record.write(t, reader, x, c, z, *x.u, x.u_dot);
+}
+
 // z.u = c x.u, z.u_dot = c x.u_dot, z to be started by its record.
 df1b2variable scaled(double c, const df1b2variable& x) {
   df1b2variable z{started_by_its_record{}};
@@ -155,17 +171,17 @@ df1b2variable scaled(double c, const df1b2variable& x) {
 }  // namespace
 
 int df1b2_gradlist::write_pass1_prod(const df1b2variable* px, const df1b2variable* py, df1b2variable* pz) {
-  product_record.write(*this, ad_read_product<false>, *px, *py, *pz, *px->u, *py->u, px->u_dot, py->u_dot);
+  write_product(*this, ad_read_product<false>, *px, *py, *pz);
   return 0;
 }
 
 int df1b2_gradlist::write_pass1_prod(double c, const df1b2variable* px, df1b2variable* pz) {
-  constant_first_record.write(*this, ad_read_constant_first<false>, c, *px, *pz, *px->u, px->u_dot);
+  write_constant_first(*this, ad_read_constant_first<false>, c, *px, *pz);
   return 0;
 }
 
 int df1b2_gradlist::write_pass1_prod(const df1b2variable* px, double c, df1b2variable* pz) {
-  constant_second_record.write(*this, ad_read_constant_second<false>, *px, c, *pz, *px->u, px->u_dot);
+  write_constant_second(*this, ad_read_constant_second<false>, *px, c, *pz);
   return 0;
 }
 
@@ -175,16 +191,14 @@ df1b2variable operator*(const df1b2variable& x, const df1b2variable& y) {
   const double yu = *y.u;
   *z.u = xu * yu;
   for (int i = 0; i < nvar(); ++i) z.u_dot[i] = yu * x.u_dot[i] + xu * y.u_dot[i];
-  if (!df1b2_gradlist::no_derivatives) {
-    product_record.write(recording_tape(), ad_read_product<true>, x, y, z, xu, yu, x.u_dot, y.u_dot);
-  }
+  if (!df1b2_gradlist::no_derivatives) write_product(recording_tape(), ad_read_product<true>, x, y, z);
   return z;
 }
 
 df1b2variable operator*(double c, const df1b2variable& x) {
   df1b2variable z = scaled(c, x);
   if (!df1b2_gradlist::no_derivatives) {
-    constant_first_record.write(recording_tape(), ad_read_constant_first<true>, c, x, z, *x.u, x.u_dot);
+    write_constant_first(recording_tape(), ad_read_constant_first<true>, c, x, z);
   }
   return z;
 }
@@ -192,7 +206,7 @@ df1b2variable operator*(double c, const df1b2variable& x) {
 df1b2variable operator*(const df1b2variable& x, double c) {
   df1b2variable z = scaled(c, x);
   if (!df1b2_gradlist::no_derivatives) {
-    constant_second_record.write(recording_tape(), ad_read_constant_second<true>, x, c, z, *x.u, x.u_dot);
+    write_constant_second(recording_tape(), ad_read_constant_second<true>, x, c, z);
   }
   return z;
 }
