@@ -31,16 +31,13 @@
 //
 // Items and what a reader gets back for each:
 //   header       a variable's header copy: df1b2_header (its part pointers)
-//   header_in_place  the same bytes: recorded_header, a view into the list
-//                valid during the reader, for a reader that needs only a
-//                part pointer or two
 //   number       a double
 //   integer      an int
 //   derivatives  nvar doubles (a first-derivative vector at recording time):
 //                saved_doubles, a view into the list valid during the reader
 //   numbers<N>   N doubles (partial derivatives): saved_doubles likewise
 //   address<T>   a T* (a function object the readers call)
-// Writers pass a df1b2variable for a header of either kind, a double, an int,
+// Writers pass a df1b2variable for a header, a double, an int,
 // a const double* to nvar (or N) values and a T* respectively. Records go to
 // the tape the writer is called on, readers replay f1b2gradlist. The
 // vocabulary lives in namespace df1b2_recording, which a file of records
@@ -69,25 +66,6 @@ class saved_doubles {
   }
 
  private:
-  const char* p_;
-};
-
-// A header copy read where it lies on the list, for a reader that needs only
-// one part pointer: nothing of the copy is taken but the pointer asked for.
-// Valid while the reader runs, as saved_doubles are.
-class recorded_header {
- public:
-  explicit recorded_header(const char* p) : p_(p) {}
-  double* u_bar() const { return pointer_at(offsetof(df1b2_header, u_bar)); }
-  double* u_tilde() const { return pointer_at(offsetof(df1b2_header, u_tilde)); }
-
- private:
-  double* pointer_at(std::size_t offset) const {
-    double* q;
-    std::memcpy(&q, p_ + offset, sizeof q);
-    return q;
-  }
-
   const char* p_;
 };
 
@@ -121,37 +99,32 @@ struct header_item {
     return p + header_copy_bytes;
   }
   static restored take(test_smartlist& list) {
-    df1b2_header h;
     const char* const p = list.take(header_copy_bytes);
     // An overrun was reported and nothing was taken.
-    if (list.bptr != p + header_copy_bytes) return h;
-    std::memcpy(static_cast<void*>(&h), p, index_offset);
-    // The index word goes in with the padding after it as one 8-byte store:
-    // the copies of h that follow move those 8 bytes as one load, which a
-    // 4-byte store could not forward, stalling every reader.
-    unsigned char index_word[8] = {};
-    std::memcpy(index_word, p + index_offset, sizeof h.ind_index);
-    std::memcpy(reinterpret_cast<unsigned char*>(static_cast<void*>(&h)) + index_offset, index_word, sizeof index_word);
+    if (list.bptr != p + header_copy_bytes) return df1b2_header();
+    // Field by field: each is a scalar load the compiler drops where the
+    // reader never uses that part, where a copy of the whole header would
+    // move every word through the stack on every read.
+    df1b2_header h;
+    h.u = pointer_at(p, offsetof(df1b2_header, u));
+    h.u_dot = pointer_at(p, offsetof(df1b2_header, u_dot));
+    h.u_bar = pointer_at(p, offsetof(df1b2_header, u_bar));
+    h.u_dot_bar = pointer_at(p, offsetof(df1b2_header, u_dot_bar));
+    h.u_tilde = pointer_at(p, offsetof(df1b2_header, u_tilde));
+    h.u_dot_tilde = pointer_at(p, offsetof(df1b2_header, u_dot_tilde));
+    h.u_bar_tilde = pointer_at(p, offsetof(df1b2_header, u_bar_tilde));
+    h.u_dot_bar_tilde = pointer_at(p, offsetof(df1b2_header, u_dot_bar_tilde));
+    std::memcpy(&h.ind_index, p + index_offset, sizeof h.ind_index);
     return h;
   }
 
  private:
-  static constexpr std::size_t index_offset = offsetof(df1b2_header, ind_index);
-  static_assert(index_offset + 8 <= sizeof(df1b2_header), "the index word and its padding fill 8 bytes");
-};
-
-// The same bytes as header_item, read in place.
-struct header_in_place_item : header_item {
-  using restored = recorded_header;
-  static restored take(test_smartlist& list) {
-    const char* const p = list.take(header_copy_bytes);
-    // An overrun was reported and nothing was taken: every pointer is null.
-    if (list.bptr != p + header_copy_bytes) return recorded_header(no_header);
-    return recorded_header(p);
+  static double* pointer_at(const char* p, std::size_t offset) {
+    double* q;
+    std::memcpy(&q, p + offset, sizeof q);
+    return q;
   }
-
- private:
-  static constexpr char no_header[header_copy_bytes] = {};
+  static constexpr std::size_t index_offset = offsetof(df1b2_header, ind_index);
 };
 
 template <class T>
@@ -188,7 +161,6 @@ struct numbers_item {
 }  // namespace tape_items
 
 inline constexpr tape_items::header_item header{};
-inline constexpr tape_items::header_in_place_item header_in_place{};
 inline constexpr tape_items::value_item<double> number{};
 inline constexpr tape_items::value_item<int> integer{};
 inline constexpr tape_items::derivatives_item derivatives{};

@@ -25,18 +25,17 @@ void df1b2_recording::close_later_life(double* u_tilde) { restore_tildes("WF", u
 
 namespace {
 
-// Each reader needs only one part pointer of the variable's header copy.
-constexpr tape_record initialize_record{"AZ", header_in_place, integer};  // v, an int 0
-constexpr tape_record tilde_save_record{"YS", header_in_place};           // v
+constexpr tape_record initialize_record{"AZ", header, integer};  // v, an int 0
+constexpr tape_record tilde_save_record{"YS", header};  // v
 
 // A block lays its parts out in one run (df1b2variable::lay_out_parts):
 // u_bar, u_dot_bar, then u_tilde, u_dot_tilde, u_bar_tilde, u_dot_bar_tilde.
 // So each pass clears its parts as one span: these records are a third of
 // the tape, and a clearing call per part was a tenth of a replay's cost.
-void clear_bars(const recorded_header& v) { zero_it(v.u_bar(), 2 * df1b2variable::nvar); }
+void clear_bars(const df1b2_header& v) { zero_it(v.u_bar, 2 * df1b2variable::nvar); }
 
 // Saves v's tilde values for pass 3 and clears every part pass 2 writes.
-void close_pass2_life(const recorded_header& v) { open_later_life(v.u_tilde(), 1 + 3 * df1b2variable::nvar); }
+void close_pass2_life(const df1b2_header& v) { open_later_life(v.u_tilde, 1 + 3 * df1b2variable::nvar); }
 
 // Pass 2 has no use for the later life's bar parts, so pass 1 saves none
 // for it: a start record leaves nothing on list2.
@@ -52,7 +51,7 @@ void read_pass1_init_2() {
 
 void read_pass1_init_3() {
   const auto [v, unused] = initialize_record.read_backward();
-  close_later_life(v.u_tilde());
+  close_later_life(v.u_tilde);
 }
 
 void ad_read_pass1_initialize() { replay_pass(read_pass1_init_1, read_pass1_init_2, read_pass1_init_3); }
@@ -69,7 +68,7 @@ void read_tilde_values_2() {
 
 void read_tilde_values_3() {
   const auto [v] = tilde_save_record.read_backward();
-  close_later_life(v.u_tilde());
+  close_later_life(v.u_tilde);
 }
 
 void ad_read_write_tilde_values() { replay_pass(read_tilde_values_1, read_tilde_values_2, read_tilde_values_3); }
