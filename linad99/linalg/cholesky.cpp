@@ -1,7 +1,9 @@
-// Six entry points over the one Cholesky algorithm of cholesky_steps.hpp,
+// Seven entry points over the one Cholesky algorithm of cholesky_steps.hpp,
 // which subtracts each sum from its matrix element term by term in
 // increasing k, so every form gives bit-identical factors where it succeeds.
 #include "linalg/cholesky.hpp"
+
+#include <cstddef>
 
 #include "engine/exit_hooks.hpp"
 #include "linalg/cholesky_steps.hpp"
@@ -26,6 +28,13 @@ void rebase_to_one(const dmatrix& m, int& r0, int& c0) {
 struct rows_from_one {
   const dmatrix& a;
   double* operator()(int i) const { return const_cast<double*>(&a.elem(i + 1).elem(1)); }
+};
+
+// Rows of an n x n block stored by rows.
+struct rows_of_block {
+  double* first;
+  int n;
+  double* operator()(int i) const { return first + static_cast<std::ptrdiff_t>(i) * n; }
 };
 
 // A row without the first row's columns would be read past its end.
@@ -98,4 +107,9 @@ lower_triangular_dmatrix lower_triangular_choleski_decomp_positive(const dmatrix
   l.rowshift(r0);
   l.colshift(c0);
   return l;
+}
+
+bool choleski_factor_block(int n, const double* m, double* l) {
+  if (n <= 0) return true;
+  return factor(n, rows_of_block{const_cast<double*>(m), n}, rows_of_block{l, n}, 1.0, refused_pivot{}) == n;
 }

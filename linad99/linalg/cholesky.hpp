@@ -25,3 +25,9 @@ lower_triangular_dmatrix lower_triangular_choleski_decomp_positive(const dmatrix
 dmatrix choleski_decomp_neghess_error(const dmatrix& m, int& ierr);
 // Every pivot <= eps is raised to eps; never fails (eps should be positive).
 dmatrix choleski_decomp_positive(const dmatrix& m, double eps);
+
+// The same factorisation of an n x n block stored by rows at m, into room l
+// of the same shape (written on and below the diagonal), for callers that
+// factor many small blocks: false at the first pivot <= 0, where
+// choleski_decomp_error sets ierr.
+bool choleski_factor_block(int n, const double* m, double* l);

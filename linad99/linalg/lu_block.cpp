@@ -15,7 +15,6 @@ using namespace dense_blocks;
 
 namespace {
 
-constexpr int panel_width = 16;
 constexpr double tiny_pivot = 1e-20;
 
 void swap_rows(double* a, int n, int i, int j) { std::swap_ranges(a + i * n, a + i * n + n, a + j * n); }
@@ -126,8 +125,8 @@ lu_outcome factor_block(double* a, int n, int* perm, double& d, const singular_r
     if (!lu_pivot_rules::row_scale(big, zero_row, d, outcome, vv[i])) return outcome;
   }
   const view whole = row_major(a, n, n, n);
-  for (int j0 = 0; j0 < n; j0 += panel_width) {
-    const int j1 = std::min(n, j0 + panel_width);
+  for (int j0 = 0; j0 < n; j0 += lu_panel_width) {
+    const int j1 = std::min(n, j0 + lu_panel_width);
     if (!factor_panel(a, n, j0, j1, perm, vv, d, rule, outcome)) return outcome;
     if (j1 == n) break;
     const view panel_rows = whole.block(j0, j1, j1 - j0, n - j1);
@@ -144,8 +143,8 @@ void invert_factors(const double* lu, int n, double* w) {
   std::fill(w, w + static_cast<std::ptrdiff_t>(n) * n, 0.0);
   const const_view factors = row_major(lu, n, n, n);
   const view inverse = row_major(w, n, n, n);
-  for (int c0 = 0; c0 < n; c0 += panel_width) {
-    const int width = std::min(panel_width, n - c0);
+  for (int c0 = 0; c0 < n; c0 += lu_panel_width) {
+    const int width = std::min(lu_panel_width, n - c0);
     for (int c = c0; c < c0 + width; ++c) w[c * n + c] = 1.0;
     solve_unit_lower(factors.block(c0, c0, n - c0, n - c0), inverse.block(c0, c0, n - c0, width));
   }

@@ -10,6 +10,10 @@
 
 #include "linalg/lu_decomposition.hpp"
 
+// The columns factored one by one before the rest of the matrix is updated:
+// a matrix of at most this order gets the plain form's factors exactly.
+inline constexpr int lu_panel_width = 16;
+
 // a: n x n, element (i, j) at a[i * n + j], replaced by U on and above the
 // diagonal and the multipliers of L below it. perm[i] = the row of the input
 // that row i of the factors came from; d = +-1, the parity.

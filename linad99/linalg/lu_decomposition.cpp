@@ -120,6 +120,7 @@ bool row_scale(double big, const zero_row_rule& rule, double& d, lu_outcome& out
 
 bool replace_zero_pivot(double& pivot, double tiny, const singular_rule& rule, lu_outcome& outcome) {
   if (pivot != 0.0) return true;
+  outcome.zero_pivot = true;
   if (rule.fatal) {
     ad_fatal(rule.message, 1);
     outcome.ended = true;

@@ -40,6 +40,7 @@ struct singular_rule {
 struct lu_outcome {
   bool ended = false;     // a fatal rule met a singular matrix (the exit hook returned)
   bool zero_row = false;  // a row of zeros was met
+  bool zero_pivot = false;  // an exact zero pivot was met (and replaced, unless the rule is fatal)
 };
 
 // Solves A x = b from the factors and swap record of ludcmp; the solution is

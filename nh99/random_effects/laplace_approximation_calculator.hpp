@@ -28,6 +28,7 @@ class dvar3_array;
 class function_minimizer;
 class laplace_approximation_calculator;
 class mode_block_hessians;
+struct separable_block_room;
 
 // Gauss-Hermite nodes and weights, and the per-call objective values at the
 // nodes, filled while the calculator's in_gauss_hermite is set.
@@ -113,6 +114,9 @@ class laplace_approximation_calculator {
   // The calls' Hessian blocks at the last mode, kept by the block-diagonal
   // Laplace pass for the next search (owned).
   mode_block_hessians* mode_hessians = nullptr;
+  // Room for one separable call's dense work in the block-diagonal passes,
+  // reused from call to call (owned).
+  separable_block_room* block_room = nullptr;
   int num_importance_samples = 0;  // 0: no importance sampling
   dmatrix epsilon;  // row k: the standard-normal draws of sample k
   int hesstype = 0;  // 2 block diagonal (separable), 3 banded, 4 full

@@ -43,7 +43,7 @@ void add_call_hessian(const random_effects_hessian& H, const call_split& c, int 
 void laplace_approximation_calculator::do_separable_stuff_newton_raphson_banded(
     df1b2variable& f) {
   first_pass(f);
-  const call_split c = split_call(num_fixed_effects);
+  const call_split& c = split_call(num_fixed_effects);
   add_call_hessian(random_effects_hessian(*this), c, num_fixed_effects);
   for (int a = 1; a <= c.m; ++a) {
     grad_u(random_effect_of(c, a, num_fixed_effects)) += f.u_dot[slot_of(c.r(a))];
@@ -55,7 +55,7 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
     df1b2variable& f) {
   (*separable_function_values)(num_separable_calls) = value(f);
   first_pass(f);
-  const call_split c = split_call(num_fixed_effects);
+  const call_split& c = split_call(num_fixed_effects);
   add_call_hessian(random_effects_hessian(*this), c, num_fixed_effects);
   for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += f.u_dot[slot_of(c.s(b))];
   for (int a = 1; a <= c.m; ++a) {
@@ -69,7 +69,7 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
 void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_banded_adjoint(
     const df1b2variable& f) {
   first_pass(f);
-  const call_split c = split_call(num_fixed_effects);
+  const call_split& c = split_call(num_fixed_effects);
   const random_effects_hessian H(*this);
   add_call_hessian(H, c, num_fixed_effects);
   for (int a = 1; a <= c.m; ++a) {

@@ -12,7 +12,7 @@ using namespace separable_call_parts;
 
 void laplace_approximation_calculator::do_separable_stuff_x_u_block_diagonal(df1b2variable& f) {
   first_pass(f);
-  const call_split c = split_call(num_fixed_effects);
+  const call_split& c = split_call(num_fixed_effects);
   // A call without random effects moves no mode; one without fixed effects
   // has nowhere to carry the vector.
   if (c.m > 0 && c.p > 0) {

@@ -35,6 +35,7 @@
 #include "laplace/mode_block_hessians.hpp"
 #include "laplace/random_effects_scope.hpp"
 #include "laplace/random_effects_values.hpp"
+#include "laplace/separable_block_room.hpp"
 #include "laplace/split_calls.hpp"
 #include "minimizers/evaluation_check.hpp"
 #include "parameters/initial_params.hpp"
@@ -53,6 +54,7 @@ void free_owned(T*& p) {
 laplace_approximation_calculator::~laplace_approximation_calculator() {
   if (funnel_init_var::lapprox == this) funnel_init_var::lapprox = nullptr;
   free_owned(mode_hessians);
+  free_owned(block_room);
   free_owned(importance_sampling_values);
   free_owned(importance_sampling_weights);
   free_owned(calling_set);

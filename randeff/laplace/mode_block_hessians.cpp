@@ -1,27 +1,39 @@
 #include "laplace/mode_block_hessians.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "linalg/cholesky.hpp"
-#include "linalg/linear_solve.hpp"
+#include "engine/exit_hooks.hpp"
+#include "laplace/reused_room.hpp"
+#include "linalg/lu_decomposition.hpp"
 
 void mode_block_hessians::begin() {
   ++generation_;
   kept_ = 0;
 }
 
-void mode_block_hessians::keep(int k, const ivector& effects, const dmatrix& H) {
+template <class Effect, class At>
+void mode_block_hessians::keep_block(int k, int m, const Effect& effect, const At& at) {
   if (static_cast<int>(blocks_.size()) < k) blocks_.resize(static_cast<std::size_t>(k));
   block& b = blocks_[static_cast<std::size_t>(k - 1)];
-  const int m = effects.indexmax();
   b.effects.clear();
   b.B.clear();
-  for (int a = 1; a <= m; ++a) {
-    b.effects.push_back(effects(a));
-    for (int c = 1; c <= m; ++c) b.B.push_back(H(a, c));
+  for (int a = 0; a < m; ++a) {
+    b.effects.push_back(effect(a));
+    for (int c = 0; c < m; ++c) b.B.push_back(at(a, c));
   }
   if (b.generation != generation_) ++kept_;
   b.generation = generation_;
+}
+
+void mode_block_hessians::keep(int k, const ivector& effects, const dmatrix& H) {
+  keep_block(k, effects.indexmax(), [&effects](int a) { return effects(a + 1); },
+             [&H](int a, int c) { return H(a + 1, c + 1); });
+}
+
+void mode_block_hessians::keep(int k, int m, const int* effects, const double* H) {
+  keep_block(k, m, [effects](int a) { return effects[a]; }, [H, m](int a, int c) { return H[a * m + c]; });
 }
 
 void mode_block_hessians::clear() {
@@ -40,7 +52,7 @@ bool mode_block_hessians::complete(int calls, int num_random_effects) const {
   return true;
 }
 
-bool mode_block_hessians::step(const dvector& g, double tolerance, dvector& s) const {
+bool mode_block_hessians::step(const dvector& g, double tolerance, dvector& s) {
   s.initialize();
   for (const block& b : blocks_) {
     if (b.generation != generation_) continue;
@@ -48,21 +60,20 @@ bool mode_block_hessians::step(const dvector& g, double tolerance, dvector& s) c
     double largest = 0.0;
     for (const int e : b.effects) largest = std::fmax(largest, std::fabs(g(e)));
     if (m == 0 || largest <= tolerance) continue;
-    dmatrix B(1, m, 1, m);
-    dvector gb(1, m);
-    for (int a = 0; a < m; ++a) {
-      gb(a + 1) = g(b.effect(a));
-      for (int c = 0; c < m; ++c) B(a + 1, c + 1) = b.at(a, c);
-    }
+    double* const gb = reused_room(gb_, static_cast<std::size_t>(m));
+    double* const sb = reused_room(solved_, static_cast<std::size_t>(m));
+    for (int a = 0; a < m; ++a) gb[a] = g(b.effect(a));
     // The update keeps a block positive definite; the test makes sure of
     // it before the solve, which would end the run on a singular one.
-    int ierr = 0;
-    choleski_decomp_error(B, ierr);
-    if (ierr != 0) return false;
-    const dvector sb = solve(B, gb);
+    if (!factors_.has_cholesky_factor(b.B.data(), m)) return false;
+    if (!factors_.factor(b.B.data(), m)) {
+      ad_fatal(singular_matrix_text, 1);
+      return false;
+    }
+    factors_.solve(gb, sb);
     for (int a = 0; a < m; ++a) {
-      if (!std::isfinite(sb(a + 1))) return false;
-      s(b.effect(a)) = -sb(a + 1);
+      if (!std::isfinite(sb[a])) return false;
+      s(b.effect(a)) = -sb[a];
     }
   }
   return true;
@@ -75,23 +86,24 @@ void mode_block_hessians::update(const dvector& s, const dvector& y) {
     double curvature = 0.0;  // y's
     for (const int e : b.effects) curvature += y(e) * s(e);
     if (!(curvature > 0.0) || !std::isfinite(curvature)) continue;
-    dvector Bs(0, m - 1);
-    Bs.initialize();
+    double* const Bs = reused_room(Bs_, static_cast<std::size_t>(m));
     double sBs = 0.0;
     for (int a = 0; a < m; ++a) {
-      for (int c = 0; c < m; ++c) Bs(a) += b.at(a, c) * s(b.effect(c));
-      sBs += s(b.effect(a)) * Bs(a);
+      Bs[a] = 0.0;
+      for (int c = 0; c < m; ++c) Bs[a] += b.at(a, c) * s(b.effect(c));
+      sBs += s(b.effect(a)) * Bs[a];
     }
     if (!(sBs > 0.0)) continue;
-    block updated = b;
+    double* const updated = reused_room(updated_, static_cast<std::size_t>(m * m));
     bool finite = true;
     for (int a = 0; a < m; ++a) {
       for (int c = 0; c < m; ++c) {
-        double& cell = updated.at(a, c);
-        cell += y(b.effect(a)) * y(b.effect(c)) / curvature - Bs(a) * Bs(c) / sBs;
+        double& cell = updated[a * m + c];
+        cell = b.at(a, c);
+        cell += y(b.effect(a)) * y(b.effect(c)) / curvature - Bs[a] * Bs[c] / sBs;
         finite = finite && std::isfinite(cell);
       }
     }
-    if (finite) b = updated;
+    if (finite) std::copy(updated, updated + m * m, b.B.begin());
   }
 }

@@ -11,6 +11,7 @@
 #include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
 #include "containers/ivector.hpp"
+#include "laplace/block_factors.hpp"
 
 class mode_block_hessians {
  public:
@@ -19,6 +20,8 @@ class mode_block_hessians {
   // Call k's block H over its random effects (numbers 1..n_u, in H's order);
   // a call without random effects keeps an empty block.
   void keep(int k, const ivector& effects, const dmatrix& H);
+  // The same from m numbers and the m x m block H stored by rows.
+  void keep(int k, int m, const int* effects, const double* H);
   // Nothing is kept (the last pass failed).
   void clear();
   // Whether calls blocks were kept since begin(), each over random effects
@@ -30,7 +33,7 @@ class mode_block_hessians {
   // (s is zero elsewhere);
   // false when a block is not positive definite or a step not finite. A
   // block whose gradient is at most tolerance already takes no step.
-  bool step(const dvector& g, double tolerance, dvector& s) const;
+  bool step(const dvector& g, double tolerance, dvector& s);
   // The blocks corrected by the step s and the change y of the gradient it
   // brought, block by block (the update that keeps a block symmetric and
   // positive definite where its curvature y's is positive, and keeps it as it
@@ -47,7 +50,19 @@ class mode_block_hessians {
     double& at(int a, int c) { return B[static_cast<std::size_t>(a * size() + c)]; }
     double at(int a, int c) const { return B[static_cast<std::size_t>(a * size() + c)]; }
   };
+  // Call k's block from m numbers effect(a) and elements at(a, c), a and c
+  // from 0.
+  template <class Effect, class At>
+  void keep_block(int k, int m, const Effect& effect, const At& at);
+
   std::vector<block> blocks_;  // call k at k - 1
+  // Room for one block's work in step and update, reused from block to
+  // block and from step to step.
+  block_factors factors_;
+  std::vector<double> gb_;       // the block's gradient, then its step
+  std::vector<double> solved_;
+  std::vector<double> Bs_;
+  std::vector<double> updated_;
   int generation_ = 0;
   int kept_ = 0;  // calls kept since begin()
 };

@@ -8,7 +8,12 @@
 // all the same. Seeding the bar-tilde
 // parts with the derivative of 1/2 log det H by the entries of H, passes 2
 // and 3 give the derivative of that term by every local parameter.
+// The block-diagonal passes do a call's dense work in room the calculator
+// keeps from call to call (separable_block_room.hpp); a block too large for
+// the small-block factors' exact results, or one with an exact zero pivot,
+// goes through the general routines.
 #include <cmath>
+#include <cstddef>
 #include <iostream>
 #include <limits>
 
@@ -22,10 +27,10 @@
 #include "laplace/estimate_choice.hpp"
 #include "laplace/funnel_init_var.hpp"
 #include "laplace/mode_block_hessians.hpp"
+#include "laplace/separable_block_room.hpp"
 #include "laplace/separable_call_parts.hpp"
-#include "linalg/cholesky.hpp"
 #include "linalg/determinant.hpp"
-#include "linalg/linear_solve.hpp"
+#include "linalg/lu_decomposition.hpp"
 #include "linalg/matrix_inverse.hpp"
 #include "model/separable_calls.hpp"
 #include "random_effects/laplace_approximation_calculator.hpp"
@@ -36,25 +41,71 @@ using namespace separable_call_parts;
 
 namespace {
 
-// H finite and positive definite (a pivot that is NaN factors without
-// complaint, so the entries are looked at first).
-bool positive_definite_block(const dmatrix& H) {
-  for (int a = H.rowmin(); a <= H.rowmax(); ++a) {
-    for (int b = H(a).indexmin(); b <= H(a).indexmax(); ++b) {
-      if (!std::isfinite(H(a, b))) return false;
-    }
-  }
-  int ierr = 0;
-  choleski_decomp_error(H, ierr);
-  return ierr == 0;
+separable_block_room& block_room_of(laplace_approximation_calculator& calc, const call_split& c) {
+  if (calc.block_room == nullptr) calc.block_room = new separable_block_room;
+  calc.block_room->size_for(c.m, c.p);
+  return *calc.block_room;
 }
 
-// Call k's block at the mode, for the next evaluation's search.
-void keep_mode_hessian(laplace_approximation_calculator& calc, int k, const call_split& c, const dmatrix& H) {
+// The m x m block H (by rows) finite and positive definite (a pivot that is
+// NaN factors without complaint, so the entries are looked at first).
+bool positive_definite_block(block_factors& factors, const double* H, int m) {
+  for (int k = 0; k < m * m; ++k) {
+    if (!std::isfinite(H[k])) return false;
+  }
+  return factors.has_cholesky_factor(H, m);
+}
+
+// Call k's block at the mode (H by rows, m x m), for the next evaluation's
+// search.
+void keep_mode_hessian(laplace_approximation_calculator& calc, int k, const call_split& c,
+                       separable_block_room& room) {
   if (calc.mode_hessians == nullptr) return;
-  ivector effects(1, c.m);
-  for (int a = 1; a <= c.m; ++a) effects(a) = global_of(c.r(a)) - calc.num_fixed_effects;
-  calc.mode_hessians->keep(k, effects, H);
+  for (int a = 1; a <= c.m; ++a) room.effects[a - 1] = global_of(c.r(a)) - calc.num_fixed_effects;
+  calc.mode_hessians->keep(k, c.m, room.effects.data(), room.H.data());
+}
+
+// The current call's weight in a multinomially weighted objective (1
+// without weights).
+double call_weight(const laplace_approximation_calculator& calc) {
+  const dvector* weights = calc.pmin != nullptr ? calc.pmin->multinomial_weights : nullptr;
+  return weights != nullptr ? (*weights)(calc.separable_call_number) : 1.0;
+}
+
+// The call's term 1/2 log det H - k/2 log 2 pi of a k x k block, weighted.
+double log_det_term(const laplace_approximation_calculator& calc, double log_det, int k) {
+  if (calc.pmin == nullptr || calc.pmin->multinomial_weights == nullptr) {
+    return 0.5 * log_det - k * half_log_two_pi;
+  }
+  const double w = call_weight(calc);
+  return w * (0.5 * log_det - 0.5 * k * std::log(w)) - w * k * half_log_two_pi;
+}
+
+// The log-determinant term of a block whose factors (in room) are those of
+// ln_det() and inv(): the term is returned, and its derivative by the fixed
+// effects, the mode's dependence on them included, is added to room.gx.
+double block_log_det_term(const laplace_approximation_calculator& calc, const call_split& c,
+                          separable_block_room& room) {
+  const int m = c.m;
+  const double w = call_weight(calc);
+  // d log det H / dH(a, b) = (H^-1)(b, a): column b of the inverse.
+  for (int b = 0; b < m; ++b) {
+    room.factors.inverse_column(b, room.solved.data());
+    for (int a = 0; a < m; ++a) room.seeds[static_cast<std::size_t>(b * m + a)] = 0.5 * w * room.solved[a];
+  }
+  const double t = log_det_term(calc, room.factors.log_abs_det(), m);
+  if (c.p == 0) return t;
+  // d uhat / dx = -H^-1 D, D read before the passes that follow.
+  cross_block(c, room.D.data());
+  seeded_passes(c, [&room, m](int a, int b) { return room.seeds[static_cast<std::size_t>((a - 1) * m + b - 1)]; });
+  for (int a = 1; a <= m; ++a) room.gu[a - 1] = seeded_partial(c.r(a));
+  room.factors.solve(room.gu.data(), room.solved.data());
+  for (int b = 0; b < c.p; ++b) {
+    double sum = 0.0;
+    for (int a = 0; a < m; ++a) sum += room.solved[a] * room.D[static_cast<std::size_t>(a * c.p + b)];
+    room.gx[b] += seeded_partial(c.s(b + 1)) - sum;
+  }
+  return t;
 }
 
 }  // namespace
@@ -67,16 +118,11 @@ dmatrix laplace_approximation_calculator::get_gradient_for_hessian_calcs(const d
   // d log det H / dH(a, b) = (H^-1)(b, a).
   const dmatrix Hinv = inv(H);
   dmatrix dH(1, k, 1, k);
-  const dvector* weights = pmin != nullptr ? pmin->multinomial_weights : nullptr;
-  const double w = weights != nullptr ? (*weights)(separable_call_number) : 1.0;
+  const double w = call_weight(*this);
   for (int a = 1; a <= k; ++a) {
     for (int b = 1; b <= k; ++b) dH(a, b) = 0.5 * w * Hinv(b, a);
   }
-  if (weights != nullptr) {
-    value = w * (0.5 * log_det - 0.5 * k * std::log(w)) - w * k * half_log_two_pi;
-  } else {
-    value = 0.5 * log_det - k * half_log_two_pi;
-  }
+  value = log_det_term(*this, log_det, k);
   return dH;
 }
 
@@ -153,26 +199,34 @@ void laplace_approximation_calculator::do_separable_stuff(df1b2variable& f) {
 void laplace_approximation_calculator::do_separable_stuff_newton_raphson_block_diagonal(
     df1b2variable& f) {
   hessian_pass(f);
-  const call_split c = split_call(num_fixed_effects);
+  const call_split& c = split_call(num_fixed_effects);
   if (c.m > 0) {
-    const dmatrix H = hessian_block(c);
-    const dvector gu = random_gradient(f, c);
+    separable_block_room& room = block_room_of(*this, c);
+    hessian_block(c, room.H.data());
     nr_state_flag = 0;
     // A block that is not positive definite (or not finite) has no Newton
     // step towards a mode: an infinite largest component tells the search,
     // and survives the combination of the processes' parts, which keeps the
     // largest.
-    if (!positive_definite_block(H)) {
+    if (!positive_definite_block(room.factors, room.H.data(), c.m)) {
       max_separable_g = std::numeric_limits<double>::infinity();
     } else {
       for (int a = 1; a <= c.m; ++a) {
+        const double g = random_derivative(f, c, a);
+        room.gu[a - 1] = g;
         // A NaN component counts as infinite: no point with it is a mode.
-        const double size = std::isnan(gu(a)) ? std::numeric_limits<double>::infinity()
-                                              : std::fabs(gu(a));
+        const double size = std::isnan(g) ? std::numeric_limits<double>::infinity() : std::fabs(g);
         max_separable_g = std::fmax(max_separable_g, size);
       }
-      const dvector step = -1.0 * solve(H, gu);
-      for (int a = 1; a <= c.m; ++a) newton_step(global_of(c.r(a)) - num_fixed_effects) = step(a);
+      if (room.factors.factor(room.H.data(), c.m)) {
+        room.factors.solve(room.gu.data(), room.solved.data());
+        for (int a = 1; a <= c.m; ++a) {
+          newton_step(global_of(c.r(a)) - num_fixed_effects) = -1.0 * room.solved[a - 1];
+        }
+      } else {
+        // A pivot of exactly 0: the solve takes the block for singular.
+        ad_fatal(singular_matrix_text, 1);
+      }
     }
   }
   empty_tape();
@@ -182,28 +236,37 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
     df1b2variable& f) {
   (*separable_function_values)(separable_call_number) = value(f);
   first_pass(f);
-  const call_split c = split_call(num_fixed_effects);
-  dvector gx = fixed_gradient(c);
+  const call_split& c = split_call(num_fixed_effects);
+  separable_block_room& room = block_room_of(*this, c);
+  for (int b = 1; b <= c.p; ++b) room.gx[b - 1] = fixed_derivative(c, b);
   if (c.m > 0) {
-    const dmatrix H = hessian_block(c);
+    hessian_block(c, room.H.data());
     // The search tests the Hessians where it steps from, not always where
     // it stops: at a point that is no minimum there is no Laplace value.
-    if (!std::isfinite(value(f)) || !positive_definite_block(H)) {
+    if (!std::isfinite(value(f)) || !positive_definite_block(room.factors, room.H.data(), c.m)) {
       block_evaluation_failed = 1;
       empty_tape();
       return;
     }
-    keep_mode_hessian(*this, separable_call_number, c, H);
-    const dmatrix D = cross_block(c);
+    keep_mode_hessian(*this, separable_call_number, c, room);
     double t = 0.0;
-    const dmatrix dH = get_gradient_for_hessian_calcs(H, t);
+    if (room.factors.factor(room.H.data(), c.m) && room.factors.as_plain_elimination()) {
+      t = block_log_det_term(*this, c, room);
+    } else {
+      // A large block, or one whose pivot is exactly 0: the general routines
+      // decide, as they would for any block.
+      const dmatrix H = hessian_block(c);
+      const dmatrix dH = get_gradient_for_hessian_calcs(H, t);
+      if (c.p > 0) {
+        const dvector gx = seeded_block_gradient(c, dH, H, cross_block(c));
+        for (int b = 1; b <= c.p; ++b) room.gx[b - 1] += gx(b);
+      }
+    }
     initial_df1b2params::cobjfun += t;
-    // The log-determinant term's derivatives.
-    if (c.p > 0) gx += seeded_block_gradient(c, dH, H, D);
   } else {
-    keep_mode_hessian(*this, separable_call_number, c, dmatrix());
+    keep_mode_hessian(*this, separable_call_number, c, room);
   }
-  for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += gx(b);
+  for (int b = 1; b <= c.p; ++b) laplace_gradient(global_of(c.s(b))) += room.gx[b - 1];
   empty_tape();
 }
 
@@ -212,7 +275,7 @@ void laplace_approximation_calculator::
   ++num_separable_calls;
   const int k = num_separable_calls;
   first_pass(f);
-  const call_split c = split_call(num_fixed_effects);
+  const call_split& c = split_call(num_fixed_effects);
   if (c.m > 0 && c.p > 0) {
     const dvector gx = seeded_block_gradient(c, (*block_diagonal_hessian_adjoint)(k),
                                              hessian_block(c), cross_block(c));
@@ -225,7 +288,7 @@ void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable&
   ++num_separable_calls;
   const int k = num_separable_calls;
   hessian_pass(f);
-  const call_split c = split_call(num_fixed_effects);
+  const call_split& c = split_call(num_fixed_effects);
   if (c.m > 0 && !block_diagonal_layout()) {
     // Random effects shared by calls: the call's terms join the whole Hessian
     // and cross block, numbered by random effect and by fixed effect.
@@ -244,20 +307,20 @@ void laplace_approximation_calculator::get_block_diagonal_hessian(df1b2variable&
     Rk.initialize();
     Fk.initialize();
     Hk.initialize();
-    const dmatrix H = hessian_block(c);
-    keep_mode_hessian(*this, k, c, H);
-    const dmatrix D = cross_block(c);
+    separable_block_room& room = block_room_of(*this, c);
+    hessian_block(c, room.H.data());
+    keep_mode_hessian(*this, k, c, room);
     for (int a = 1; a <= c.m; ++a) Rk(a) = global_of(c.r(a)) - num_fixed_effects;
     for (int b = 1; b <= c.p; ++b) Fk(b) = global_of(c.s(b));
     for (int a = 1; a <= c.m; ++a) {
-      for (int b = 1; b <= c.m; ++b) Hk(a, b) += H(a, b);
+      for (int b = 1; b <= c.m; ++b) Hk(a, b) += room.H[static_cast<std::size_t>((a - 1) * c.m + b - 1)];
       // The covariance pass forms H^-1 times this block as the derivative of
       // the mode by the fixed effects, which is -H^-1 d2f/du dx.
-      for (int b = 1; b <= c.p; ++b) Dk(a, b) = -D(a, b);
+      for (int b = 1; b <= c.p; ++b) Dk(a, b) = -cross_derivative(c, a, b);
     }
     nr_state_flag = 0;
   } else if (block_diagonal_layout()) {
-    keep_mode_hessian(*this, k, c, dmatrix());
+    keep_mode_hessian(*this, k, c, block_room_of(*this, c));
   }
   empty_tape();
 }
