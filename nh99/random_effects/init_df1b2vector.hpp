@@ -20,7 +20,8 @@ class init_df1b2vector {
   // Elements lb..ub in the current pool (replacing any the vector held),
   // each with value 0; nothing is recorded.
   void allocate(int lb, int ub);
-  // Gives up the elements' blocks; the vector is empty again.
+  // Gives up the elements' blocks; the vector is empty again (it keeps their
+  // storage for its next allocation).
   void deallocate();
 
   int indexmin() const { return index_min; }

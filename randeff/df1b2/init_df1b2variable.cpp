@@ -30,21 +30,25 @@ init_df1b2variable& init_df1b2variable::operator=(double x) {
   return *this;
 }
 
-init_df1b2vector::~init_df1b2vector() { deallocate(); }
+init_df1b2vector::~init_df1b2vector() { shared_elements<init_df1b2variable>::release(elements_); }
 
 void init_df1b2vector::allocate(int lb, int ub) {
   deallocate();
   if (ub < lb) return;
-  elements_ = shared_elements<init_df1b2variable>::create(
-      ub - lb + 1, [](init_df1b2variable* place, int k) { new (place) init_df1b2variable(k + 1); });
+  const auto make = [](init_df1b2variable* place, int k) { new (place) init_df1b2variable(k + 1); };
+  const int n = ub - lb + 1;
+  // A vector made for call after call keeps its storage.
+  if (elements_ == nullptr || !elements_->refill(n, make)) {
+    shared_elements<init_df1b2variable>::release(elements_);
+    elements_ = shared_elements<init_df1b2variable>::create(n, make);
+  }
   index_min = lb;
   index_max = ub;
   ptr = elements_->first() - lb;
 }
 
 void init_df1b2vector::deallocate() {
-  shared_elements<init_df1b2variable>::release(elements_);
-  elements_ = nullptr;
+  if (elements_ != nullptr) elements_->empty();
   ptr = nullptr;
   index_min = 1;
   index_max = 0;

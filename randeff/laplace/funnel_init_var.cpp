@@ -44,6 +44,24 @@ int number_directions(imatrix& M, int rows) {
   return directions;
 }
 
+// One table and one vector of independents serve call after call, keeping
+// their storage: a fit makes thousands of calls of one shape. They are never
+// destroyed, so a run that ends inside a call leaves no element to give
+// back to a pool already gone.
+imatrix& kept_parameter_list(int rows) {
+  static imatrix* const kept = new imatrix;
+  if (kept->rowmax() != rows) {
+    kept->deallocate();
+    kept->allocate(1, rows, 1, 2);
+  }
+  return *kept;
+}
+
+init_df1b2vector& kept_independents() {
+  static init_df1b2vector* const kept = new init_df1b2vector;
+  return *kept;
+}
+
 }  // namespace
 
 void funnel_init_var::add_to_list() {
@@ -62,11 +80,10 @@ void funnel_init_var::allocate_all() {
   num_active_parameters = num_vars;
   num_inactive_vars = num_inactive_listed;
 
-  delete plist;
   plist = nullptr;
   int directions = 0;
   if (num_vars > 0) {
-    plist = new imatrix(1, num_vars, 1, 2);
+    plist = &kept_parameter_list(num_vars);
     int ii = 1;
     for (int i = 0; i < num_listed; ++i) list[i]->set_index(*plist, ii);
     directions = number_directions(*plist, num_vars);
@@ -77,8 +94,8 @@ void funnel_init_var::allocate_all() {
   df1b2variable::save_adpool_pointer();
   select_adpool(directions > 0 ? directions : 1);
 
-  delete py;
-  py = new init_df1b2vector;
+  py = &kept_independents();
+  py->deallocate();
   if (num_vars > 0) {
     py->allocate(1, num_vars);
     // Numbered by direction (0: none) before xinit's values set their first
@@ -99,9 +116,8 @@ void funnel_init_var::allocate_all() {
 }
 
 void funnel_init_var::end_call() {
-  delete py;
+  if (py != nullptr) py->deallocate();
   py = nullptr;
-  delete plist;
   plist = nullptr;
   num_listed = 0;
   num_inactive_listed = 0;

@@ -7,7 +7,8 @@
 // pool with a direction for each of them that takes one (the fixed effects
 // of a block-diagonal Hessian's call take none), and each argument's
 // second-order value (a share of its independent, or a constant).
-// end_call gives it all back and brings the outer pool back.
+// end_call gives the independents' blocks back and brings the outer pool
+// back; the table and the vector keep their storage for the next call.
 // The statics describe the current call to the Laplace calculator's passes.
 #pragma once
 

@@ -157,6 +157,29 @@ TEST(Df1b2Variable, IndependentVariablesCarryAUnitDirectionAndNoRecord) {
   EXPECT_EQ(f1b2gradlist->ncount, records);
 }
 
+TEST(Df1b2Variable, AVectorOfIndependentsMadeAgainStartsAfreshAndGivesItsBlocksBack) {
+  df1b2_test_calculation calc(3);
+  const int before = calc.pool.num_allocated;
+  init_df1b2vector x;
+  // Shrinking into the kept storage, growing beyond it, and back.
+  for (const int n : {3, 2, 5, 3}) {
+    SCOPED_TRACE(n);
+    x.allocate(1, n);
+    EXPECT_EQ(calc.pool.num_allocated, before + n);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_EQ(x(i).get_index(), i);
+      EXPECT_EQ(*x(i).u, 0.0);
+      EXPECT_EQ(x(i).u_bar[0], 0.0);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(x(i).u_dot[k], k == i - 1 ? 1.0 : 0.0);
+      fill_parts(x(i), 7.0);
+      *x(i).u = 7.0;
+    }
+    x.deallocate();
+    EXPECT_EQ(calc.pool.num_allocated, before);
+    EXPECT_EQ(x.indexmax(), 0);
+  }
+}
+
 TEST(Df1b2Variable, MisuseStopsWithAMessage) {
   EXPECT_FATAL(
       {
