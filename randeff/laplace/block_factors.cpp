@@ -1,5 +1,6 @@
 #include "laplace/block_factors.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -28,6 +29,14 @@ bool block_factors::factor(const double* a, int m) {
   reused_room(unit_, n);
   for (std::size_t k = 0; k < n * n; ++k) f_.lu[k] = a[k];
   if (m == 0) return true;
+  // A 1 x 1 block other than 0 is its own factor: the elimination would
+  // scale, choose and divide nothing.
+  if (m == 1 && std::isfinite(a[0]) && a[0] != 0.0) {
+    f_.indx[0] = 0;
+    f_.d = 1.0;
+    f_.outcome = lu_outcome();
+    return true;
+  }
   f_.outcome = factor_block(f_.lu, m, f_.indx, f_.d, noted_pivot);
   return !f_.outcome.zero_pivot;
 }
