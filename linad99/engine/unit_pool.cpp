@@ -1,7 +1,6 @@
 // Chunked free-list pools of fixed-size units.
 #include "engine/unit_pool.hpp"
 
-#include <cstdint>
 #include <cstring>
 #include <iostream>
 
@@ -9,16 +8,6 @@
 
 namespace {
 constexpr unsigned int chunk_header = sizeof(char*);
-
-// Units of records with 4-byte alignment (12-byte shape records) are not
-// aligned for a pointer, so the free-list link is read and written bytewise.
-using link = chunked_unit_pool::link;
-inline link* next_of(const void* unit) {
-  link* next;
-  std::memcpy(&next, unit, sizeof next);
-  return next;
-}
-inline void set_next(void* unit, link* next) { std::memcpy(unit, &next, sizeof next); }
 }  // namespace
 
 chunked_unit_pool::chunked_unit_pool(unsigned int chunk_bytes, unsigned int smallest_unit,
@@ -60,20 +49,6 @@ void chunked_unit_pool::add_chunk() {
   first = reinterpret_cast<double*>(head);
 }
 
-void* chunked_unit_pool::take_unit() {
-  if (head == nullptr) add_chunk();
-  link* unit = head;
-  head = next_of(unit);
-  ++num_allocated;
-  return unit;
-}
-
-void chunked_unit_pool::return_unit(void* p) {
-  set_next(p, head);
-  head = static_cast<link*>(p);
-  --num_allocated;
-}
-
 void chunked_unit_pool::deallocate() {
   while (last_chunk) {
     char* previous;
@@ -106,23 +81,9 @@ adpool::adpool(unsigned int n) : chunked_unit_pool(chunk_bytes, 16, "adpool", n)
 
 adpool::~adpool() { --num_adpools; }
 
-void* adpool::alloc() {
-  char* unit = static_cast<char*>(take_unit());
-  const std::uint16_t tag = static_cast<std::uint16_t>(nvar);
-  std::memcpy(unit + 2, &tag, sizeof tag);
-  adpool* self = this;
-  std::memcpy(unit + 8, &self, sizeof self);
-  return unit;
-}
-
-void adpool::free(void* p) {
-  std::int16_t tag;
-  std::memcpy(&tag, static_cast<char*>(p) + 2, sizeof tag);
-  if (static_cast<int>(tag) != nvar) {
-    std::cerr << "trying to add wrong sized memory block to adpool" << std::endl;
-    ad_exit(1);
-  }
-  return_unit(p);
+void adpool::report_wrong_pool() {
+  std::cerr << "trying to add wrong sized memory block to adpool" << std::endl;
+  ad_exit(1);
 }
 
 void adpool::set_size(unsigned int n) {

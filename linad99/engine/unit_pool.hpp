@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 class chunked_unit_pool {
  public:
@@ -32,10 +34,31 @@ class chunked_unit_pool {
   chunked_unit_pool(unsigned int chunk_bytes, unsigned int smallest_unit, const char* name,
                     unsigned int n);
   ~chunked_unit_pool();
-  void* take_unit();
-  void return_unit(void* p);
+  // Taking and returning a unit is a pop and a push on the free list, inline
+  // where a record is made or dropped; only a new chunk costs a call.
+  void* take_unit() {
+    if (head == nullptr) add_chunk();
+    link* unit = head;
+    head = next_of(unit);
+    ++num_allocated;
+    return unit;
+  }
+  void return_unit(void* p) {
+    set_next(p, head);
+    head = static_cast<link*>(p);
+    --num_allocated;
+  }
   void add_chunk();
   bool report_missing_size() const;
+
+  // Units of records with 4-byte alignment (12-byte shape records) are not
+  // aligned for a pointer, so the free-list link is read and written bytewise.
+  static link* next_of(const void* unit) {
+    link* next;
+    std::memcpy(&next, unit, sizeof next);
+    return next;
+  }
+  static void set_next(void* unit, link* next) { std::memcpy(unit, &next, sizeof next); }
 
   unsigned int chunk_bytes_;
   const char* name_;
@@ -67,11 +90,30 @@ class adpool : public chunked_unit_pool {
   adpool() : adpool(0u) {}
   explicit adpool(unsigned int n);
   ~adpool();
-  void* alloc();
-  void free(void* p);
+  void* alloc() {
+    char* unit = static_cast<char*>(take_unit());
+    const std::uint16_t tag = static_cast<std::uint16_t>(nvar);
+    std::memcpy(unit + 2, &tag, sizeof tag);
+    adpool* self = this;
+    std::memcpy(unit + 8, &self, sizeof self);
+    return unit;
+  }
+  void free(void* p) {
+    std::int16_t tag;
+    std::memcpy(&tag, static_cast<char*>(p) + 2, sizeof tag);
+    if (static_cast<int>(tag) != nvar) {
+      report_wrong_pool();
+      return;
+    }
+    return_unit(p);
+  }
   void grow() { add_chunk(); }
   void set_size(unsigned int n);
   int depth_check() const;
+
+ private:
+  // "trying to add wrong sized memory block to adpool" and the exit hook.
+  [[gnu::cold, gnu::noinline]] static void report_wrong_pool();
 };
 
 // Class operator new for pooled records: creates the class's pool with its

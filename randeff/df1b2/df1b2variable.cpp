@@ -28,6 +28,20 @@ adpool* owner_of(const double* block) {
   return owner;
 }
 
+// Kept out of line, so that taking a block needs no frame for building the
+// messages.
+[[gnu::cold, gnu::noinline]] void report_no_pool() {
+  ad_fatal("df1b2variable: no pool is current, so no block can be allocated\n", 1);
+}
+
+#ifdef MORVIL_SAFE_BUILD
+[[gnu::cold, gnu::noinline]] void report_pool_mismatch() {
+  ad_fatal("df1b2variable: the current pool's blocks (" + std::to_string(df1b2variable::pool->size) +
+               " bytes) are not those of nvar " + std::to_string(df1b2variable::nvar) + "\n",
+           1);
+}
+#endif
+
 }  // namespace
 
 df1b2variable::df1b2variable() : ptr(nullptr), ncopies(nullptr) {
@@ -93,8 +107,23 @@ void df1b2variable::deallocate() {
 }
 
 void df1b2variable::initialize() {
-  const int parts = 4 + 6 * nvar;
-  for (int k = 2; k < parts; ++k) ptr[k] = 0.0;
+  // After the head: u, three runs of nvar doubles, u_tilde, three runs of
+  // nvar. nvar is small (often 1), so one pass over it that clears the six
+  // runs costs less than a loop over all 2 + 6 nvar doubles.
+  const int n = nvar;
+  double* const runs = ptr + 3;
+  double* const tilde = runs + 3 * n;
+  double* const tilde_runs = tilde + 1;
+  ptr[2] = 0.0;
+  *tilde = 0.0;
+  for (int j = 0; j < n; ++j) {
+    runs[j] = 0.0;
+    runs[n + j] = 0.0;
+    runs[2 * n + j] = 0.0;
+    tilde_runs[j] = 0.0;
+    tilde_runs[n + j] = 0.0;
+    tilde_runs[2 * n + j] = 0.0;
+  }
 }
 
 int df1b2variable::get_local_nvar() const {
@@ -123,14 +152,12 @@ df1b2variable& df1b2variable::operator=(double x) {
 
 bool df1b2variable::allocate_block() {
   if (pool == nullptr) {
-    ad_fatal("df1b2variable: no pool is current, so no block can be allocated\n", 1);
+    report_no_pool();
     return false;
   }
 #ifdef MORVIL_SAFE_BUILD
   if (pool->size != static_cast<unsigned int>(blocksize) * sizeof(double) || pool->nvar != nvar) {
-    ad_fatal("df1b2variable: the current pool's blocks (" + std::to_string(pool->size) +
-                 " bytes) are not those of nvar " + std::to_string(nvar) + "\n",
-             1);
+    report_pool_mismatch();
     return false;
   }
 #endif

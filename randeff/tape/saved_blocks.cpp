@@ -7,16 +7,27 @@ namespace df1b2_recording {
 
 namespace {
 
-int part_bytes() { return df1b2variable::nvar * static_cast<int>(sizeof(double)); }
+using tape_items::copy_doubles;
+using tape_items::copy_words;
+
+int nvar() { return df1b2variable::nvar; }
+int part_bytes() { return nvar() * static_cast<int>(sizeof(double)); }
 int tilde_bytes() { return static_cast<int>(sizeof(double)) + part_bytes(); }
 
-// Appends a block to list and its byte count to counts; fill writes the parts.
+// Appends a block to list and its byte count to counts; fill stores the
+// parts at the pointer it is given. The block's room is checked once, and
+// the identifier and the parts are stored in it one after another.
 template <class Fill>
 void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id, int parts, Fill fill) {
-  list.check_buffer_size(identifier_length + parts);
+  const int n = identifier_length + parts;
+  list.check_buffer_size(n);
   const char* start = list.bptr;
-  memcpy(list, id, identifier_length);
-  fill(list);
+  char* p = list.take(n);
+  // An overrun was reported and nothing is written.
+  if (list.bptr == p + n) {
+    std::memcpy(p, id, identifier_length);
+    fill(p + identifier_length);
+  }
   *counts.bptr = adptr_diff(list.bptr, start);
   ++counts;
 }
@@ -26,10 +37,8 @@ void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id, 
 void save_bars(const char* id, const df1b2_header& v) {
   if (!f1b2gradlist->bars_kept_for_pass2) return;
   const int n = part_bytes();
-  save_block(f1b2gradlist->list2, f1b2gradlist->nlist2, id, 2 * n, [&](test_smartlist& list) {
-    memcpy(list, v.u_bar, n);
-    memcpy(list, v.u_dot_bar, n);
-  });
+  save_block(f1b2gradlist->list2, f1b2gradlist->nlist2, id, 2 * n,
+             [&](char* p) { copy_doubles(copy_doubles(p, v.u_bar, n), v.u_dot_bar, n); });
 }
 
 saved_bars pop_bars(const char* id) {
@@ -49,7 +58,7 @@ saved_bars pop_bars(const char* id) {
 
 void save_tildes(const char* id, const double* u_tilde) {
   const int n = tilde_bytes();
-  save_block(f1b2gradlist->list3, f1b2gradlist->nlist3, id, n, [&](test_smartlist& list) { memcpy(list, u_tilde, n); });
+  save_block(f1b2gradlist->list3, f1b2gradlist->nlist3, id, n, [&](char* p) { copy_doubles(p, u_tilde, n); });
 }
 
 void restore_tildes(const char* id, double* u_tilde) {
@@ -60,7 +69,10 @@ void restore_tildes(const char* id, double* u_tilde) {
   list -= *counts.bptr;
   list.saveposition();
   checkidentiferstring(id, list);
-  memcpy(u_tilde, list, tilde_bytes());
+  const int n = tilde_bytes();
+  const char* saved = list.take(n);
+  // An overrun was reported and nothing is taken.
+  if (list.bptr == saved + n) copy_words(reinterpret_cast<char*>(u_tilde), saved, 1 + nvar());
   list.restoreposition();
 }
 

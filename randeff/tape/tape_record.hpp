@@ -80,9 +80,16 @@ inline void copy_word(char* dst, const char* src) {
   std::memcpy(dst, &w, sizeof w);
 }
 
+// Copies n doubles (8-byte words) from src to dst, either of them unaligned,
+// one word at a time: the runs a record or a saved block holds are a few
+// doubles, nvar of them, for which a library call costs more than the copy.
+inline void copy_words(char* dst, const char* src, int n) {
+  for (int j = 0; j < n; ++j) copy_word(dst + 8 * j, src + 8 * j);
+}
+
 // Stores the first bytes of d at p and returns the end of what it stored.
 inline char* copy_doubles(char* p, const double* d, int bytes) {
-  std::memcpy(p, d, static_cast<std::size_t>(bytes));
+  copy_words(p, reinterpret_cast<const char*>(d), bytes / static_cast<int>(sizeof(double)));
   return p + bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <string>
 
 #include "fatal_expect.hpp"
 
@@ -155,6 +156,25 @@ TEST(AdPoolDeathTest, RefusesAUnitStampedByAnotherOwner) {
     pool.free(unit);
   };
   EXPECT_FATAL(free_after_owner_changed(), 1, "trying to add wrong sized memory block to adpool\n");
+}
+
+TEST(AdPool, KeepsARefusedUnitOffItsFreeList) {
+  // With an exit hook that returns, a unit another owner stamped must not be
+  // handed out again as one of this pool's blocks.
+  const ad_exit_function saved_hook = ad_exit;
+  ad_exit = [](int) {};
+  adpool pool(24);
+  pool.nvar = 3;
+  void* unit = pool.alloc();
+  const int free_units = pool.depth_check();
+  pool.nvar = 4;
+  testing::internal::CaptureStderr();
+  pool.free(unit);
+  const std::string report = testing::internal::GetCapturedStderr();
+  ad_exit = saved_hook;
+  EXPECT_EQ(report, "trying to add wrong sized memory block to adpool\n");
+  EXPECT_EQ(pool.depth_check(), free_units);
+  EXPECT_NE(pool.alloc(), unit);
 }
 
 TEST(AdPool, RefusedSizeChangeNamesBothSizes) {
