@@ -91,7 +91,10 @@ void df1b2variable::release_block() {
   if (*ncopies > 0) {
     --*ncopies;
   } else {
-    owner_of(ptr)->free(ptr);
+    // A block freed while a tape records waits for the tape's next recording
+    // (tape/freed_blocks.hpp).
+    adpool* owner = owner_of(ptr);
+    if (!kept_by_recording_tape(ptr, owner)) owner->free(ptr);
   }
 }
 

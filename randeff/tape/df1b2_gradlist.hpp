@@ -12,8 +12,10 @@
 
 #include "strings/adstring.hpp"
 #include "tape/fixed_smartlist.hpp"
+#include "tape/freed_blocks.hpp"
 #include "tape/test_smartlist.hpp"
 
+class adpool;
 class df1b2variable;
 class df1b2function1;
 class df1b2function2;
@@ -25,6 +27,15 @@ class df1b2_gradlist {
   // 0 while a pass 1 that neither pass 2 nor pass 3 follows is run: its
   // readers then save no bar parts on list2. Back to 1 at the reset.
   int bars_kept_for_pass2 = 1;
+  // 1 once a block freed during this recording may be handed out again on
+  // it (the kept blocks' budget was spent), or when a test sets it to make
+  // the tape reuse its blocks at once; 0 at the reset.
+  int blocks_reused = 0;
+  // blocks_reused as pass 2 began: whether this replay's result starts save
+  // the block's earlier life for pass 3. Passes 2 and 3 must agree on it.
+  int earlier_lives_saved = 1;
+  // Blocks freed during this recording, back to their pools at the reset.
+  freed_blocks freed;
   test_smartlist list;
   fixed_smartlist nlist;
   test_smartlist list2;
@@ -46,10 +57,22 @@ class df1b2_gradlist {
   df1b2_gradlist& operator=(const df1b2_gradlist&) = delete;
 
   // The tape's own state after the passes; the caller then initialises the
-  // six lists before the next recording.
+  // six lists before the next recording. No record of the next recording
+  // can refer to a block freed during this one: those go back to their pools.
   void reset() {
     ncount = 0;
     bars_kept_for_pass2 = 1;
+    freed.give_back();
+    blocks_reused = 0;
+  }
+
+  // block, freed now while this tape records, kept from its pool until the
+  // next recording; false when the budget is spent: the tape then reuses
+  // blocks, and keeping more would spare it nothing.
+  bool keep_freed_block(double* block, adpool* owner) {
+    if (blocks_reused == 0 && freed.keep(block, owner)) return true;
+    blocks_reused = 1;
+    return false;
   }
 
   // The writers of the records; each returns 0.
@@ -98,6 +121,15 @@ extern df1b2_gradlist* f1b2gradlist;
 extern df1b2_gradlist* globalf1b2gradlist;
 // The tape of local calculations.
 extern df1b2_gradlist* localf1b2gradlist;
+
+// Whether the current tape keeps a block freed now (its owner's free then
+// waits for the tape's next recording). A tape with no record yet refers to
+// no block, and blocks freed while nothing records (the replay passes,
+// values without derivatives) go back at once.
+inline bool kept_by_recording_tape(double* block, adpool* owner) {
+  if (df1b2_gradlist::no_derivatives || f1b2gradlist == nullptr || f1b2gradlist->ncount == 0) return false;
+  return f1b2gradlist->keep_freed_block(block, owner);
+}
 
 // A check of a tape's record count that checks nothing; nothing calls it.
 inline void ncount_checker(int, int) {}

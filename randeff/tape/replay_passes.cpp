@@ -64,6 +64,7 @@ void prepare_pass2(df1b2_gradlist& t) {
   t.nlist3.initialize();
   t.list3.set_noreadflag(1);
   t.nlist3.set_noreadflag(1);
+  t.earlier_lives_saved = t.blocks_reused;
 }
 
 // The records at their end again; nlist3 just past its last entry and list3

@@ -8,15 +8,28 @@
 #pragma once
 
 #include "df1b2/df1b2variable.hpp"
+#include "tape/df1b2_gradlist.hpp"
+#include "tape/part_clearing.hpp"
+#include "tape/saved_blocks.hpp"
 
 namespace df1b2_recording {
 
+// The identifier of an earlier life's tilde values on list3.
+inline constexpr char earlier_life_id[] = "WF";
+
 // Pass 2, where a later life of a block begins: the earlier life's tilde
 // values saved as "WF", then the first parts doubles of the run from u_tilde
-// (u_tilde, u_dot_tilde, u_bar_tilde, u_dot_bar_tilde) cleared.
-void open_later_life(double* u_tilde, int parts);
-// Pass 3, once the later life is replayed: "WF" put back.
-void close_later_life(double* u_tilde);
+// (u_tilde, u_dot_tilde, u_bar_tilde, u_dot_bar_tilde) cleared. Only a
+// tape on which freed blocks were reused holds a block's earlier life
+// (tape/freed_blocks.hpp): elsewhere nothing is saved.
+inline void open_later_life(double* u_tilde, int parts) {
+  if (f1b2gradlist->earlier_lives_saved) save_tildes(earlier_life_id, u_tilde);
+  zero_it(u_tilde, parts);
+}
+// Pass 3, once the later life is replayed: "WF" put back, if it was saved.
+inline void close_later_life(double* u_tilde) {
+  if (f1b2gradlist->earlier_lives_saved) restore_tildes(earlier_life_id, u_tilde);
+}
 
 // Before pass `pass` of a record whose reader starts its result z: pass 2
 // clears only the tilde values, since every such record assigns z's bar

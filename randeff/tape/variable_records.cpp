@@ -8,20 +8,16 @@
 // the earlier life's adjoints from zero, and pass 2 saves the earlier life's
 // tilde values, which pass 3 puts back once the later life is replayed.
 // A result computed by the very next record starts without "AZ", and that
-// record's readers do the same (tape/result_start.hpp).
+// record's readers do the same (tape/result_start.hpp). A start hands back
+// only on a tape where freed blocks were reused: elsewhere a block's earlier
+// lives lie on tapes already replayed (tape/freed_blocks.hpp). The end of a
+// value before an overwrite always hands back, since its block goes on.
 #include "tape/part_clearing.hpp"
 #include "tape/result_start.hpp"
 #include "tape/saved_blocks.hpp"
 #include "tape/tape_record.hpp"
 
 using namespace df1b2_recording;
-
-void df1b2_recording::open_later_life(double* u_tilde, int parts) {
-  save_tildes("WF", u_tilde);
-  zero_it(u_tilde, parts);
-}
-
-void df1b2_recording::close_later_life(double* u_tilde) { restore_tildes("WF", u_tilde); }
 
 namespace {
 
@@ -34,8 +30,8 @@ constexpr tape_record tilde_save_record{"YS", header};  // v
 // the tape, and a clearing call per part was a tenth of a replay's cost.
 void clear_bars(const df1b2_header& v) { zero_it(v.u_bar, 2 * df1b2variable::nvar); }
 
-// Saves v's tilde values for pass 3 and clears every part pass 2 writes.
-void close_pass2_life(const df1b2_header& v) { open_later_life(v.u_tilde, 1 + 3 * df1b2variable::nvar); }
+// Every part pass 2 writes, from u_tilde.
+int pass2_parts() { return 1 + 3 * df1b2variable::nvar; }
 
 // Pass 2 has no use for the later life's bar parts, so pass 1 saves none
 // for it: a start record leaves nothing on list2.
@@ -46,7 +42,7 @@ void read_pass1_init_1() {
 
 void read_pass1_init_2() {
   const auto [v, unused] = initialize_record.read_forward();
-  close_pass2_life(v);
+  open_later_life(v.u_tilde, pass2_parts());
 }
 
 void read_pass1_init_3() {
@@ -63,12 +59,13 @@ void read_tilde_values_1() {
 
 void read_tilde_values_2() {
   const auto [v] = tilde_save_record.read_forward();
-  close_pass2_life(v);
+  save_tildes(earlier_life_id, v.u_tilde);
+  zero_it(v.u_tilde, pass2_parts());
 }
 
 void read_tilde_values_3() {
   const auto [v] = tilde_save_record.read_backward();
-  close_later_life(v.u_tilde);
+  restore_tildes(earlier_life_id, v.u_tilde);
 }
 
 void ad_read_write_tilde_values() { replay_pass(read_tilde_values_1, read_tilde_values_2, read_tilde_values_3); }

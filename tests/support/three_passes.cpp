@@ -57,6 +57,8 @@ df1b2_test_calculation::~df1b2_test_calculation() {
 }
 
 void empty_pool_table(adpool& kept) {
+  // The blocks a tape keeps aside go back before their pools go.
+  if (f1b2gradlist != nullptr) f1b2gradlist->freed.give_back();
   for (int k = 0; k < df1b2variable::adpool_counter; ++k) {
     adpool* p = df1b2variable::adpool_vector[k];
     if (p != &kept) delete p;

@@ -104,7 +104,8 @@ void expect_second_order_agrees(const std::string& name, const df1b2_function& f
 // The parts of v as they are now.
 df1b2_parts parts_of(const df1b2variable& v);
 
-// Empties the pool table, deleting each pool in it but kept (which stays, unregistered).
+// Empties the pool table, deleting each pool in it but kept (which stays,
+// unregistered), once the current tape has given back the blocks it keeps.
 void empty_pool_table(adpool& kept);
 
 // A calculation of its own for a test's scope: a pool for nvar n (current,

@@ -180,7 +180,12 @@ TEST(AssignmentRecords, ThreePassesGiveTheHandComputedParts) {
 TEST(AssignmentRecords, ThreePassesGiveTheSamePartsWhenEveryListSpills) {
   for (const linear_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const three_pass_result r = run_three_passes(x0, c.f, seeds, spilling_tape_sizes());
+    // On a tape that reuses freed blocks every start saves an earlier life.
+    const auto reusing = [&](const init_df1b2vector& x) {
+      f1b2gradlist->blocks_reused = 1;
+      return c.f(x);
+    };
+    const three_pass_result r = run_three_passes(x0, reusing, seeds, spilling_tape_sizes());
     expect_parts(r, c);
     // With three or more records the record lists and list3 and nlist3
     // write at least one block; list2's data area takes one block of bar

@@ -33,6 +33,8 @@ TEST(Df1b2Vector, ElementsAreMadeByTheDefaultConstructor) {
     EXPECT_EQ(calc.pool.num_allocated, units + 4);
     for (int i = 3; i <= 6; ++i) EXPECT_TRUE(v(i).allocated());
   }
+  // Blocks freed while the tape records go back when its next recording begins.
+  clear_tape(*f1b2gradlist);
   EXPECT_EQ(calc.pool.num_allocated, units);
   df1b2vector empty;
   EXPECT_FALSE(empty.allocated());
@@ -60,6 +62,8 @@ TEST(Df1b2Vector, ShiftAndStepsKeepTheElementsInOrder) {
 
 TEST(Df1b2Vector, ViewsAndCopiesShareTheElementsUntilTheLastHolderGoes) {
   df1b2_test_calculation calc(1);
+  // Nothing records, so a freed block goes straight back to its pool.
+  df1b2_gradlist::set_no_derivatives();
   const int units = calc.pool.num_allocated;
   df1b2vector view;
   {

@@ -48,6 +48,8 @@ TEST(Df1b2Variable, PartsLieInOneBlockInTheirOrder) {
 
 TEST(Df1b2Variable, BlockIsSharedByItsHoldersAndFreedWithTheLast) {
   df1b2_test_calculation calc(2);
+  // Nothing records, so a freed block goes straight back to its pool.
+  df1b2_gradlist::set_no_derivatives();
   const int before = calc.pool.num_allocated;
   auto* first = new df1b2variable(1.0);
   auto* second = new df1b2variable(*first);
@@ -125,6 +127,8 @@ TEST(Df1b2Variable, AssigningADoubleClearsEveryPartAndRecordsANewStart) {
 
 TEST(Df1b2Variable, DeallocateGivesTheBlockUpAndAllocateTakesANewOne) {
   df1b2_test_calculation calc(1);
+  // Nothing records, so a freed block goes straight back to its pool.
+  df1b2_gradlist::set_no_derivatives();
   const int before = calc.pool.num_allocated;
   df1b2variable v(3.0);
   v.deallocate();

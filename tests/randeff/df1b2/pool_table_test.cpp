@@ -40,6 +40,8 @@ TEST_F(PoolTable, UnitsCarryTheirPoolsNvarAndAddress) {
 }
 
 TEST_F(PoolTable, SwitchingPoolsAndBackRestoresThePreviousPool) {
+  // Nothing records, so freed blocks go straight back to their pools.
+  df1b2_gradlist::set_no_derivatives();
   auto* outer_variable = new df1b2variable(1.0);
   df1b2variable::save_adpool_pointer();
   select_adpool(2);

@@ -77,6 +77,8 @@ TEST_F(LocalCalculation, ChainRuleGivesTheMainDerivativesAndTheMainPoolKeepsItsB
       EXPECT_DOUBLE_EQ(g.u_dot[1], 2 * a * x1 * x3);
       EXPECT_DOUBLE_EQ(g.u_dot[2], a * a);
     }
+    // The main recording ends: the blocks it freed go back to their pools.
+    clear_tape(*f1b2gradlist);
     EXPECT_EQ(calc.pool.num_allocated, main_units);
   }
 }

@@ -69,8 +69,29 @@ df1b2variable test_square(const df1b2variable& x) {
   return z;
 }
 
-// f(x1, x2) = x1^4 + x2 three ways: the intermediate t = x1^2 lives to the
-// end; t's block is freed and taken by a new variable s; t is overwritten.
+// t = x1^2 ends its life, then a new variable s gets t's block on a tape
+// made to reuse freed blocks at once (reuse), another block otherwise.
+df1b2variable new_variable_after_a_freed_one(const init_df1b2vector& x, bool reuse) {
+  f1b2gradlist->blocks_reused = reuse;
+  df1b2variable f;
+  const double* t_block;
+  {
+    const df1b2variable t = test_square(x(1));
+    t_block = t.ptr;
+    f = test_square(t);
+  }
+  df1b2variable s(0.0);
+  EXPECT_EQ(s.ptr == t_block, reuse);
+  EXPECT_EQ(f1b2gradlist->blocks_reused, reuse);
+  s += x(2);
+  f += s;
+  return f;
+}
+
+// f(x1, x2) = x1^4 + x2 four ways: the intermediate t = x1^2 lives to the
+// end; t's block is freed and taken by a new variable s (on a tape made to
+// reuse freed blocks at once); t's block is freed and kept aside while the
+// tape records, so s takes another; t is overwritten.
 struct quartic_case {
   const char* name;
   df1b2_function f;
@@ -85,20 +106,9 @@ const std::vector<quartic_case> quartic_cases{
        return f;
      }},
     {"a new variable takes a freed intermediate's block",
-     [](const init_df1b2vector& x) {
-       df1b2variable f;
-       const double* t_block;
-       {
-         const df1b2variable t = test_square(x(1));
-         t_block = t.ptr;
-         f = test_square(t);
-       }
-       df1b2variable s(0.0);
-       EXPECT_EQ(s.ptr, t_block);
-       s += x(2);
-       f += s;
-       return f;
-     }},
+     [](const init_df1b2vector& x) { return new_variable_after_a_freed_one(x, true); }},
+    {"a freed intermediate's block is kept aside",
+     [](const init_df1b2vector& x) { return new_variable_after_a_freed_one(x, false); }},
     {"an intermediate is overwritten",
      [](const init_df1b2vector& x) {
        df1b2variable t;
@@ -164,8 +174,9 @@ class SingleStartRecord : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SingleStartRecord, OnlyPassTwoSavesABlock) {
+TEST_F(SingleStartRecord, OnlyPassTwoSavesABlockOnATapeThatReusesBlocks) {
   ASSERT_EQ(f1b2gradlist->ncount, 1);
+  f1b2gradlist->blocks_reused = 1;
   run(1);
   // Pass 1 saves nothing for pass 2 and starts the block's earlier life
   // without bars.
@@ -188,6 +199,25 @@ TEST_F(SingleStartRecord, OnlyPassTwoSavesABlock) {
   EXPECT_EQ(*v->u_tilde, 1.0);
   EXPECT_EQ(v->u_dot_tilde[1], 1.0);
   EXPECT_EQ(v->u_dot[0], 1.0);
+}
+
+// Without reuse the block's earlier life is on no tape still to be
+// replayed: pass 2 clears what it writes and saves nothing, and pass 3
+// leaves the later life's tilde values.
+TEST_F(SingleStartRecord, WithoutReuseNoPassSavesABlock) {
+  run(1);
+  EXPECT_EQ(f1b2gradlist->list2.bptr, f1b2gradlist->list2.data);
+  EXPECT_EQ(v->u_bar[1], 0.0);
+  EXPECT_EQ(v->u_dot_bar[0], 0.0);
+  run(2);
+  EXPECT_EQ(f1b2gradlist->list3.bptr, f1b2gradlist->list3.data);
+  EXPECT_EQ(f1b2gradlist->nlist3.bptr, f1b2gradlist->nlist3.data);
+  for (const double* p : {v->u_tilde, v->u_dot_tilde, v->u_bar_tilde, v->u_dot_bar_tilde}) EXPECT_EQ(p[0], 0.0);
+  EXPECT_EQ(v->u_dot_bar_tilde[1], 0.0);
+  *v->u_tilde = 7.0;
+  run(3);
+  EXPECT_EQ(*v->u_tilde, 7.0);
+  EXPECT_EQ(v->u_dot_tilde[1], 0.0);
 }
 
 TEST_F(SingleStartRecord, PassOneAloneKeepsNoBarsAndPassTwoAfterItStops) {
