@@ -53,8 +53,7 @@ inline prevariable& operator/(const prevariable& x, const prevariable& y) {
 inline prevariable& operator-(const prevariable& x) {
   prevariable& t = next_return_temporary();
   t.v->x = -x.v->x;
-  scalar_record::stack()->set_gradient_stack(default_evaluation1m, &t.v->x, &x.v->x, 0.0, nullptr,
-                                             0.0);
+  scalar_record::stack()->set_gradient_stack1(default_evaluation1m, &t.v->x, &x.v->x);
   return t;
 }
 
@@ -62,8 +61,7 @@ inline prevariable& operator-(const prevariable& x) {
 inline prevariable& operator+(double d, const prevariable& x) {
   prevariable& t = next_return_temporary();
   t.v->x = d + x.v->x;
-  scalar_record::stack()->set_gradient_stack(default_evaluation1, &t.v->x, &x.v->x, 0.0, nullptr,
-                                             0.0);
+  scalar_record::stack()->set_gradient_stack1(default_evaluation1, &t.v->x, &x.v->x);
   return t;
 }
 inline prevariable& operator+(const prevariable& x, double d) { return d + x; }
@@ -72,8 +70,7 @@ inline prevariable& operator+(const prevariable& x, double d) { return d + x; }
 inline prevariable& operator-(const prevariable& x, double d) {
   prevariable& t = next_return_temporary();
   t.v->x = x.v->x - d;
-  scalar_record::stack()->set_gradient_stack(default_evaluation1, &t.v->x, &x.v->x, 0.0, nullptr,
-                                             0.0);
+  scalar_record::stack()->set_gradient_stack1(default_evaluation1, &t.v->x, &x.v->x);
   return t;
 }
 
@@ -81,8 +78,7 @@ inline prevariable& operator-(const prevariable& x, double d) {
 inline prevariable& operator-(double d, const prevariable& x) {
   prevariable& t = next_return_temporary();
   t.v->x = d - x.v->x;
-  scalar_record::stack()->set_gradient_stack(default_evaluation1m, &t.v->x, &x.v->x, 0.0, nullptr,
-                                             0.0);
+  scalar_record::stack()->set_gradient_stack1(default_evaluation1m, &t.v->x, &x.v->x);
   return t;
 }
 

@@ -11,13 +11,6 @@
 using scalar_record::scaled_result;
 using scalar_record::unary_result;
 
-// z = exp(x)
-// dz/dx = exp(x)
-prevariable& exp(const prevariable& x) {
-  const double e = std::exp(x.v->x);
-  return unary_result(e, x, e);
-}
-
 // z = log(x)
 // dz/dx = 1/x
 prevariable& log(const prevariable& x) {
@@ -142,13 +135,6 @@ prevariable& sqrt(const prevariable& x) {
 // z = sqrt(x), x != 0
 // dz/dx = 1/(2 sqrt(x))
 prevariable& sqr(const prevariable& x) { return sqrt(x); }
-
-// z = x*x
-// dz/dx = 2x
-prevariable& square(const prevariable& x) {
-  const double xv = x.v->x;
-  return scaled_result(xv * xv, x, 2.0 * xv);
-}
 
 // z = (x*x)*x
 // dz/dx = 3x^2

@@ -5,6 +5,8 @@
 // like the arithmetic operators; atan2 is composed of recorded operations.
 #pragma once
 
+#include <cmath>
+
 #include "arith/scalar_arithmetic.hpp"
 
 namespace scalar_record {
@@ -27,8 +29,14 @@ inline prevariable& scaled_result(double z, const prevariable& x, double dzdx) {
 }  // namespace scalar_record
 
 // Exponential and logarithms. log10's slope divides by 2.3025851, not by
-// the exact natural logarithm of 10.
-prevariable& exp(const prevariable& x);
+// the exact natural logarithm of 10. exp is inline: it is the inner loop of
+// every log-linear model.
+// z = exp(x)
+// dz/dx = exp(x)
+inline prevariable& exp(const prevariable& x) {
+  const double e = std::exp(x.v->x);
+  return scalar_record::unary_result(e, x, e);
+}
 prevariable& log(const prevariable& x);
 prevariable& log10(const prevariable& x);
 
@@ -55,7 +63,13 @@ prevariable& atan2(const prevariable& y, double x);
 // sqrt and sqr of a value equal to 0 are fatal (status 1), recording or not.
 prevariable& sqrt(const prevariable& x);
 prevariable& sqr(const prevariable& x);
-prevariable& square(const prevariable& x);
+// square is inline: squared residuals are the inner loop of most objectives.
+// z = x*x
+// dz/dx = 2x
+inline prevariable& square(const prevariable& x) {
+  const double xv = x.v->x;
+  return scalar_record::scaled_result(xv * xv, x, 2.0 * xv);
+}
 prevariable& cube(const prevariable& x);
 prevariable& fourth(const prevariable& x);
 prevariable& ldexp(const prevariable& x, const int& n);

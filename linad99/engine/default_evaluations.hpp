@@ -64,25 +64,30 @@ inline void pass_through(grad_stack_entry& e) { *e.ind_addr1 += *e.dep_addr; }
 
 // Runs e's routine in place when it is one of the general routines of scalar
 // arithmetic and returns true; false for every other routine, which the
-// caller calls through its pointer.
+// caller calls through its pointer. Every entry not run in place pays for
+// all the tests, and each one run in place for those before its own, so the
+// routines come in the order of how often objectives record them: copies
+// (assignments, a variable built from a result, a constant added), sums,
+// scaled operands (constant factors, one-argument functions), products, and
+// the accumulating +=, before the rarer ones.
 inline bool run_default_entry(grad_stack_entry& e) {
   void (*const f)() = e.func;
-  if (f == default_evaluation3) {
-    default_steps::two_scaled(e);
-  } else if (f == default_evaluation1) {
+  if (f == default_evaluation1) {
     default_steps::copy(e);
-  } else if (f == default_evaluation1m) {
-    default_steps::negated_copy(e);
-  } else if (f == default_evaluation) {
-    default_steps::general(e);
-  } else if (f == default_evaluation2) {
-    default_steps::scaled(e);
   } else if (f == default_evaluation4) {
     default_steps::sum(e);
-  } else if (f == default_evaluation4m) {
-    default_steps::difference(e);
+  } else if (f == default_evaluation2) {
+    default_steps::scaled(e);
+  } else if (f == default_evaluation3) {
+    default_steps::two_scaled(e);
   } else if (f == df_plus_eq_pvpv) {
     default_steps::pass_through(e);
+  } else if (f == default_evaluation1m) {
+    default_steps::negated_copy(e);
+  } else if (f == default_evaluation4m) {
+    default_steps::difference(e);
+  } else if (f == default_evaluation) {
+    default_steps::general(e);
   } else {
     return false;
   }

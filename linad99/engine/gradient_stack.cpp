@@ -286,10 +286,26 @@ int grad_stack::step_to_previous_block() {
 namespace {
 // The stop of a full replay: a routine no entry names.
 void no_stop() {}
+
+// Whether the sweep runs f in place rather than calling it: tried once on
+// an entry of scratch slots, so that the list of such routines stays in one
+// place.
+bool runs_in_place(void (*f)()) {
+  double slots[3] = {0.0, 0.0, 0.0};
+  grad_stack_entry probe{f, &slots[0], &slots[1], 0.0, &slots[2], 0.0};
+  return run_default_entry(probe);
+}
 }  // namespace
 
 bool grad_stack::replay_down_to(void (*start)()) {
   void (*const stop)() = start ? start : no_stop;
+  // The stop is looked for among the entries called through their pointer
+  // alone, unless it is itself one of the routines run in place.
+  return runs_in_place(stop) ? replay_until<true>(stop) : replay_until<false>(stop);
+}
+
+template <bool stop_runs_in_place>
+bool grad_stack::replay_until(void (*stop)()) {
   // A window recorded in the mapping is replayed there like any block the
   // mapping holds; whatever is recorded after a stopped replay goes into the
   // buffer's window.
@@ -304,17 +320,15 @@ bool grad_stack::replay_down_to(void (*start)()) {
     for (grad_stack_entry* first = ptr_first; e >= first; --e) {
       prefetch_below(e);
       void (*const f)() = e->func;
+      if (!(stop_runs_in_place && f == stop) && run_default_entry(*e)) continue;
+      ptr = e;
       if (f == stop) {
-        ptr = e;
         keep_block_in_window();
         return true;
       }
-      if (!run_default_entry(*e)) {
-        ptr = e;
-        f();
-        e = ptr;
-        first = ptr_first;
-      }
+      f();
+      e = ptr;
+      first = ptr_first;
     }
     ptr = e;
     if (!step_to_previous_block()) break;

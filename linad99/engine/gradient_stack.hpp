@@ -199,6 +199,10 @@ class grad_stack {
     fill(e);
   }
   void write_window_to_second_file();
+  // replay_down_to with its stop routine resolved; the stop is compared with
+  // every entry only when it is one the sweep would otherwise run in place.
+  template <bool stop_runs_in_place>
+  bool replay_until(void (*stop)());
 };
 
 // Hooks for memory debugging; they do nothing.

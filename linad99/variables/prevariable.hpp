@@ -53,7 +53,7 @@ class prevariable {
   // t -= y; the adjoint of t passes through, y receives its negative
   void operator-=(const prevariable& y) {
     v->x -= y.v->x;
-    stack()->set_gradient_stack(df_minus_eq_pvpv, &v->x, &y.v->x, 0.0, nullptr, 0.0);
+    stack()->set_gradient_stack1(df_minus_eq_pvpv, &v->x, &y.v->x);
   }
   // t := t + a; nothing is recorded (the adjoint passes through unchanged)
   void operator+=(double a) { v->x += a; }
@@ -127,7 +127,7 @@ class dvariable : public prevariable {
   // t := y; dt/dy = 1
   dvariable(const prevariable& y) : dvariable() {
     v->x = y.v->x;
-    stack()->set_gradient_stack(default_evaluation1, &v->x, &y.v->x, 0.0, nullptr, 0.0);
+    stack()->set_gradient_stack1(default_evaluation1, &v->x, &y.v->x);
   }
   dvariable(const dvariable& y) : dvariable(static_cast<const prevariable&>(y)) {}
   ~dvariable() { gradfree(reinterpret_cast<dlink*>(v)); }

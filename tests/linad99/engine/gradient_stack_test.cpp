@@ -163,6 +163,40 @@ TEST_F(StackFixture, NothingMovesWhileRecordingIsOff) {
   EXPECT_EQ(gradient_structure::TOTAL_BYTES, 0);
 }
 
+// A stopped replay runs everything above the newest entry of its start
+// routine and leaves ptr on that entry, whether the sweep calls the routine
+// through its pointer or runs it in place.
+TEST_F(StackFixture, StoppedReplayEndsOnTheNewestEntryOfItsStartRoutine) {
+  struct Case {
+    const char* name;
+    void (*start)();
+    long stop_index;
+    std::vector<long> tags_run;
+    double copied;  // what the copies above the stop moved into x
+  };
+  static void (*const called_stop)() = [] {};
+  const Case cases[] = {{"called", called_stop, 2, {2, 1}, 1.0},
+                        {"run in place", default_evaluation1, 4, {2}, 0.0}};
+  for (const Case& c : cases) {
+    stack.reset();
+    make_stack(100);
+    double x = 0, y = 1;
+    push_tagged(1, 0);
+    stack->set_gradient_stack1(default_evaluation1, &y, &x);
+    stack->set_gradient_stack(called_stop);
+    push_tagged(1, 1);
+    stack->set_gradient_stack1(default_evaluation1, &y, &x);
+    push_tagged(1, 2);
+    grad_stack_entry* const first = stack->ptr_first;
+    replayed.clear();
+    --stack->ptr;
+    EXPECT_TRUE(stack->replay_down_to(c.start)) << c.name;
+    EXPECT_EQ(stack->ptr, first + c.stop_index) << c.name;
+    EXPECT_EQ(replayed, c.tags_run) << c.name;
+    EXPECT_EQ(x, c.copied) << c.name;
+  }
+}
+
 TEST_F(StackFixture, TwoEntryRecordMaySplitAcrossASpill) {
   make_stack(100);
   push_tagged(99);
