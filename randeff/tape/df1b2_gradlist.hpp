@@ -10,13 +10,13 @@
 // nlist3.
 #pragma once
 
+#include "df1b2/df1b2variable.hpp"
 #include "strings/adstring.hpp"
 #include "tape/fixed_smartlist.hpp"
 #include "tape/freed_blocks.hpp"
 #include "tape/test_smartlist.hpp"
 
 class adpool;
-class df1b2variable;
 class df1b2function1;
 class df1b2function2;
 class df1b2function2c;
@@ -125,10 +125,18 @@ extern df1b2_gradlist* localf1b2gradlist;
 // Whether the current tape keeps a block freed now (its owner's free then
 // waits for the tape's next recording). A tape with no record yet refers to
 // no block, and blocks freed while nothing records (the replay passes,
-// values without derivatives) go back at once.
+// values without derivatives) go back at once. Such a block freed between
+// the records of one recording, outside the passes, may have a life on the
+// tape and be handed out again when the recording goes on: the tape then
+// counts as one that reuses its blocks.
 inline bool kept_by_recording_tape(double* block, adpool* owner) {
-  if (df1b2_gradlist::no_derivatives || f1b2gradlist == nullptr || f1b2gradlist->ncount == 0) return false;
-  return f1b2gradlist->keep_freed_block(block, owner);
+  df1b2_gradlist* const tape = f1b2gradlist;
+  if (tape == nullptr || tape->ncount == 0) return false;
+  if (df1b2_gradlist::no_derivatives) {
+    if (df1b2variable::passnumber == 0) tape->blocks_reused = 1;
+    return false;
+  }
+  return tape->keep_freed_block(block, owner);
 }
 
 // A check of a tape's record count that checks nothing; nothing calls it.

@@ -66,14 +66,20 @@ TEST_F(FreedBlocks, ADeletedTapeGivesItsKeptBlocksBack) {
 TEST_F(FreedBlocks, GoBackAtOnceWhereNoRecordCanReferToThem) {
   const df1b2variable a(1.5);
   const double* freed;
-  // While recording is off.
+  // While recording is off: between the records of a recording (as here),
+  // where the block may have had a life on the tape, the tape then reuses
+  // its blocks; in the passes it does not.
   df1b2_gradlist::set_no_derivatives();
-  {
-    const df1b2variable t = a * a;
-    freed = t.ptr;
+  for (int pass : {1, 0}) {
+    df1b2variable::passnumber = pass;
+    {
+      const df1b2variable t = a * a;
+      freed = t.ptr;
+    }
+    EXPECT_EQ(df1b2variable(1.0).ptr, freed);
+    EXPECT_EQ(f1b2gradlist->freed.size(), 0u);
+    EXPECT_EQ(f1b2gradlist->blocks_reused, pass == 0);
   }
-  EXPECT_EQ(df1b2variable(1.0).ptr, freed);
-  EXPECT_EQ(f1b2gradlist->freed.size(), 0u);
   // After the tape is cleared, before the next recording's first record.
   df1b2_gradlist::set_yes_derivatives();
   {
