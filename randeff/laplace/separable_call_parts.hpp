@@ -6,7 +6,6 @@
 // by its fixed effects (see separable_passes.cpp).
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -132,21 +131,6 @@ inline void cross_block(const call_split& c, double* D) {
   for (int a = 1; a <= c.m; ++a) {
     for (int b = 1; b <= c.p; ++b) *D++ = cross_derivative(c, a, b);
   }
-}
-
-// Whether every element is finite; a separable pass cannot solve with a
-// block or gradient that is not (and would end the run trying).
-inline bool is_finite_values(const dvector& v) {
-  for (int a = v.indexmin(); a <= v.indexmax(); ++a) {
-    if (!std::isfinite(v(a))) return false;
-  }
-  return true;
-}
-inline bool is_finite_values(const dmatrix& H) {
-  for (int a = H.rowmin(); a <= H.rowmax(); ++a) {
-    if (!is_finite_values(H(a))) return false;
-  }
-  return true;
 }
 
 // g_u from f's first derivatives in the random effects' directions.
