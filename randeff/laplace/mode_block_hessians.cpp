@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/exit_hooks.hpp"
@@ -13,27 +14,13 @@ void mode_block_hessians::begin() {
   kept_ = 0;
 }
 
-template <class Effect, class At>
-void mode_block_hessians::keep_block(int k, int m, const Effect& effect, const At& at) {
+void mode_block_hessians::keep(int k, int m, const int* effects, const double* H) {
   if (static_cast<int>(blocks_.size()) < k) blocks_.resize(static_cast<std::size_t>(k));
   block& b = blocks_[static_cast<std::size_t>(k - 1)];
-  b.effects.clear();
-  b.B.clear();
-  for (int a = 0; a < m; ++a) {
-    b.effects.push_back(effect(a));
-    for (int c = 0; c < m; ++c) b.B.push_back(at(a, c));
-  }
+  b.effects.assign(effects, effects + m);
+  b.B.assign(H, H + static_cast<std::ptrdiff_t>(m) * m);
   if (b.generation != generation_) ++kept_;
   b.generation = generation_;
-}
-
-void mode_block_hessians::keep(int k, const ivector& effects, const dmatrix& H) {
-  keep_block(k, effects.indexmax(), [&effects](int a) { return effects(a + 1); },
-             [&H](int a, int c) { return H(a + 1, c + 1); });
-}
-
-void mode_block_hessians::keep(int k, int m, const int* effects, const double* H) {
-  keep_block(k, m, [effects](int a) { return effects[a]; }, [H, m](int a, int c) { return H[a * m + c]; });
 }
 
 void mode_block_hessians::clear() {

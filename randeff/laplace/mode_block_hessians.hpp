@@ -8,19 +8,16 @@
 
 #include <vector>
 
-#include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
-#include "containers/ivector.hpp"
 #include "laplace/block_factors.hpp"
 
 class mode_block_hessians {
  public:
   // A new set of blocks begins: the ones kept so far no longer count.
   void begin();
-  // Call k's block H over its random effects (numbers 1..n_u, in H's order);
-  // a call without random effects keeps an empty block.
-  void keep(int k, const ivector& effects, const dmatrix& H);
-  // The same from m numbers and the m x m block H stored by rows.
+  // Call k's m x m block H, stored by rows, over its random effects (m
+  // numbers 1..n_u, in H's order); a call without random effects (m = 0)
+  // keeps an empty block.
   void keep(int k, int m, const int* effects, const double* H);
   // Nothing is kept (the last pass failed).
   void clear();
@@ -47,20 +44,14 @@ class mode_block_hessians {
     int generation = 0;
     int size() const { return static_cast<int>(effects.size()); }
     int effect(int a) const { return effects[static_cast<std::size_t>(a)]; }
-    double& at(int a, int c) { return B[static_cast<std::size_t>(a * size() + c)]; }
     double at(int a, int c) const { return B[static_cast<std::size_t>(a * size() + c)]; }
   };
-  // Call k's block from m numbers effect(a) and elements at(a, c), a and c
-  // from 0.
-  template <class Effect, class At>
-  void keep_block(int k, int m, const Effect& effect, const At& at);
-
   std::vector<block> blocks_;  // call k at k - 1
   // Room for one block's work in step and update, reused from block to
   // block and from step to step.
   block_factors factors_;
-  std::vector<double> gb_;       // the block's gradient, then its step
-  std::vector<double> solved_;
+  std::vector<double> gb_;      // the block's gradient
+  std::vector<double> solved_;  // its step, negated
   std::vector<double> Bs_;
   std::vector<double> updated_;
   int generation_ = 0;

@@ -138,22 +138,10 @@ inline double random_derivative(const df1b2variable& f, const call_split& c, int
   return f.u_dot[slot_of(c.r(a))];
 }
 
-inline dvector random_gradient(const df1b2variable& f, const call_split& c) {
-  dvector g(1, c.m);
-  for (int a = 1; a <= c.m; ++a) g(a) = random_derivative(f, c, a);
-  return g;
-}
-
 // g_x from the reverse sweep of pass 1, which leaves df/dx_b in the leaf's
 // u_dot_bar (f's u_dot_bar is seeded 1 in every direction; there is always
 // at least one).
 inline double fixed_derivative(const call_split& c, int b) { return local_of(c.s(b)).u_dot_bar[0]; }
-
-inline dvector fixed_gradient(const call_split& c) {
-  dvector g(1, c.p);
-  for (int b = 1; b <= c.p; ++b) g(b) = fixed_derivative(c, b);
-  return g;
-}
 
 // Passes 2 and 3 with the bar-tilde parts seeded with S(a, b) (a, b from 1):
 // they leave the partial of sum_ab S(a, b) H(a, b) by each local parameter

@@ -6,26 +6,18 @@
 #include <vector>
 
 #include "arith/dvector_arithmetic.hpp"
-#include "containers/dmatrix.hpp"
 #include "containers/dvector.hpp"
-#include "containers/ivector.hpp"
 #include "laplace/mode_block_hessians.hpp"
 
 namespace {
 
-ivector numbers(const std::vector<int>& v) {
-  ivector r(1, static_cast<int>(v.size()));
-  for (int a = 1; a <= r.indexmax(); ++a) r(a) = v[static_cast<std::size_t>(a - 1)];
-  return r;
-}
-
-dmatrix square(const std::vector<std::vector<double>>& rows) {
-  const int m = static_cast<int>(rows.size());
-  dmatrix H(1, m, 1, m);
-  for (int a = 1; a <= m; ++a) {
-    for (int b = 1; b <= m; ++b) H(a, b) = rows[static_cast<std::size_t>(a - 1)][static_cast<std::size_t>(b - 1)];
-  }
-  return H;
+// Call k's block over the random effects numbered effects, with the rows
+// of H.
+void keep(mode_block_hessians& kept, int k, const std::vector<int>& effects,
+          const std::vector<std::vector<double>>& H) {
+  std::vector<double> by_rows;
+  for (const std::vector<double>& row : H) by_rows.insert(by_rows.end(), row.begin(), row.end());
+  kept.keep(k, static_cast<int>(effects.size()), effects.data(), by_rows.data());
 }
 
 dvector vector_of(const std::vector<double>& v) {
@@ -38,9 +30,9 @@ dvector vector_of(const std::vector<double>& v) {
 // without random effects.
 void keep_three_calls(mode_block_hessians& kept) {
   kept.begin();
-  kept.keep(1, numbers({1}), square({{4.0}}));
-  kept.keep(2, numbers({3, 2}), square({{2.0, 0.5}, {0.5, 3.0}}));
-  kept.keep(3, numbers({}), dmatrix());
+  keep(kept, 1, {1}, {{4.0}});
+  keep(kept, 2, {3, 2}, {{2.0, 0.5}, {0.5, 3.0}});
+  keep(kept, 3, {}, {});
 }
 
 TEST(ModeBlockHessians, CountOnlyAWholeSetFromTheLastPass) {
@@ -51,7 +43,7 @@ TEST(ModeBlockHessians, CountOnlyAWholeSetFromTheLastPass) {
   EXPECT_FALSE(kept.complete(4, 3));  // a call missing
   EXPECT_FALSE(kept.complete(3, 2));  // an effect beyond the model's
   kept.begin();
-  kept.keep(1, numbers({1}), square({{4.0}}));
+  keep(kept, 1, {1}, {{4.0}});
   EXPECT_FALSE(kept.complete(3, 3));  // the older blocks no longer count
   keep_three_calls(kept);
   kept.clear();
@@ -75,7 +67,7 @@ TEST(ModeBlockHessians, EachBlockStepsByItsOwnSolve) {
 
   // A block that is not positive definite has no step.
   kept.begin();
-  kept.keep(1, numbers({1}), square({{-1.0}}));
+  keep(kept, 1, {1}, {{-1.0}});
   EXPECT_FALSE(kept.step(vector_of({1.0}), 1e-12, s));
 }
 
