@@ -27,11 +27,11 @@ int nvar() { return df1b2variable::nvar; }
 void read_pass1_eq_1() {
   const auto [x, z] = eq_record.read_backward();
   save_bars("HT", z);
+  // One loop over the parts' elements: each part is a run of its own, so
+  // element i of every run is taken in the order separate loops would.
   for (int i = 0; i < nvar(); ++i) {
     x.u_bar[i] += z.u_bar[i];
     x.u_dot_bar[i] += z.u_dot_bar[i];
-  }
-  for (int i = 0; i < nvar(); ++i) {
     z.u_bar[i] = 0.0;
     z.u_dot_bar[i] = 0.0;
   }
@@ -43,8 +43,6 @@ void read_pass1_eq_2() {
   for (int i = 0; i < nvar(); ++i) {
     z.u_bar_tilde[i] = 0.0;
     z.u_dot_bar_tilde[i] = 0.0;
-  }
-  for (int i = 0; i < nvar(); ++i) {
     z.u_bar_tilde[i] += x.u_bar_tilde[i];
     z.u_dot_bar_tilde[i] += x.u_dot_bar_tilde[i];
   }
@@ -53,9 +51,11 @@ void read_pass1_eq_2() {
 void read_pass1_eq_3() {
   const auto [x, z] = eq_record.read_backward();
   *x.u_tilde += *z.u_tilde;
-  for (int i = 0; i < nvar(); ++i) x.u_dot_tilde[i] += z.u_dot_tilde[i];
   *z.u_tilde = 0.0;
-  for (int i = 0; i < nvar(); ++i) z.u_dot_tilde[i] = 0.0;
+  for (int i = 0; i < nvar(); ++i) {
+    x.u_dot_tilde[i] += z.u_dot_tilde[i];
+    z.u_dot_tilde[i] = 0.0;
+  }
 }
 
 void ad_read_pass1_eq() { replay_pass(read_pass1_eq_1, read_pass1_eq_2, read_pass1_eq_3); }
@@ -66,15 +66,19 @@ using compound_record = tape_record<tape_items::header_item, tape_items::header_
 template <int s>
 void read_pass1_compound_1(const compound_record& record) {
   const auto [x, z] = record.read_backward();
-  for (int i = 0; i < nvar(); ++i) x.u_bar[i] += s * z.u_bar[i];
-  for (int i = 0; i < nvar(); ++i) x.u_dot_bar[i] += s * z.u_dot_bar[i];
+  for (int i = 0; i < nvar(); ++i) {
+    x.u_bar[i] += s * z.u_bar[i];
+    x.u_dot_bar[i] += s * z.u_dot_bar[i];
+  }
 }
 
 template <int s>
 void read_pass1_compound_2(const compound_record& record) {
   const auto [x, z] = record.read_forward();
-  for (int i = 0; i < nvar(); ++i) z.u_bar_tilde[i] += s * x.u_bar_tilde[i];
-  for (int i = 0; i < nvar(); ++i) z.u_dot_bar_tilde[i] += s * x.u_dot_bar_tilde[i];
+  for (int i = 0; i < nvar(); ++i) {
+    z.u_bar_tilde[i] += s * x.u_bar_tilde[i];
+    z.u_dot_bar_tilde[i] += s * x.u_dot_bar_tilde[i];
+  }
 }
 
 template <int s>

@@ -25,12 +25,14 @@ template <int pass, int s, bool starts>
 void replay_sum() {
   const auto [x, y, z] = read_record<pass>(sum_record);
   before_result_pass<starts, pass>(z);
+  // Each part is a run of its own, so one loop takes element i of every run
+  // in the order separate loops would (x and y may be one variable).
   if constexpr (pass == 1) {
-    for (int i = 0; i < nvar(); ++i) x.u_bar[i] += z.u_bar[i];
-    for (int i = 0; i < nvar(); ++i) y.u_bar[i] += s * z.u_bar[i];
-    for (int i = 0; i < nvar(); ++i) x.u_dot_bar[i] += z.u_dot_bar[i];
-    for (int i = 0; i < nvar(); ++i) y.u_dot_bar[i] += s * z.u_dot_bar[i];
     for (int i = 0; i < nvar(); ++i) {
+      x.u_bar[i] += z.u_bar[i];
+      y.u_bar[i] += s * z.u_bar[i];
+      x.u_dot_bar[i] += z.u_dot_bar[i];
+      y.u_dot_bar[i] += s * z.u_dot_bar[i];
       z.u_bar[i] = 0.0;
       z.u_dot_bar[i] = 0.0;
     }
@@ -42,12 +44,12 @@ void replay_sum() {
   } else {
     *x.u_tilde += *z.u_tilde;
     *y.u_tilde += s * *z.u_tilde;
+    *z.u_tilde = 0.0;
     for (int i = 0; i < nvar(); ++i) {
       x.u_dot_tilde[i] += z.u_dot_tilde[i];
       y.u_dot_tilde[i] += s * z.u_dot_tilde[i];
+      z.u_dot_tilde[i] = 0.0;
     }
-    *z.u_tilde = 0.0;
-    for (int i = 0; i < nvar(); ++i) z.u_dot_tilde[i] = 0.0;
   }
   after_result_pass<starts, pass>(z);
 }
@@ -76,9 +78,11 @@ void replay_constant_sum() {
     }
   } else {
     *x.u_tilde += *z.u_tilde;
-    for (int i = 0; i < nvar(); ++i) x.u_dot_tilde[i] += z.u_dot_tilde[i];
     *z.u_tilde = 0.0;
-    for (int i = 0; i < nvar(); ++i) z.u_dot_tilde[i] = 0.0;
+    for (int i = 0; i < nvar(); ++i) {
+      x.u_dot_tilde[i] += z.u_dot_tilde[i];
+      z.u_dot_tilde[i] = 0.0;
+    }
   }
   after_result_pass<starts, pass>(z);
 }
