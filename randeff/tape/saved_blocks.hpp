@@ -74,34 +74,13 @@ inline saved_bars pop_bars(const char* id) {
 
 // A variable's tilde values are one run of 1 + nvar doubles in its block:
 // u_tilde, then u_dot_tilde[0..nvar) (df1b2variable::lay_out_parts).
-// Pass 2: the run at u_tilde as block id on list3.
-inline void save_tildes(const char* id, const double* u_tilde) {
-  using namespace saved_block_layout;
-  const int n = tilde_bytes();
-  save_block(f1b2gradlist->list3, f1b2gradlist->nlist3, id, n,
-             [&](char* p) { tape_items::copy_doubles(p, u_tilde, n); });
-}
+// Pass 2: the run at u_tilde as block id on list3. Out of line, unlike the
+// bars: most starts save nothing, and the room for a call they never make
+// costs them more than the call costs those that do.
+void save_tildes(const char* id, const double* u_tilde);
 
 // Pass 3: the last block left on list3, which must be id, put back into the
 // run at u_tilde.
-inline void restore_tildes(const char* id, double* u_tilde) {
-  using namespace saved_block_layout;
-  test_smartlist& list = f1b2gradlist->list3;
-  fixed_smartlist2& counts = f1b2gradlist->nlist3;
-  // Pass 3 starts with nlist3 just past its last entry.
-  --counts;
-  list -= *counts.bptr;
-  list.saveposition();
-  checkidentiferstring(id, list);
-  const int n = tilde_bytes();
-  const char* const saved = list.bptr;
-  if (saved + (n - 1) <= list.buffend) {
-    tape_items::copy_words(reinterpret_cast<char*>(u_tilde), saved, 1 + df1b2variable::nvar);
-  } else {
-    // A tape out of step: the overrun is reported and nothing put back.
-    list.take(n);
-  }
-  list.restoreposition();
-}
+void restore_tildes(const char* id, double* u_tilde);
 
 }  // namespace df1b2_recording
