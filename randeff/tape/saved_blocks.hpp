@@ -3,8 +3,9 @@
 // popped, since pass 2 runs the other way); pass 2 saves a variable's tilde
 // values on list3 before it clears them, and pass 3 pops them. A block is an
 // identifier and the parts; its byte count is the entry on nlist2 or nlist3.
-// Most records save or pop one block in some pass, so these are inline: a
-// call of its own cost a record more than its few words of copying.
+// Most results save their bars in pass 1 and pop them in pass 2, so those two
+// are inline: a call of their own cost a record more than their few words of
+// copying.
 #pragma once
 
 #include "tape/tape_record.hpp"
