@@ -19,9 +19,11 @@ inline int tilde_bytes() { return static_cast<int>(sizeof(double)) + part_bytes(
 
 // Appends a block to list and its byte count to counts; fill stores the
 // parts at the pointer it is given. The block's room is checked once, and
-// the identifier and the parts are stored in it one after another.
+// the identifier and the parts are stored in it one after another. Always
+// inlined: left to itself the compiler calls it, and the call and its
+// spilled arguments cost more than the few words it stores.
 template <class Fill>
-void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id, int parts, Fill fill) {
+[[gnu::always_inline]] inline void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id, int parts, Fill fill) {
   const int n = identifier_length + parts;
   list.check_buffer_size(n);
   const char* start = list.bptr;
