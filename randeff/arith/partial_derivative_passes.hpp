@@ -55,8 +55,8 @@ struct recorded_operands {
 // v_a.u_bar += f_a z.u_bar + sum_b f_ab v_b.u_dot z.u_dot_bar,
 // v_a.u_dot_bar += f_a z.u_dot_bar; z's bar parts cleared.
 template <int K>
-[[gnu::always_inline]] inline void partials_pass1(const recorded_operands<K>& x, const df1b2_header& z, const symmetric_partials<K>& f,
-                    const char* id) {
+[[gnu::always_inline]] inline void partials_pass1(const recorded_operands<K>& x, const df1b2_header& z,
+                                                  const symmetric_partials<K>& f, const char* id) {
   save_bars(id, z);
   const int n = df1b2variable::nvar;
   for (int j = 0; j < n; ++j) {
@@ -82,8 +82,8 @@ template <int K>
 //                       + sum_bc f_abc v_c.u_dot Zdb v_b.u_bar_tilde],
 // v_a.u_dot_tilde += sum_b f_ab Zdb v_b.u_bar_tilde.
 template <int K>
-[[gnu::always_inline]] inline void partials_pass2(const recorded_operands<K>& x, const df1b2_header& z, const symmetric_partials<K>& f,
-                    const char* id) {
+[[gnu::always_inline]] inline void partials_pass2(const recorded_operands<K>& x, const df1b2_header& z,
+                                                  const symmetric_partials<K>& f, const char* id) {
   const saved_bars saved = pop_bars(id);
   const int n = df1b2variable::nvar;
   double tilde[K] = {};
@@ -126,7 +126,8 @@ template <int K>
 // Pass 3: v_a.u_tilde += f_a z.u_tilde + sum_j sum_b f_ab v_b.u_dot z.u_dot_tilde,
 // v_a.u_dot_tilde += f_a z.u_dot_tilde; z's tilde parts cleared.
 template <int K>
-[[gnu::always_inline]] inline void partials_pass3(const recorded_operands<K>& x, const df1b2_header& z, const symmetric_partials<K>& f) {
+[[gnu::always_inline]] inline void partials_pass3(const recorded_operands<K>& x, const df1b2_header& z,
+                                                  const symmetric_partials<K>& f) {
   const int n = df1b2variable::nvar;
   double tilde[K];
   for (int a = 0; a < K; ++a) tilde[a] = f.d1[a] * *z.u_tilde;
@@ -151,8 +152,8 @@ template <int K>
 // partials went through memory to them, which cost a pass more than its
 // arithmetic for the few derivatives (nvar) of a separable call.
 template <int pass, int K>
-[[gnu::always_inline]] inline void partials_pass(const recorded_operands<K>& x, const df1b2_header& z, const symmetric_partials<K>& f,
-                   const char* id) {
+[[gnu::always_inline]] inline void partials_pass(const recorded_operands<K>& x, const df1b2_header& z,
+                                                 const symmetric_partials<K>& f, const char* id) {
   if constexpr (pass == 1) {
     partials_pass1(x, z, f, id);
   } else if constexpr (pass == 2) {

@@ -97,7 +97,8 @@ void ad_read_product() {
 // The passes of z = c x for either placement of c in the record. Inlined
 // into both readers, so the headers are not stored to be passed.
 template <int pass, bool starts>
-[[gnu::always_inline]] inline void replay_constant_product(double c, const df1b2_header& x, const df1b2_header& z) {
+[[gnu::always_inline]] inline void replay_constant_product(double c, const df1b2_header& x,
+                                                           const df1b2_header& z) {
   before_result_pass<starts, pass>(z);
   if constexpr (pass == 1) {
     save_bars("QK", z);

@@ -23,7 +23,9 @@ void restore_tildes(const char* id, double* u_tilde) {
   const int n = tilde_bytes();
   const char* saved = list.take(n);
   // An overrun was reported and nothing is taken.
-  if (list.bptr == saved + n) tape_items::copy_words(reinterpret_cast<char*>(u_tilde), saved, 1 + df1b2variable::nvar);
+  if (list.bptr == saved + n) {
+    tape_items::copy_words(reinterpret_cast<char*>(u_tilde), saved, 1 + df1b2variable::nvar);
+  }
   list.restoreposition();
 }
 

@@ -23,7 +23,8 @@ inline int tilde_bytes() { return static_cast<int>(sizeof(double)) + part_bytes(
 // inlined: left to itself the compiler calls it, and the call and its
 // spilled arguments cost more than the few words it stores.
 template <class Fill>
-[[gnu::always_inline]] inline void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id, int parts, Fill fill) {
+[[gnu::always_inline]] inline void save_block(test_smartlist& list, fixed_smartlist2& counts, const char* id,
+                                              int parts, Fill fill) {
   const int n = identifier_length + parts;
   list.check_buffer_size(n);
   const char* start = list.bptr;
@@ -70,7 +71,9 @@ inline saved_bars pop_bars(const char* id) {
   saved_bars bars{saved_doubles(p), saved_doubles(p + n)};
   // Parts that pass the buffer's end (a tape out of step) are taken one at
   // a time, which reports the overrun.
-  if (p + (2 * n - 1) > list.buffend) bars = saved_bars{saved_doubles(list.take(n)), saved_doubles(list.take(n))};
+  if (p + (2 * n - 1) > list.buffend) {
+    bars = saved_bars{saved_doubles(list.take(n)), saved_doubles(list.take(n))};
+  }
   list.restoreposition();
   return bars;
 }
