@@ -11,6 +11,7 @@
 // importance sampling or Gauss-Hermite quadrature), with its gradient. The
 // value is returned in f, the gradient with respect to x as the result.
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <limits>
 
@@ -179,11 +180,38 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   const bool shared_effects = choice.layout != hessian_layout::block_diagonal;
   block_evaluation_failed = 0;
   int failed = 0;
+  // The gradient by x: laplace_gradient holds the part by the fixed effects'
+  // model values; the estimates off the mode add one through the
+  // parameters' values alone (x_gradient).
+  dvector x_gradient(1, num_fixed_effects);
+  x_gradient.initialize();
+  const auto estimate = [&] {
+    // The block-diagonal Laplace pass keeps the blocks at this mode.
+    if (!shared_effects) {
+      if (mode_hessians == nullptr) mode_hessians = new mode_block_hessians;
+      mode_hessians->begin();
+    }
+    f = random_effects_estimate(*this, x, x_gradient, m, failed);
+  };
+  // The block-diagonal Laplace pass measures the gradient by the random
+  // effects as the search does, so the search may try it at a step it
+  // expects to have reached the mode (weights and a saddlepoint change what
+  // the pass's gradient means).
+  bool estimated = false;
+  std::function<bool()> trial_pass;
+  if (!shared_effects && choice.method == integral_method::laplace && saddlepointflag == 0 &&
+      m->multinomial_weights == nullptr) {
+    trial_pass = [&] {
+      estimate();
+      estimated = block_evaluation_failed == 0 && max_separable_g <= newton_gradient_tolerance;
+      return estimated;
+    };
+  }
   // Where the block search starts, for the random effects to go back to when
   // it finds no mode or a pass meets values that are not finite (its steps
   // may have left them far away, or not finite).
   const dvector start = shared_effects ? dvector() : current_random_effects(num_random_effects);
-  if (!shared_effects && !secant_search_from_last_mode(m) && !newton_from_previous_mode(m)) {
+  if (!shared_effects && !secant_search_from_last_mode(m, trial_pass) && !newton_from_previous_mode(m)) {
     if (ADqd_flag) {
       uhat = get_uhat_quasi_newton_qd(x, m);
       evaluate_function_no_derivatives(uhat, m);
@@ -195,21 +223,11 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     }
   }
 
-  // The gradient by x: laplace_gradient holds the part by the fixed effects'
-  // model values; the estimates off the mode add one through the
-  // parameters' values alone (x_gradient).
   dvector g(1, num_fixed_effects);
-  dvector x_gradient(1, num_fixed_effects);
-  x_gradient.initialize();
   if (block_evaluation_failed) {
     g.initialize();  // the failure below gives the value and gradient
   } else {
-    // The block-diagonal Laplace pass keeps the blocks at this mode.
-    if (!shared_effects) {
-      if (mode_hessians == nullptr) mode_hessians = new mode_block_hessians;
-      mode_hessians->begin();
-    }
-    f = random_effects_estimate(*this, x, x_gradient, m, failed);
+    if (!estimated) estimate();
     for (int i = 1; i <= num_fixed_effects; ++i) g(i) = laplace_gradient(i) * scale(i) + x_gradient(i);
   }
   f += penalty;

@@ -9,6 +9,7 @@
 
 #include <quillet.hpp>
 
+#include <functional>
 #include <sstream>
 
 #include "laplace/mode_block_hessians.hpp"
@@ -110,10 +111,50 @@ void expect_nearby_evaluations_without_sweeps(const poisson_data& data, const st
       EXPECT_NEAR(g[k], g_ordinary[k], 1e-7 * (1 + std::fabs(g_ordinary[k]))) << "step " << step << ", " << k;
     }
   }
+  // The Laplace approximation tries its pass at a step expected to reach
+  // the mode (the estimates above checked what it gave); the quadrature
+  // confirms every step by an evaluation.
+  const laplace_approximation_calculator& calc = *m.model->lapprox;
+  if (options.empty()) {
+    EXPECT_GT(calc.trial_pass_hits, 0);
+  } else {
+    EXPECT_EQ(calc.trial_pass_hits, 0);
+  }
+  EXPECT_EQ(calc.trial_pass_misses, 0);
 }
 
 TEST_F(PoissonIntercepts, NearbyLaplaceEvaluationsFindTheModeFromTheLastOneWithoutSweeping) {
   expect_nearby_evaluations_without_sweeps(data, {});
+}
+
+// The Laplace pass tried at a step expected to reach the mode, in place of
+// the evaluation that would confirm it: here one that says it found no mode
+// (without running), which leaves the search to carry on to the mode by its
+// own evaluations and to try no second pass.
+TEST_F(PoissonIntercepts, ASecantSearchWhoseTrialPassMissesGoesOnToTheMode) {
+  model_in_process<model_parameters> m("poisson_intercepts");
+  const std::vector<double> x0 = {0.4, 0.2, -0.3};
+  m.objective(x0);
+  const dvector last_mode = current_random_effects(groups);
+  const std::vector<double> x = {0.403, 0.2, -0.3};
+  m.objective(x);
+  EXPECT_EQ(m.model->lapprox->trial_pass_misses, 0);
+  // From the last mode again, with the blocks of the new one.
+  set_random_effects(last_mode);
+  int trials = 0;
+  const std::function<bool()> missing_pass = [&trials] {
+    ++trials;
+    return false;
+  };
+  laplace_approximation_calculator& calc = *m.model->lapprox;
+  ASSERT_TRUE(calc.secant_search_from_last_mode(m.model.get(), missing_pass));
+  EXPECT_EQ(trials, 1);
+  EXPECT_EQ(calc.trial_pass_misses, 1);
+  const double log_tau = value(m.model->log_tau);
+  for (int i = 1; i <= groups; i += 5) {
+    const group_laplace gl = laplace_of_group(data.x[i - 1], data.y[i - 1], x[0], x[1], log_tau);
+    EXPECT_NEAR(m.model->u.elem_value(i), gl.uhat, 1e-10) << "group " << i;
+  }
 }
 
 TEST_F(PoissonIntercepts, NearbyGaussHermiteEvaluationsFindTheModeFromTheLastOneWithoutSweeping) {
