@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "containers/dmatrix.hpp"
 #include "containers/dvar_matrix.hpp"
@@ -125,6 +126,20 @@ class laplace_approximation_calculator {
   // evaluation would have found short of it).
   int trial_pass_hits = 0;
   int trial_pass_misses = 0;
+  // The last evaluation of a block-diagonal Laplace or Gauss-Hermite
+  // estimate that found its mode: the fixed effects, the mode, the value and
+  // the gradient.
+  struct evaluation_record {
+    std::vector<double> x;
+    std::vector<double> u;
+    std::vector<double> g;
+    double f = 0.0;
+    bool valid = false;
+  } last_evaluation;
+  // Set by the end of a phase, which asks for the point the minimiser
+  // accepted, most often that of its last evaluation; the evaluation that
+  // follows clears it.
+  bool may_repeat_last_evaluation = false;
   // While a trial pass runs, the step that led to the point it tries: the
   // pass measures the gradient of the random effects that step moved, as
   // the search's last evaluation found the others at their mode.
