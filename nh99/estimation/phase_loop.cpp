@@ -244,7 +244,9 @@ void function_minimizer::minimize() {
       initial_params::reset(dvar_vector(x));
       *objective_function_value::pobjfun = 0.0;
       // The calculator marks an evaluation it could not complete, at a point
-      // without a mode, as not finite.
+      // without a mode, as not finite. At the point of its last evaluation,
+      // from the mode that one found, it gives what it gave.
+      lapprox->may_repeat_last_evaluation = true;
       const dvector g_final = random_effects_entries().laplace_approximation(*lapprox, x, f, *this);
       if (!require_finite_evaluation(f, nvar > 0 ? &g_final.elem(1) : nullptr, nvar, result_point,
                                      ifn + 1)) {

@@ -10,6 +10,9 @@
 // and the shape record of nested calls.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "containers/dmatrix.hpp"
 #include "containers/dvar_matrix.hpp"
 #include "containers/dvector.hpp"
@@ -94,6 +97,10 @@ class laplace_approximation_calculator {
   dvar3_array* block_diagonal_vhessian = nullptr;
   dvector banded_x_adjoint;
   double inner_crit = 1e-6;  // criterion of the per-block quasi-Newton searches
+  // The largest gradient component by the random effects that the last
+  // Newton or block-diagonal Laplace pass met (infinite for a block that is
+  // not positive definite, or a component that is not finite; in a trial
+  // pass, of the random effects its step moved).
   double max_separable_g = 0.0;
   ivector variable_call_counts;
   int detection_done_flag = 0;
@@ -114,6 +121,29 @@ class laplace_approximation_calculator {
   // The calls' Hessian blocks at the last mode, kept by the block-diagonal
   // Laplace pass for the next search (owned).
   mode_block_hessians* mode_hessians = nullptr;
+  // The Laplace passes tried in place of the secant search's last
+  // evaluation that found the mode, and those that did not (which the
+  // evaluation would have found short of it).
+  int trial_pass_hits = 0;
+  int trial_pass_misses = 0;
+  // The last evaluation of a block-diagonal Laplace or Gauss-Hermite
+  // estimate that found its mode: the fixed effects, the mode, the value and
+  // the gradient.
+  struct evaluation_record {
+    std::vector<double> x;
+    std::vector<double> u;
+    std::vector<double> g;
+    double f = 0.0;
+    bool valid = false;
+  } last_evaluation;
+  // Set by the end of a phase, which asks for the point the minimiser
+  // accepted, most often that of its last evaluation; the evaluation that
+  // follows clears it.
+  bool may_repeat_last_evaluation = false;
+  // While a trial pass runs, the step that led to the point it tries: the
+  // pass measures the gradient of the random effects that step moved, as
+  // the search's last evaluation found the others at their mode.
+  const dvector* trial_step = nullptr;
   // Room for one separable call's dense work in the block-diagonal passes,
   // reused from call to call (owned).
   separable_block_room* block_room = nullptr;
@@ -248,8 +278,10 @@ class laplace_approximation_calculator {
   // gradients' changes, on first-order evaluations alone: true when they
   // reached a largest gradient component of newton_gradient_tolerance (the
   // mode, in uhat); else false with the random effects and uhat back where
-  // they were.
-  bool secant_search_from_last_mode(function_minimizer* pmin);
+  // they were. trial_pass, where given, runs the Laplace pass at the random
+  // effects the model holds and says whether they are the mode (its results
+  // then stand); the search may try it in place of its last evaluation.
+  bool secant_search_from_last_mode(function_minimizer* pmin, const std::function<bool()>& trial_pass);
   // Whether the refinement, which ended with largest, found the mode of a
   // block-diagonal structure (with a message when it did not).
   bool block_diagonal_mode_found(double largest) const;

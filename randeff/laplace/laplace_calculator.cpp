@@ -10,9 +10,12 @@
 //
 // importance sampling or Gauss-Hermite quadrature), with its gradient. The
 // value is returned in f, the gradient with respect to x as the result.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <limits>
+#include <vector>
 
 #include "arith/dvector_arithmetic.hpp"
 #include "arith/df1b2_scalar_arithmetic.hpp"
@@ -47,6 +50,57 @@ template <class T>
 void free_owned(T*& p) {
   delete p;
   p = nullptr;
+}
+
+// v(1..n) and back.
+std::vector<double> values_of(const dvector& v) {
+  std::vector<double> r;
+  r.reserve(static_cast<std::size_t>(std::max(v.indexmax(), 0)));
+  for (int i = 1; i <= v.indexmax(); ++i) r.push_back(v(i));
+  return r;
+}
+
+dvector dvector_of(const std::vector<double>& v) {
+  dvector r(1, static_cast<int>(v.size()));
+  for (int i = 1; i <= r.indexmax(); ++i) r(i) = v[static_cast<std::size_t>(i - 1)];
+  return r;
+}
+
+// An estimate that depends on the fixed effects and the mode alone: the
+// Laplace approximation or Gauss-Hermite quadrature of a block-diagonal
+// Hessian, without weights or a saddlepoint.
+bool repeatable(const laplace_approximation_calculator& calc, const estimate_choice& choice) {
+  return choice.layout == hessian_layout::block_diagonal &&
+         (choice.method == integral_method::laplace || choice.method == integral_method::gauss_hermite) &&
+         laplace_approximation_calculator::saddlepointflag == 0 && calc.pmin->multinomial_weights == nullptr;
+}
+
+void remember(laplace_approximation_calculator::evaluation_record& r, const dvector& x, const dvector& u,
+              double f, const dvector& g) {
+  r.x = values_of(x);
+  r.u = values_of(u);
+  r.g = values_of(g);
+  r.f = f;
+  r.valid = true;
+}
+
+// Whether an evaluation at x, with the fixed effects set, repeats the last
+// one: the same fixed effects and the mode it found in the model, bit for
+// bit, which one first-order evaluation confirms (it also leaves the
+// model's variables at the mode, as a search ends); the estimate is then
+// the last one.
+bool repeats_last_evaluation(laplace_approximation_calculator& calc, const dvector& x, function_minimizer* m) {
+  const laplace_approximation_calculator::evaluation_record& r = calc.last_evaluation;
+  if (!r.valid || values_of(x) != r.x || !repeatable(calc, choice_of(calc))) return false;
+  const dvector u = current_random_effects(calc.num_random_effects);
+  if (values_of(u) != r.u) return false;
+  calc.uhat = u;
+  // The evaluation writes the calls' values, which stay those of the pass.
+  const std::vector<double> values = values_of(*calc.separable_function_values);
+  dvector g(1, calc.num_random_effects);
+  const bool at_mode = model_gradient(calc, m, g) <= newton_gradient_tolerance;
+  *calc.separable_function_values = dvector_of(values);
+  return at_mode;
 }
 
 }  // namespace
@@ -144,7 +198,8 @@ bool laplace_approximation_calculator::block_diagonal_mode_found(double largest)
 dvector laplace_approximation_calculator::operator()(const dvector& x, const double& f_out,
                                                      function_minimizer* m) {
   double& f = const_cast<double&>(f_out);
-  announce_laplace_evaluation(*this, x);
+  const bool may_repeat = may_repeat_last_evaluation;
+  may_repeat_last_evaluation = false;
   kept_variable_values keep_values;
   funnel_init_var::lapprox = this;
   pmin = m;
@@ -165,6 +220,13 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   // The derivative of each fixed effect's model value by its entry of x.
   dvector scale(1, num_fixed_effects);
   initial_params::stddev_scale(scale, x);
+  if (may_repeat && repeats_last_evaluation(*this, x, m)) {
+    f = last_evaluation.f;
+    if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
+    return dvector_of(last_evaluation.g);
+  }
+  last_evaluation.valid = false;
+  announce_laplace_evaluation(*this, x);
 
   if (!detection_done_flag) {
     if (initial_df1b2params::separable_flag == 0) initial_df1b2params::separable_flag = 1;
@@ -179,11 +241,38 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
   const bool shared_effects = choice.layout != hessian_layout::block_diagonal;
   block_evaluation_failed = 0;
   int failed = 0;
+  // The gradient by x: laplace_gradient holds the part by the fixed effects'
+  // model values; the estimates off the mode add one through the
+  // parameters' values alone (x_gradient).
+  dvector x_gradient(1, num_fixed_effects);
+  x_gradient.initialize();
+  const auto estimate = [&] {
+    // The block-diagonal Laplace pass keeps the blocks at this mode.
+    if (!shared_effects) {
+      if (mode_hessians == nullptr) mode_hessians = new mode_block_hessians;
+      mode_hessians->begin();
+    }
+    f = random_effects_estimate(*this, x, x_gradient, m, failed);
+  };
+  // The block-diagonal Laplace pass measures the gradient by the random
+  // effects as the search does, so the search may try it at a step it
+  // expects to have reached the mode (weights and a saddlepoint change what
+  // the pass's gradient means).
+  bool estimated = false;
+  std::function<bool()> trial_pass;
+  if (!shared_effects && choice.method == integral_method::laplace && saddlepointflag == 0 &&
+      m->multinomial_weights == nullptr) {
+    trial_pass = [&] {
+      estimate();
+      estimated = block_evaluation_failed == 0 && max_separable_g <= newton_gradient_tolerance;
+      return estimated;
+    };
+  }
   // Where the block search starts, for the random effects to go back to when
   // it finds no mode or a pass meets values that are not finite (its steps
   // may have left them far away, or not finite).
   const dvector start = shared_effects ? dvector() : current_random_effects(num_random_effects);
-  if (!shared_effects && !secant_search_from_last_mode(m) && !newton_from_previous_mode(m)) {
+  if (!shared_effects && !secant_search_from_last_mode(m, trial_pass) && !newton_from_previous_mode(m)) {
     if (ADqd_flag) {
       uhat = get_uhat_quasi_newton_qd(x, m);
       evaluate_function_no_derivatives(uhat, m);
@@ -195,21 +284,11 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     }
   }
 
-  // The gradient by x: laplace_gradient holds the part by the fixed effects'
-  // model values; the estimates off the mode add one through the
-  // parameters' values alone (x_gradient).
   dvector g(1, num_fixed_effects);
-  dvector x_gradient(1, num_fixed_effects);
-  x_gradient.initialize();
   if (block_evaluation_failed) {
     g.initialize();  // the failure below gives the value and gradient
   } else {
-    // The block-diagonal Laplace pass keeps the blocks at this mode.
-    if (!shared_effects) {
-      if (mode_hessians == nullptr) mode_hessians = new mode_block_hessians;
-      mode_hessians->begin();
-    }
-    f = random_effects_estimate(*this, x, x_gradient, m, failed);
+    if (!estimated) estimate();
     for (int i = 1; i <= num_fixed_effects; ++i) g(i) = laplace_gradient(i) * scale(i) + x_gradient(i);
   }
   f += penalty;
@@ -226,6 +305,7 @@ dvector laplace_approximation_calculator::operator()(const dvector& x, const dou
     f = failed_trial_value;
     g = std::numeric_limits<double>::quiet_NaN();
   }
+  if (!failed && !shared_effects && repeatable(*this, choice)) remember(last_evaluation, x, uhat, f, g);
   if (recording_was_off) gradient_structure::set_NO_DERIVATIVES();
   return g;
 }

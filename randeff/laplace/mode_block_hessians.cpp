@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "engine/exit_hooks.hpp"
@@ -19,8 +20,14 @@ void mode_block_hessians::keep(int k, int m, const int* effects, const double* H
   block& b = blocks_[static_cast<std::size_t>(k - 1)];
   b.effects.assign(effects, effects + m);
   b.B.assign(H, H + static_cast<std::ptrdiff_t>(m) * m);
+  b.curvature_slope = std::numeric_limits<double>::quiet_NaN();
+  b.secant_slope = false;
   if (b.generation != generation_) ++kept_;
   b.generation = generation_;
+}
+
+void mode_block_hessians::keep_curvature_slope(int k, double slope) {
+  blocks_[static_cast<std::size_t>(k - 1)].curvature_slope = slope;
 }
 
 void mode_block_hessians::clear() {
@@ -70,6 +77,7 @@ void mode_block_hessians::update(const dvector& s, const dvector& y) {
   for (block& b : blocks_) {
     if (b.generation != generation_) continue;
     const int m = b.size();
+    b.secant_slope = false;
     double curvature = 0.0;  // y's
     for (const int e : b.effects) curvature += y(e) * s(e);
     if (!(curvature > 0.0) || !std::isfinite(curvature)) continue;
@@ -91,6 +99,27 @@ void mode_block_hessians::update(const dvector& s, const dvector& y) {
         finite = finite && std::isfinite(cell);
       }
     }
-    if (finite) std::copy(updated, updated + m * m, b.B.begin());
+    if (finite) {
+      std::copy(updated, updated + m * m, b.B.begin());
+      b.secant_slope = m == 1;
+    }
   }
+}
+
+double mode_block_hessians::expected_gradient_after(const dvector& s, const dvector& last_s) const {
+  double largest = 0.0;
+  for (const block& b : blocks_) {
+    if (b.generation != generation_) continue;
+    const bool steps = std::any_of(b.effects.begin(), b.effects.end(), [&s](int e) { return s(e) != 0.0; });
+    if (!steps) continue;  // at its mode already
+    const int e = b.effect(0);
+    if (b.size() > 1 || !b.secant_slope || !std::isfinite(b.curvature_slope)) {
+      return std::numeric_limits<double>::infinity();
+    }
+    const double third = b.curvature_slope * b.B[0];
+    const double expected = 0.5 * std::fabs(third * s(e) * (s(e) + last_s(e)));
+    // NaN is no small gradient.
+    if (!(expected <= largest)) largest = std::isnan(expected) ? std::numeric_limits<double>::infinity() : expected;
+  }
+  return largest;
 }

@@ -6,6 +6,7 @@
 // again.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "containers/dvector.hpp"
@@ -19,6 +20,10 @@ class mode_block_hessians {
   // numbers 1..n_u, in H's order); a call without random effects (m = 0)
   // keeps an empty block.
   void keep(int k, int m, const int* effects, const double* H);
+  // Call k's 1 x 1 block's relative change along its random effect u,
+  // (dH/du) / H, as the Laplace pass found it at the mode (a block kept
+  // without it has none).
+  void keep_curvature_slope(int k, double slope);
   // Nothing is kept (the last pass failed).
   void clear();
   // Whether calls blocks were kept since begin(), each over random effects
@@ -36,12 +41,21 @@ class mode_block_hessians {
   // positive definite where its curvature y's is positive, and keeps it as it
   // was where that is not).
   void update(const dvector& s, const dvector& y);
+  // The largest gradient component expected after the step s, which
+  // followed the step last_s and the update by it: a 1 x 1 block B made by
+  // that update is the secant slope through the last two points, so the
+  // gradient after the step is about 1/2 f''' s (s + last_s), with f''' =
+  // B times the block's curvature slope. Infinite while a block that steps
+  // is larger than 1 x 1, was not updated by the last step, or has no slope.
+  double expected_gradient_after(const dvector& s, const dvector& last_s) const;
 
  private:
   struct block {
     std::vector<int> effects;  // m numbers
     std::vector<double> B;     // m x m, by rows
     int generation = 0;
+    double curvature_slope = std::numeric_limits<double>::quiet_NaN();  // (dH/du) / H at the mode
+    bool secant_slope = false;  // B the secant slope of the last update
     int size() const { return static_cast<int>(effects.size()); }
     int effect(int a) const { return effects[static_cast<std::size_t>(a)]; }
     double at(int a, int c) const { return B[static_cast<std::size_t>(a * size() + c)]; }

@@ -21,11 +21,13 @@ namespace {
 
 // The block-diagonal Laplace approximation: the separable pass gives each
 // call's value, its block's 1/2 log det and its gradient, the block's
-// dependence on x and on the call's mode included.
+// dependence on x and on the call's mode included, and the largest gradient
+// component by the random effects, which says whether they are the mode.
 double block_diagonal_laplace(laplace_approximation_calculator& calc, function_minimizer* pmin) {
   calc.laplace_gradient.initialize();
   initial_df1b2params::cobjfun = 0.0;
   calc.separable_function_values->initialize();
+  calc.max_separable_g = 0.0;
   calc.separable_pass(separable_pass_code::laplace_terms, pmin);
   compensated_sum total;
   total.add(initial_df1b2params::cobjfun);

@@ -56,6 +56,22 @@ bool positive_definite_block(block_factors& factors, const double* H, int m) {
   return factors.has_cholesky_factor(H, m);
 }
 
+// largest becomes the larger of itself and the call's largest gradient
+// component by its random effects (where a step is given, only if it moved
+// them). A NaN component counts as infinite: no point with it is a mode.
+void take_largest_random_gradient(double& largest, const df1b2variable& f, const call_split& c,
+                                  int nfixed, const dvector* step = nullptr) {
+  if (step != nullptr) {
+    bool moved = false;
+    for (int a = 1; a <= c.m; ++a) moved = moved || (*step)(global_of(c.r(a)) - nfixed) != 0.0;
+    if (!moved) return;
+  }
+  for (int a = 1; a <= c.m; ++a) {
+    const double g = random_derivative(f, c, a);
+    largest = std::fmax(largest, std::isnan(g) ? std::numeric_limits<double>::infinity() : std::fabs(g));
+  }
+}
+
 // Call k's block at the mode (H by rows, m x m), for the next evaluation's
 // search.
 void keep_mode_hessian(laplace_approximation_calculator& calc, int k, const call_split& c,
@@ -99,6 +115,11 @@ double block_log_det_term(const laplace_approximation_calculator& calc, const ca
   cross_block(c, room.D.data());
   seeded_passes(c, [&room, m](int a, int b) { return room.seeds[static_cast<std::size_t>((a - 1) * m + b - 1)]; });
   for (int a = 1; a <= m; ++a) room.gu[a - 1] = seeded_partial(c.r(a));
+  // A 1 x 1 block's partial by u, seeded with w / 2H, is w / 2 (dH/du) / H:
+  // what the next search expects of its steps (mode_block_hessians.hpp).
+  if (m == 1 && calc.mode_hessians != nullptr) {
+    calc.mode_hessians->keep_curvature_slope(calc.separable_call_number, room.gu[0] / (0.5 * w));
+  }
   room.factors.solve(room.gu.data(), room.solved.data());
   for (int b = 0; b < c.p; ++b) {
     double sum = 0.0;
@@ -211,13 +232,8 @@ void laplace_approximation_calculator::do_separable_stuff_newton_raphson_block_d
     if (!positive_definite_block(room.factors, room.H.data(), c.m)) {
       max_separable_g = std::numeric_limits<double>::infinity();
     } else {
-      for (int a = 1; a <= c.m; ++a) {
-        const double g = random_derivative(f, c, a);
-        room.gu[a - 1] = g;
-        // A NaN component counts as infinite: no point with it is a mode.
-        const double size = std::isnan(g) ? std::numeric_limits<double>::infinity() : std::fabs(g);
-        max_separable_g = std::fmax(max_separable_g, size);
-      }
+      take_largest_random_gradient(max_separable_g, f, c, num_fixed_effects);
+      for (int a = 1; a <= c.m; ++a) room.gu[a - 1] = random_derivative(f, c, a);
       if (room.factors.factor(room.H.data(), c.m)) {
         room.factors.solve(room.gu.data(), room.solved.data());
         for (int a = 1; a <= c.m; ++a) {
@@ -249,6 +265,7 @@ void laplace_approximation_calculator::do_separable_stuff_laplace_approximation_
       return;
     }
     keep_mode_hessian(*this, separable_call_number, c, room);
+    take_largest_random_gradient(max_separable_g, f, c, num_fixed_effects, trial_step);
     double t = 0.0;
     if (room.factors.factor(room.H.data(), c.m) && room.factors.as_plain_elimination()) {
       t = block_log_det_term(*this, c, room);

@@ -7,6 +7,7 @@
 #include "laplace/split_calls.hpp"
 
 #include <cmath>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -64,24 +65,27 @@ void combine(std::vector<double>& v, std::size_t summed) {
 }
 
 // Each process stepped its own calls' random effects, the others' entries
-// are zero: the steps summed, and the largest of the processes' flags.
-void combine_steps(dvector& step, double& flag) {
+// are zero: the steps summed, and of each flag the largest of the processes'.
+void combine_steps(dvector& step, std::initializer_list<double*> flags) {
   const int n = step.indexmax();
-  std::vector<double> v(static_cast<std::size_t>(n) + 1);
+  std::vector<double> v(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) v[static_cast<std::size_t>(i - 1)] = step(i);
-  v[static_cast<std::size_t>(n)] = flag;
+  for (const double* flag : flags) v.push_back(*flag);
   combine(v, static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) step(i) = v[static_cast<std::size_t>(i - 1)];
-  flag = v[static_cast<std::size_t>(n)];
+  std::size_t next = static_cast<std::size_t>(n);
+  for (double* flag : flags) *flag = v[next++];
 }
 
 // The Newton steps and the largest gradient component.
 void combine_newton_steps(laplace_approximation_calculator& calc) {
-  combine_steps(calc.newton_step, calc.max_separable_g);
+  combine_steps(calc.newton_step, {&calc.max_separable_g});
 }
 
 // The calls' values (each from its own process, zero elsewhere), the
-// log-determinant terms and the gradient by the fixed effects.
+// log-determinant terms and the gradient by the fixed effects, summed; the
+// largest gradient component by the random effects, and whether a call's
+// block failed, from every process.
 void combine_laplace_terms(laplace_approximation_calculator& calc) {
   dvector& values = *calc.separable_function_values;
   dvector& gradient = calc.laplace_gradient;
@@ -89,11 +93,16 @@ void combine_laplace_terms(laplace_approximation_calculator& calc) {
   for (int i = values.indexmin(); i <= values.indexmax(); ++i) v.push_back(values(i));
   v.push_back(initial_df1b2params::cobjfun);
   for (int i = gradient.indexmin(); i <= gradient.indexmax(); ++i) v.push_back(gradient(i));
-  combine(v, v.size());
+  const std::size_t summed = v.size();
+  v.push_back(calc.max_separable_g);
+  v.push_back(calc.block_evaluation_failed);
+  combine(v, summed);
   std::size_t next = 0;
   for (int i = values.indexmin(); i <= values.indexmax(); ++i) values(i) = v[next++];
   initial_df1b2params::cobjfun = v[next++];
   for (int i = gradient.indexmin(); i <= gradient.indexmax(); ++i) gradient(i) = v[next++];
+  calc.max_separable_g = v[next++];
+  calc.block_evaluation_failed = static_cast<int>(v[next]);
 }
 
 // Every cell of the covariance blocks of the calls of process p, in call
@@ -194,8 +203,9 @@ int calls_of_this_process(const laplace_approximation_calculator& calc, int call
   return here;
 }
 
-void combine_secant_step(const laplace_approximation_calculator& calc, dvector& step, double& flag) {
-  if (splitting(calc, separable_pass_code::laplace_terms)) combine_steps(step, flag);
+void combine_secant_step(const laplace_approximation_calculator& calc, dvector& step, double& flag,
+                         double& expected) {
+  if (splitting(calc, separable_pass_code::laplace_terms)) combine_steps(step, {&flag, &expected});
 }
 
 void begin_separable_pass(const laplace_approximation_calculator& calc, int flag) {

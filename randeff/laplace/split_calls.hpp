@@ -11,7 +11,9 @@
 //                          largest gradient component, back to every process,
 //                          so all of them hold the same mode;
 //   pass 2 (Laplace)       the calls' values, log-determinant terms and
-//                          gradient, summed on the master;
+//                          gradient, summed, with the largest gradient
+//                          component and any call's failure, back to every
+//                          process;
 //   pass 6 (covariance)    each call's blocks, gathered on the master.
 //
 // A process without a transport, or a run of one process, splits nothing;
@@ -45,9 +47,10 @@ bool separable_call_elsewhere();
 // How many of the calls 1..calls the Laplace pass runs on this process.
 int calls_of_this_process(const laplace_approximation_calculator& calc, int calls);
 // Where the Laplace pass splits: step summed over the processes (each holds
-// its own calls' entries, zero elsewhere) and flag the largest of theirs;
-// every process ends with the results.
-void combine_secant_step(const laplace_approximation_calculator& calc, dvector& step, double& flag);
+// its own calls' entries, zero elsewhere), flag and expected the largest of
+// theirs; every process ends with the results.
+void combine_secant_step(const laplace_approximation_calculator& calc, dvector& step, double& flag,
+                         double& expected);
 // Around a separable pass with the given flag: the master announces the pass
 // of the covariance blocks; after it, the parts of the processes are combined.
 void begin_separable_pass(const laplace_approximation_calculator& calc, int flag);

@@ -1,8 +1,10 @@
 // The blocks kept at the last mode: which sets of them count, the step each
-// block takes, and the update by a step and its gradient change, which must
-// meet the secant condition B s = y and keep the block symmetric.
+// block takes, the update by a step and its gradient change, which must
+// meet the secant condition B s = y and keep the block symmetric, and the
+// gradient a secant step is expected to leave.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "arith/dvector_arithmetic.hpp"
@@ -91,6 +93,50 @@ TEST(ModeBlockHessians, UpdateMeetsTheSecantConditionWhereTheCurvatureIsPositive
   dvector before(1, 3);
   ASSERT_TRUE(unchanged.step(vector_of({8.0, 1.0, 2.0}), 1e-12, before));
   EXPECT_DOUBLE_EQ(before(1), -2.0);
+}
+
+// g(u) = 0.3 + 4u + 0.6u^2: f''' = 1.2, H(0) = 4. From u = 0 with the block
+// H(0) and its curvature slope f''' / H(0), one step, the update by it and a
+// second step leave g = f''' s1 (s1 + s0) / 2 exactly; the expectation
+// takes f''' as the slope times the secant block, 1% off here.
+TEST(ModeBlockHessians, ASecantStepLeavesTheExpectedGradient) {
+  const auto gradient = [](double u) { return 0.3 + 4.0 * u + 0.6 * u * u; };
+  mode_block_hessians kept;
+  kept.begin();
+  keep(kept, 1, {1}, {{4.0}});
+  kept.keep_curvature_slope(1, 1.2 / 4.0);
+  dvector u = vector_of({0.0});
+  const dvector g0 = vector_of({gradient(0.0)});
+  dvector s0(1, 1);
+  ASSERT_TRUE(kept.step(g0, 1e-12, s0));
+  // The block's first step follows no update: nothing is known of it.
+  EXPECT_TRUE(std::isinf(kept.expected_gradient_after(s0, vector_of({0.0}))));
+  u += s0;
+  const dvector g1 = vector_of({gradient(u(1))});
+  kept.update(s0, g1 - g0);
+  dvector s1(1, 1);
+  ASSERT_TRUE(kept.step(g1, 1e-12, s1));
+  u += s1;
+  const double left = gradient(u(1));
+  EXPECT_NEAR(left, 0.6 * s1(1) * (s1(1) + s0(1)), 1e-15);
+  EXPECT_NEAR(kept.expected_gradient_after(s1, s0), left, 0.02 * left);
+
+  // A block of two that steps, or one without a slope, leaves nothing
+  // known; a block that takes no step adds nothing.
+  mode_block_hessians others;
+  keep_three_calls(others);
+  others.keep_curvature_slope(1, 0.3);
+  const dvector s = vector_of({0.1, -0.2, 0.3});
+  const dvector y = vector_of({0.5, -0.1, 0.7});
+  others.update(s, y);
+  EXPECT_TRUE(std::isinf(others.expected_gradient_after(vector_of({0.1, 0.1, 0.1}), s)));
+  EXPECT_EQ(others.expected_gradient_after(vector_of({0.0, 0.0, 0.0}), s), 0.0);
+  // Block {1}: B = y/s = 5, so f''' = 1.5.
+  EXPECT_NEAR(others.expected_gradient_after(vector_of({0.1, 0.0, 0.0}), s), 0.5 * 1.5 * 0.1 * 0.2, 1e-15);
+  others.begin();
+  keep(others, 1, {1}, {{4.0}});
+  others.update(s, y);
+  EXPECT_TRUE(std::isinf(others.expected_gradient_after(vector_of({0.1}), s)));
 }
 
 }  // namespace

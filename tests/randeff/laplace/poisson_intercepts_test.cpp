@@ -9,7 +9,9 @@
 
 #include <quillet.hpp>
 
+#include <functional>
 #include <sstream>
+#include <utility>
 
 #include "laplace/mode_block_hessians.hpp"
 #include "laplace/random_effects_values.hpp"
@@ -110,14 +112,106 @@ void expect_nearby_evaluations_without_sweeps(const poisson_data& data, const st
       EXPECT_NEAR(g[k], g_ordinary[k], 1e-7 * (1 + std::fabs(g_ordinary[k]))) << "step " << step << ", " << k;
     }
   }
+  // The Laplace approximation tries its pass at a step expected to reach
+  // the mode (the estimates above checked what it gave); the quadrature
+  // confirms every step by an evaluation.
+  const laplace_approximation_calculator& calc = *m.model->lapprox;
+  if (options.empty()) {
+    EXPECT_GT(calc.trial_pass_hits, 0);
+  } else {
+    EXPECT_EQ(calc.trial_pass_hits, 0);
+  }
+  EXPECT_EQ(calc.trial_pass_misses, 0);
 }
 
 TEST_F(PoissonIntercepts, NearbyLaplaceEvaluationsFindTheModeFromTheLastOneWithoutSweeping) {
   expect_nearby_evaluations_without_sweeps(data, {});
 }
 
+// The Laplace pass tried at a step expected to reach the mode, in place of
+// the evaluation that would confirm it: here one that says it found no mode
+// (without running), which leaves the search to carry on to the mode by its
+// own evaluations and to try no second pass.
+TEST_F(PoissonIntercepts, ASecantSearchWhoseTrialPassMissesGoesOnToTheMode) {
+  model_in_process<model_parameters> m("poisson_intercepts");
+  const std::vector<double> x0 = {0.4, 0.2, -0.3};
+  m.objective(x0);
+  const dvector last_mode = current_random_effects(groups);
+  const std::vector<double> x = {0.403, 0.2, -0.3};
+  m.objective(x);
+  EXPECT_EQ(m.model->lapprox->trial_pass_misses, 0);
+  // From the last mode again, with the blocks of the new one.
+  set_random_effects(last_mode);
+  int trials = 0;
+  const std::function<bool()> missing_pass = [&trials] {
+    ++trials;
+    return false;
+  };
+  laplace_approximation_calculator& calc = *m.model->lapprox;
+  ASSERT_TRUE(calc.secant_search_from_last_mode(m.model.get(), missing_pass));
+  EXPECT_EQ(trials, 1);
+  EXPECT_EQ(calc.trial_pass_misses, 1);
+  const double log_tau = value(m.model->log_tau);
+  for (int i = 1; i <= groups; i += 5) {
+    const group_laplace gl = laplace_of_group(data.x[i - 1], data.y[i - 1], x[0], x[1], log_tau);
+    EXPECT_NEAR(m.model->u.elem_value(i), gl.uhat, 1e-10) << "group " << i;
+  }
+}
+
 TEST_F(PoissonIntercepts, NearbyGaussHermiteEvaluationsFindTheModeFromTheLastOneWithoutSweeping) {
   expect_nearby_evaluations_without_sweeps(data, {"-gh", "20"});
+}
+
+std::vector<double> values_of(const dvector& v) {
+  std::vector<double> r;
+  for (int i = v.indexmin(); i <= v.indexmax(); ++i) r.push_back(v(i));
+  return r;
+}
+
+// The end of a phase asks again for the point of the minimiser's last
+// evaluation: from the mode that one found it gives the same value and
+// gradient without a Laplace pass. Unasked, from other random effects or at
+// another point, the calculator evaluates.
+TEST_F(PoissonIntercepts, TheEndOfAPhaseAtTheLastPointRepeatsItsEstimate) {
+  model_in_process<model_parameters> m("poisson_intercepts");
+  // The second search, from the first mode, ends at the tolerance that a
+  // repeat confirms.
+  m.objective({0.4, 0.2, -0.3});
+  const std::vector<double> x = {0.402, 0.2, -0.3};
+  std::vector<double> g;
+  const double f = m.objective(x, &g);
+  laplace_approximation_calculator& calc = *m.model->lapprox;
+  const std::vector<double> values = values_of(*calc.separable_function_values);
+  // What an evaluation gave, and whether a pass ran (which sets the
+  // gradient by the fixed effects' model values).
+  const auto evaluate = [&](const std::vector<double>& at, bool asked, std::vector<double>& gradient) {
+    calc.laplace_gradient(1) = -1.0;
+    calc.may_repeat_last_evaluation = asked;
+    const double value = m.objective(at, &gradient);
+    EXPECT_FALSE(calc.may_repeat_last_evaluation);
+    return std::make_pair(value, calc.laplace_gradient(1) != -1.0);
+  };
+  std::vector<double> g_again;
+  const auto [f_again, passed] = evaluate(x, true, g_again);
+  EXPECT_FALSE(passed);
+  EXPECT_EQ(f_again, f);
+  EXPECT_EQ(g_again, g);
+  // The calls' values stay the pass's, not the confirming evaluation's.
+  EXPECT_EQ(values_of(*calc.separable_function_values), values);
+
+  std::vector<double> g_unasked;
+  const auto [f_unasked, passed_unasked] = evaluate(x, false, g_unasked);
+  EXPECT_TRUE(passed_unasked);
+  EXPECT_EQ(f_unasked, f);
+
+  dvector moved = current_random_effects(groups);
+  moved(3) += 1e-3;
+  set_random_effects(moved);
+  std::vector<double> g_moved;
+  EXPECT_TRUE(evaluate(x, true, g_moved).second);
+
+  std::vector<double> g_elsewhere;
+  EXPECT_TRUE(evaluate({0.404, 0.2, -0.3}, true, g_elsewhere).second);
 }
 
 // The value and standard deviation of a named row of a ".std" report.

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "df1b2/initial_df1b2params.hpp"
 #include "engine/exit_hooks.hpp"
 #include "fatal_expect.hpp"
 #include "laplace/funnel_init_var.hpp"
@@ -66,6 +67,39 @@ TEST_F(SplitCalls, NewtonStepsAreSummedAndTheLargestGradientComponentKept) {
   EXPECT_EQ(t.sent[0].to, 1);
   EXPECT_EQ(t.sent[0].tag, message_tag::combined);
   EXPECT_EQ(t.sent[0].values, (std::vector<double>{0.25, -0.5, 3.0}));
+}
+
+// The Laplace pass's values, log-determinant terms and gradient are summed;
+// the largest gradient component by the random effects, and a block that
+// failed on any process, reach every process, so that all of them take a
+// failed evaluation, or a point short of the mode, for what it is.
+TEST_F(SplitCalls, LaplaceTermsAreSummedAndAFailureOrLargestGradientReachEveryProcess) {
+  scripted_transport t(0, 2);
+  install_message_transport(&t);
+  calc.hesstype = 2;
+  calc.separable_function_values = new dvector(1, 2);
+  (*calc.separable_function_values)(1) = 1.5;
+  (*calc.separable_function_values)(2) = 0.0;
+  initial_df1b2params::cobjfun = 0.25;
+  calc.laplace_gradient(1) = 1.0;
+  calc.laplace_gradient(2) = -2.0;
+  calc.max_separable_g = 1e-13;
+  calc.block_evaluation_failed = 0;
+  // The slave: call 2's value, its log-determinant terms and gradient, a
+  // larger gradient component, and its block failed.
+  t.answers[message_tag::partial_sums] = {0.0, 2.5, 0.5, 0.125, 1.0, 3e-12, 1.0};
+  end_separable_pass(calc, 2);
+  EXPECT_EQ((*calc.separable_function_values)(1), 1.5);
+  EXPECT_EQ((*calc.separable_function_values)(2), 2.5);
+  EXPECT_EQ(initial_df1b2params::cobjfun, 0.75);
+  EXPECT_EQ(calc.laplace_gradient(1), 1.125);
+  EXPECT_EQ(calc.laplace_gradient(2), -1.0);
+  EXPECT_EQ(calc.max_separable_g, 3e-12);
+  EXPECT_EQ(calc.block_evaluation_failed, 1);
+  ASSERT_EQ(t.sent.size(), 1u);
+  EXPECT_EQ(t.sent[0].tag, message_tag::combined);
+  EXPECT_EQ(t.sent[0].values, (std::vector<double>{1.5, 2.5, 0.75, 1.125, -1.0, 3e-12, 1.0}));
+  initial_df1b2params::cobjfun = 0.0;
 }
 
 // A block-diagonal Hessian splits its calls only for the Laplace
