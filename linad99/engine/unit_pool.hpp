@@ -21,11 +21,13 @@ class chunked_unit_pool {
   // returning its units one at a time, oldest first, would.
   class unit_chain {
    public:
+    // The link into p is written last, since it could alias the chain.
     void add(void* p) {
-      if (newest_ == nullptr) oldest_ = p;
-      set_next(p, newest_);
+      link* const previous = newest_;
+      if (previous == nullptr) oldest_ = p;
       newest_ = static_cast<link*>(p);
       ++count_;
+      set_next(p, previous);
     }
     int size() const { return count_; }
 

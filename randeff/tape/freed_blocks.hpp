@@ -50,10 +50,11 @@ class freed_blocks {
     adpool* owner;
     adpool::unit_chain held;
   };
-  // block into the last run, its bytes into the budget.
+  // block into the last run, its bytes into the budget (counted first: the
+  // link written into the block would make them be read again).
   void hold(double* block, adpool* owner) {
-    owner->hold(block, last_->held);
     bytes_ += owner->size;
+    owner->hold(block, last_->held);
   }
   // Out of line and returning nothing, so that the callers' common path,
   // with the run at hand, needs no frame kept across a call.
