@@ -15,6 +15,29 @@ class chunked_unit_pool {
     link* next;
   };
 
+  // Units kept off the free list for a while and returned together. Each
+  // unit kept links to the one kept before it, so the chain, newest first,
+  // has the form of a free list: returning it leaves the free list as
+  // returning its units one at a time, oldest first, would.
+  class unit_chain {
+   public:
+    // The link into p is written last, since it could alias the chain.
+    void add(void* p) {
+      link* const previous = newest_;
+      if (previous == nullptr) oldest_ = p;
+      newest_ = static_cast<link*>(p);
+      ++count_;
+      set_next(p, previous);
+    }
+    int size() const { return count_; }
+
+   private:
+    friend class chunked_unit_pool;
+    link* newest_ = nullptr;
+    void* oldest_ = nullptr;
+    int count_ = 0;
+  };
+
   int nvar = 0;
   char* last_chunk = nullptr;
   int num_allocated = 0;
@@ -47,6 +70,14 @@ class chunked_unit_pool {
     set_next(p, head);
     head = static_cast<link*>(p);
     --num_allocated;
+  }
+  // The chain's units back on the free list; the chain is left empty.
+  void return_units(unit_chain& chain) {
+    if (chain.newest_ == nullptr) return;
+    set_next(chain.oldest_, head);
+    head = chain.newest_;
+    num_allocated -= chain.count_;
+    chain = unit_chain();
   }
   void add_chunk();
   bool report_missing_size() const;
@@ -99,19 +130,26 @@ class adpool : public chunked_unit_pool {
     return unit;
   }
   void free(void* p) {
-    std::int16_t tag;
-    std::memcpy(&tag, static_cast<char*>(p) + 2, sizeof tag);
-    if (static_cast<int>(tag) != nvar) {
-      report_wrong_pool();
-      return;
-    }
-    return_unit(p);
+    if (stamped_here(p)) return_unit(p);
   }
+  // Takes p back as free would, but keeps it on chain until free_chain.
+  void hold(void* p, unit_chain& chain) {
+    if (stamped_here(p)) chain.add(p);
+  }
+  void free_chain(unit_chain& chain) { return_units(chain); }
   void grow() { add_chunk(); }
   void set_size(unsigned int n);
   int depth_check() const;
 
  private:
+  // Whether p carries this pool's nvar stamp; if not, the report.
+  bool stamped_here(const void* p) const {
+    std::int16_t tag;
+    std::memcpy(&tag, static_cast<const char*>(p) + 2, sizeof tag);
+    if (static_cast<int>(tag) == nvar) return true;
+    report_wrong_pool();
+    return false;
+  }
   // "trying to add wrong sized memory block to adpool" and the exit hook.
   [[gnu::cold, gnu::noinline]] static void report_wrong_pool();
 };

@@ -28,6 +28,28 @@ adpool* owner_of(const double* block) {
   return owner;
 }
 
+// After the head, u and the parts lie in one run of 2 + 6 nvar doubles,
+// cleared at once. nvar 1 (every separable call's Laplace pass) gets a
+// length the compiler knows, a few stores instead of a call.
+constexpr std::size_t parts_bytes(int n) { return sizeof(double) * static_cast<std::size_t>(2 + 6 * n); }
+
+inline void clear_parts(double* block) {
+  const int n = df1b2variable::nvar;
+  if (n == 1) {
+    std::memset(block + 2, 0, parts_bytes(1));
+  } else {
+    std::memset(block + 2, 0, parts_bytes(n));
+  }
+}
+
+// The block of its last holder back to its owner, or kept aside while a
+// tape records (tape/freed_blocks.hpp). Out of line, so that giving up a
+// share costs no frame.
+[[gnu::noinline]] void return_block(double* block) {
+  adpool* const owner = owner_of(block);
+  if (!kept_by_recording_tape(block, owner)) owner->free(block);
+}
+
 // Kept out of line, so that taking a block needs no frame for building the
 // messages.
 [[gnu::cold, gnu::noinline]] void report_no_pool() {
@@ -44,21 +66,29 @@ adpool* owner_of(const double* block) {
 
 }  // namespace
 
-df1b2variable::df1b2variable() : ptr(nullptr), ncopies(nullptr) {
-  if (!noallocate) allocate();
+df1b2variable::df1b2variable() : df1b2_header(set_by_the_variable{}) {
+  if (noallocate) {
+    leave_without_block();
+  } else {
+    allocate();
+  }
 }
 
-df1b2variable::df1b2variable(double x) : ptr(nullptr), ncopies(nullptr) {
+df1b2variable::df1b2variable(double x) : df1b2_header(set_by_the_variable{}) {
   if (!allocate_block()) return;
   *u = x;
   if (!df1b2_gradlist::no_derivatives) recording_tape().write_pass1_initialize(this);
 }
 
-df1b2variable::df1b2variable(started_by_its_record) : ptr(nullptr), ncopies(nullptr) {
-  if (!noallocate) allocate_block();
+df1b2variable::df1b2variable(started_by_its_record) : df1b2_header(set_by_the_variable{}) {
+  if (noallocate) {
+    leave_without_block();
+  } else {
+    allocate_block();
+  }
 }
 
-df1b2variable::df1b2variable(adkludge1*) : ptr(nullptr), ncopies(nullptr) {
+df1b2variable::df1b2variable(adkludge1*) : df1b2_header(set_by_the_variable{}) {
   // The spare double marks a block that carries no record.
   if (allocate_block()) ptr[blocksize - 1] = 8219.4;
 }
@@ -88,13 +118,12 @@ df1b2variable::~df1b2variable() { release_block(); }
 
 void df1b2variable::release_block() {
   if (ptr == nullptr) return;
-  if (*ncopies > 0) {
-    --*ncopies;
+  // The count lies at the block's start, where ncopies points too.
+  std::int16_t* const holders = reinterpret_cast<std::int16_t*>(ptr);
+  if (*holders > 0) {
+    --*holders;
   } else {
-    // A block freed while a tape records waits for the tape's next recording
-    // (tape/freed_blocks.hpp).
-    adpool* owner = owner_of(ptr);
-    if (!kept_by_recording_tape(ptr, owner)) owner->free(ptr);
+    return_block(ptr);
   }
 }
 
@@ -104,30 +133,16 @@ void df1b2variable::allocate() {
 
 void df1b2variable::deallocate() {
   release_block();
+  leave_without_block();
+}
+
+void df1b2variable::leave_without_block() {
   static_cast<df1b2_header&>(*this) = df1b2_header();
   ptr = nullptr;
   ncopies = nullptr;
 }
 
-void df1b2variable::initialize() {
-  // After the head: u, three runs of nvar doubles, u_tilde, three runs of
-  // nvar. nvar is small (often 1), so one pass over it that clears the six
-  // runs costs less than a loop over all 2 + 6 nvar doubles.
-  const int n = nvar;
-  double* const runs = ptr + 3;
-  double* const tilde = runs + 3 * n;
-  double* const tilde_runs = tilde + 1;
-  ptr[2] = 0.0;
-  *tilde = 0.0;
-  for (int j = 0; j < n; ++j) {
-    runs[j] = 0.0;
-    runs[n + j] = 0.0;
-    runs[2 * n + j] = 0.0;
-    tilde_runs[j] = 0.0;
-    tilde_runs[n + j] = 0.0;
-    tilde_runs[2 * n + j] = 0.0;
-  }
-}
+void df1b2variable::initialize() { clear_parts(ptr); }
 
 int df1b2variable::get_local_nvar() const {
   std::int16_t stamp;
@@ -153,25 +168,27 @@ df1b2variable& df1b2variable::operator=(double x) {
   return *this;
 }
 
-bool df1b2variable::allocate_block() {
+inline bool df1b2variable::allocate_block() {
   if (pool == nullptr) {
     report_no_pool();
+    leave_without_block();
     return false;
   }
 #ifdef MORVIL_SAFE_BUILD
   if (pool->size != static_cast<unsigned int>(blocksize) * sizeof(double) || pool->nvar != nvar) {
     report_pool_mismatch();
+    leave_without_block();
     return false;
   }
 #endif
-  double* block = static_cast<double*>(pool->alloc());
-  ptr = block;
-  initialize();
+  double* const block = static_cast<double*>(pool->alloc());
+  clear_parts(block);
   lay_out_parts(block);
   return true;
 }
 
-void df1b2variable::lay_out_parts(double* b) {
+inline void df1b2variable::lay_out_parts(double* b) {
+  ptr = b;
   ncopies = reinterpret_cast<std::int16_t*>(b);
   *ncopies = 0;
   u = b + 2;

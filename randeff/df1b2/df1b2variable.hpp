@@ -38,16 +38,28 @@ class started_by_its_record {};
 // all a record reader needs to reach the parts.
 class df1b2_header {
  public:
-  double* u = nullptr;
-  double* u_dot = nullptr;
-  double* u_bar = nullptr;
-  double* u_dot_bar = nullptr;
-  double* u_tilde = nullptr;
-  double* u_dot_tilde = nullptr;
-  double* u_bar_tilde = nullptr;
-  double* u_dot_bar_tilde = nullptr;
+  double* u;
+  double* u_dot;
+  double* u_bar;
+  double* u_dot_bar;
+  double* u_tilde;
+  double* u_dot_tilde;
+  double* u_bar_tilde;
+  double* u_dot_bar_tilde;
   // -1 for an intermediate; an independent variable holds its number.
-  int ind_index = -1;
+  int ind_index;
+
+  // No parts.
+  df1b2_header()
+      : u(nullptr),
+        u_dot(nullptr),
+        u_bar(nullptr),
+        u_dot_bar(nullptr),
+        u_tilde(nullptr),
+        u_dot_tilde(nullptr),
+        u_bar_tilde(nullptr),
+        u_dot_bar_tilde(nullptr),
+        ind_index(-1) {}
 
   double* get_u() const { return u; }
   double* get_u_dot() const { return u_dot; }
@@ -59,6 +71,12 @@ class df1b2_header {
   double* get_u_dot_bar_tilde() const { return u_dot_bar_tilde; }
   int& get_ind_index() { return ind_index; }
   int get_ind_index() const { return ind_index; }
+
+ protected:
+  // Sets nothing: for a constructor that sets every part and the index word
+  // itself, since a new block is laid out anyway.
+  struct set_by_the_variable {};
+  explicit df1b2_header(set_by_the_variable) {}
 };
 
 // The eight part pointers and the index word, without trailing padding.
@@ -159,10 +177,12 @@ class df1b2variable : public df1b2_header {
 
  private:
   // Takes a block from the current pool, clears it and lays out the parts;
-  // false (after the report) when no block can be had.
+  // false (after the report), leaving no block, when none can be had.
   bool allocate_block();
-  // Points this variable's parts into block b (for the current nvar).
+  // Makes block b this variable's, its parts laid out for the current nvar.
   void lay_out_parts(double* b);
+  // No block and no parts.
+  void leave_without_block();
   // Drops this holder's share of the block, leaving the pointers as they are.
   void release_block();
   // Becomes one more holder of x's block, with x's part pointers (the index

@@ -28,25 +28,44 @@ class freed_blocks {
   // Keeps block (owned by owner) aside; false, keeping nothing, when that
   // would pass the budget. Inline: every block a recording frees comes here.
   bool keep(double* block, adpool* owner) {
-    const std::size_t bytes = bytes_ + owner->size;
-    if (bytes > budget_bytes) return false;
-    kept_.push_back(kept_block{block, owner});
-    bytes_ = bytes;
+    if (bytes_ + owner->size > budget_bytes) return false;
+    if (last_->owner == owner) {
+      hold(block, owner);
+    } else {
+      keep_in_another_run(block, owner);
+    }
     return true;
   }
   // Every kept block back to the pool that owns it; the budget is whole again.
   void give_back();
 
   std::size_t bytes() const { return bytes_; }
-  std::size_t size() const { return kept_.size(); }
+  std::size_t size() const;
 
  private:
-  struct kept_block {
-    double* block;
+  // The blocks kept from one pool, linked through their heads as the pool's
+  // free list would link them: a kept block has no holder left to read its
+  // sharing count, and the pool checks its stamp before the link covers it.
+  struct owner_run {
     adpool* owner;
+    adpool::unit_chain held;
   };
-  // Emptied but not released between recordings, so that keeping a block
-  // allocates nothing once the tape has seen a recording of that length.
-  std::vector<kept_block> kept_;
+  // block into the last run, its bytes into the budget (counted first: the
+  // link written into the block would make them be read again).
+  void hold(double* block, adpool* owner) {
+    bytes_ += owner->size;
+    owner->hold(block, last_->held);
+  }
+  // Out of line and returning nothing, so that the callers' common path,
+  // with the run at hand, needs no frame kept across a call.
+  [[gnu::noinline]] void keep_in_another_run(double* block, adpool* owner);
+
+  // Emptied but not released between recordings; a recording keeps blocks
+  // of one pool or of a few.
+  std::vector<owner_run> runs_;
+  // The run the last block went to (blocks freed together mostly share a
+  // pool); none_ until a block is kept, so that no test of null is needed.
+  owner_run none_{nullptr, {}};
+  owner_run* last_ = &none_;
   std::size_t bytes_ = 0;
 };

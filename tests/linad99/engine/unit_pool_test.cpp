@@ -7,6 +7,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fatal_expect.hpp"
 
@@ -175,6 +176,48 @@ TEST(AdPool, KeepsARefusedUnitOffItsFreeList) {
   EXPECT_EQ(report, "trying to add wrong sized memory block to adpool\n");
   EXPECT_EQ(pool.depth_check(), free_units);
   EXPECT_NE(pool.alloc(), unit);
+}
+
+TEST(AdPool, HeldUnitsGoBackAsTheirFreesInTurnWould) {
+  // Two pools in the same state: one frees units one at a time, the other
+  // holds them and frees the chain; both must then hand out the same units.
+  adpool freeing(24);
+  adpool holding(24);
+  auto index_of = [](const adpool& pool, void* unit) {
+    return (static_cast<char*>(unit) - reinterpret_cast<char*>(pool.first)) / pool.size;
+  };
+  std::vector<void*> by_free, by_hold;
+  for (int k = 0; k < 5; ++k) {
+    by_free.push_back(freeing.alloc());
+    by_hold.push_back(holding.alloc());
+  }
+  adpool::unit_chain chain;
+  holding.free_chain(chain);
+  EXPECT_EQ(holding.num_allocated, 5);
+  for (int k : {3, 0, 4}) {
+    freeing.free(by_free[k]);
+    holding.hold(by_hold[k], chain);
+  }
+  EXPECT_EQ(chain.size(), 3);
+  EXPECT_EQ(holding.num_allocated, 5);
+  const int free_units = holding.depth_check();
+  holding.free_chain(chain);
+  EXPECT_EQ(chain.size(), 0);
+  EXPECT_EQ(holding.num_allocated, freeing.num_allocated);
+  EXPECT_EQ(holding.depth_check(), free_units + 3);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(index_of(holding, holding.alloc()), index_of(freeing, freeing.alloc())) << k;
+  }
+}
+
+TEST(AdPoolDeathTest, RefusesToHoldAUnitStampedForAnotherNvar) {
+  adpool pool(24);
+  pool.nvar = 3;
+  void* unit = pool.alloc();
+  const std::uint16_t other = 4;
+  std::memcpy(static_cast<char*>(unit) + 2, &other, sizeof other);
+  adpool::unit_chain chain;
+  EXPECT_FATAL(pool.hold(unit, chain), 1, "trying to add wrong sized memory block to adpool\n");
 }
 
 TEST(AdPool, RefusedSizeChangeNamesBothSizes) {
