@@ -119,7 +119,8 @@ double mode_block_hessians::expected_gradient_after(const dvector& s, const dvec
     const double third = b.curvature_slope * b.B[0];
     const double expected = 0.5 * std::fabs(third * s(e) * (s(e) + last_s(e)));
     // NaN is no small gradient.
-    if (!(expected <= largest)) largest = std::isnan(expected) ? std::numeric_limits<double>::infinity() : expected;
+    if (std::isnan(expected)) return std::numeric_limits<double>::infinity();
+    largest = std::fmax(largest, expected);
   }
   return largest;
 }

@@ -15,10 +15,10 @@
 // Laplace pass, which follows at the mode anyway, can be tried instead (it
 // measures the same gradient), a step whose expected gradient lies well
 // inside the tolerance goes to it straight away; the pass measures the
-// random effects the step moved, the others were at their mode before it. A pass that finds no mode
-// there is a miss (a gradient at the rounding floor of the tolerance, say):
-// its results do not count, its blocks (this point's own) carry the search
-// on, and the search tries no second pass.
+// random effects the step moved, the others were at their mode before it.
+// A pass that finds no mode there is a miss (a gradient at the rounding
+// floor of the tolerance, say): its results do not count, its blocks (this
+// point's own) carry the search on, and the search tries no second pass.
 #include <cmath>
 #include <limits>
 
